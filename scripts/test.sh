@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds from scratch-or-incrementally with sanitizers and runs every
+# test. Tests run inside a private D-Bus session and a virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/deps.sh
+cmake --preset ci >/dev/null
+cmake --build --preset ci
+export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --preset ci -j"$(nproc)" --timeout 300 "$@"
