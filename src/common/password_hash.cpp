@@ -8,7 +8,6 @@
 namespace {
 
 const QString kPrefix = QStringLiteral("pbkdf2-sha256");
-constexpr int kIterations = 100000;
 
 QByteArray Pbkdf2(const QByteArray& password, const QByteArray& salt, int iterations) {
     // One block of output (32 bytes) is all we store.
@@ -39,13 +38,13 @@ namespace PasswordHash {
 
 bool IsHashed(const QString& stored) noexcept { return stored.startsWith(kPrefix + QLatin1Char('$')); }
 
-QString Hash(const QString& password) {
+QString Hash(const QString& password, int iterations) {
     if (password.isEmpty()) return {};
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
-    const QByteArray exact = Pbkdf2(password.toUtf8(), salt, kIterations);
-    const QByteArray folded = Pbkdf2(password.toCaseFolded().toUtf8(), salt, kIterations);
-    return QStringList{kPrefix, QString::number(kIterations), QString::fromLatin1(salt.toBase64()),
+    const QByteArray exact = Pbkdf2(password.toUtf8(), salt, iterations);
+    const QByteArray folded = Pbkdf2(password.toCaseFolded().toUtf8(), salt, iterations);
+    return QStringList{kPrefix, QString::number(iterations), QString::fromLatin1(salt.toBase64()),
                        QString::fromLatin1(exact.toBase64()), QString::fromLatin1(folded.toBase64())}
         .join(QLatin1Char('$'));
 }

@@ -9,7 +9,9 @@
 
 namespace PasswordHash {
 
-QString Hash(const QString& password);
+constexpr int kDefaultIterations = 100000;
+// Fewer iterations only for tests and for values that protect little.
+QString Hash(const QString& password, int iterations = kDefaultIterations);
 bool Verify(const QString& stored, const QString& entered, Qt::CaseSensitivity cs);
 bool IsHashed(const QString& stored) noexcept;
 inline bool NeedsRehash(const QString& stored) { return !stored.isEmpty() && !IsHashed(stored); }
