@@ -1,0 +1,61 @@
+// The base of every skinned control: the run-time and default skin bitmaps, the processed bitmap
+// and the update counting that decides when it is rebuilt. UI thread only; the control owns its
+// bitmaps and colour sets.
+#pragma once
+
+#include "common/tobject.h"
+#include "skin/skin_colors.h"
+
+#include <QImage>
+#include <QWidget>
+
+class TmyCustomSkinControl : public QWidget, public TObject {
+public:
+    explicit TmyCustomSkinControl(QWidget* parent = nullptr);
+
+    // The skin loader's bitmap; an empty one falls back to DefaultSkinBitmap.
+    const QImage& SkinBitmap() const noexcept { return FSkinBitmap; }
+    void SetSkinBitmap(const QImage& bitmap);
+    const QImage& DefaultSkinBitmap() const noexcept { return FDefaultSkinBitmap; }
+    void SetDefaultSkinBitmap(const QImage& bitmap);
+    // The bitmap the control is drawn from.
+    const QImage& SourceBitmap() const noexcept { return FSkinBitmap.isNull() ? FDefaultSkinBitmap : FSkinBitmap; }
+    bool UsesSkinBitmap() const noexcept { return !FSkinBitmap.isNull(); }
+
+    // The source recoloured (and for some controls sliced or resized); empty when there is no
+    // usable source, and the control then paints plain.
+    const QImage& ProcessedBitmap() const noexcept { return FProcessed; }
+
+    // Size of one frame of the source; 0 for an empty source.
+    virtual int SkinWidth() const;
+    virtual int SkinHeight() const;
+    virtual int FrameCount() const = 0;
+
+    // Changes between BeginUpdate and the outermost EndUpdate rebuild the processed bitmap once.
+    void BeginUpdate() noexcept { ++FUpdateCount; }
+    void EndUpdate();
+    int UpdateCount() const noexcept { return FUpdateCount; }
+
+    // How often the processed bitmap was rebuilt; lets callers check that a batch of changes
+    // cost one rebuild.
+    int ProcessCount() const noexcept { return FProcessCount; }
+
+protected:
+    // Rebuilds FProcessed from SourceBitmap(); called only outside updates.
+    virtual void ProcessSkin() = 0;
+    // Call after any change of source, colours or style.
+    void SkinChanged();
+    // Wires a colour set's change callback to SkinChanged.
+    void WatchColors(TskinColors& colors);
+    // Paints the client area white: what a control without a usable skin shows.
+    void PaintPlain(class QPainter& painter) const;
+
+    QImage FProcessed;
+
+private:
+    QImage FSkinBitmap;
+    QImage FDefaultSkinBitmap;
+    int FUpdateCount = 0;
+    bool FPending = false;
+    int FProcessCount = 0;
+};
