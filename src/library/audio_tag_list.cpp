@@ -1,0 +1,419 @@
+#include "library/audio_tag_list.h"
+
+#include "common/my_string_list.h"
+#include "library/audio_tag_list_xmler.h"
+#include "library/audio_tag_reader.h"
+#include "platform/optical_drives.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+template <class T>
+int Compare3(T a, T b) noexcept {
+    return (a > b) - (a < b);
+}
+
+// Keys are upper-case already: a plain comparison orders them without regard to letter case.
+int CompareKeys(const QString& a, const QString& b) noexcept { return Compare3(QString::compare(a, b), 0); }
+
+int CompareText(const QString& a, const QString& b) noexcept {
+    return Compare3(QString::compare(a, b, Qt::CaseInsensitive), 0);
+}
+
+// The comparison of one sort type in ascending order, tie-breakers included.
+int CompareAscending(const TaudioTag& a, const TaudioTag& b, TaudioTagSortType type) noexcept {
+    int c = 0;
+    switch (type) {
+        case tstTitle: return CompareKeys(a.TitleKey(), b.TitleKey());
+        case tstArtist: c = CompareKeys(a.ArtistKey(), b.ArtistKey()); break;
+        case tstAlbum:
+            c = CompareText(a.Album(), b.Album());
+            if (c == 0) c = Compare3(a.TrackNo(), b.TrackNo());
+            break;
+        case tstTrackTitle: c = Compare3(a.TrackNo(), b.TrackNo()); break;
+        case tstComment: c = CompareText(a.Comment(), b.Comment()); break;
+        case tstGenre: c = CompareText(a.GenreString(), b.GenreString()); break;
+        case tstYear: c = CompareText(a.Date(), b.Date()); break;
+        case tstDuration: c = Compare3(a.Duration(), b.Duration()); break;
+        case tstSampleRate: c = Compare3(a.SampleRate(), b.SampleRate()); break;
+        case tstBitrate: c = Compare3(a.BitRate(), b.BitRate()); break;
+        case tstChannels: c = Compare3(a.Channels(), b.Channels()); break;
+        case tstTagType: c = CompareText(a.TagType(), b.TagType()); break;
+        case tstTrackFilename:
+            c = Compare3(a.TrackNo(), b.TrackNo());
+            return c != 0 ? c : CompareText(a.Filename(), b.Filename());
+        case tstCaption: return CompareText(a.Caption(), b.Caption());
+    }
+    return c != 0 ? c : CompareKeys(a.TitleKey(), b.TitleKey());
+}
+
+bool MatchesMedia(const TaudioTag& tag, std::uint32_t mediaMask) noexcept {
+    return tag.MediaType() == 0 || (tag.MediaType() & mediaMask) != 0;
+}
+
+QString FirstLetter(const QString& s) {
+    if (s.isEmpty()) return QStringLiteral("#");
+    return s.left(s.front().isHighSurrogate() ? 2 : 1);
+}
+
+}  // namespace
+
+TaudioTagList::TaudioTagList() = default;
+TaudioTagList::~TaudioTagList() = default;
+
+TaudioTagList::TtagPtr TaudioTagList::Items(int index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return FItems[static_cast<std::size_t>(index)];
+}
+
+int TaudioTagList::IndexOf(const TaudioTag* tag) const noexcept {
+    if (!tag) return -1;
+    for (std::size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].get() == tag) return static_cast<int>(i);
+    return -1;
+}
+
+void TaudioTagList::EndUpdate() {
+    if (FUpdateCount > 0 && --FUpdateCount == 0) Settle();
+}
+
+void TaudioTagList::Settle() {
+    if (FUpdateCount > 0) return;
+    if (FSorted && !FJustSorted && !FItems.empty()) SortItems(FSortType, FSortOrder);
+    if (!FNoRandomOrder) {
+        FRandomOrder.Clear();
+        FRandomStale = true;
+    }
+    FPosition = 0;
+    Changed();
+    FJustSorted = false;
+}
+
+void TaudioTagList::Changed() {
+    if (OnChange) OnChange(this);
+    FChangeObservers.Fire(this);
+}
+
+void TaudioTagList::AppendTrack(const TtagPtr& tag) {
+    if (tag->TrackIndex() == 0) tag->SetTrackIndex(FItems.empty() ? 1 : FItems.back()->TrackIndex() + 1);
+    FItems.push_back(tag);
+    if (FFileNameIndex) FFileNameIndex->AddObject(tag->Filename(), tag);
+    tag->SetDisplayTrackNo(++FAddCounter);
+}
+
+bool TaudioTagList::Add(const TtagPtr& tag) {
+    if (!tag) return false;
+    if (FNoDuplicates && ContainsTitleArtist(*tag)) return false;
+    if (FMax > 0 && Count() >= FMax) {
+        Settle();
+        return false;
+    }
+    FJustSorted = false;
+    AppendTrack(tag);
+    Settle();
+    return true;
+}
+
+TaudioTagList::TtagPtr TaudioTagList::AddCopy(const TaudioTag& tag) {
+    TtagPtr copy = tag.Clone();
+    return Add(copy) ? copy : nullptr;
+}
+
+bool TaudioTagList::Insert(const TtagPtr& tag, int index) {
+    if (!tag) return false;
+    index = std::clamp(index, 0, Count());
+    FJustSorted = false;
+    FItems.insert(FItems.begin() + index, tag);
+    if (FFileNameIndex) FFileNameIndex->AddObject(tag->Filename(), tag);
+    tag->SetDisplayTrackNo(++FAddCounter);
+    Settle();
+    return true;
+}
+
+TaudioTagList::TtagPtr TaudioTagList::AddFromFile(const QString& fileName) {
+    TaudioTagReader* reader = AudioTagReader::Current();
+    if (!reader) return nullptr;
+    auto tag = std::make_shared<TaudioTag>();
+    tag->SetFilename(fileName);
+    try {
+        if (!reader->ReadFile(fileName, *tag)) return nullptr;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+    tag->SetFilename(fileName);
+    const QDateTime time = QFileInfo(fileName).lastModified();
+    if (time.isValid()) tag->SetModDate(DateTimeUtil::FromQDateTime(time));
+    // The scanner applies the file-name masks here before the record is added.
+    return Add(tag) ? tag : nullptr;
+}
+
+void TaudioTagList::Clear() {
+    FItems.clear();
+    FJustSorted = false;
+    if (FFileNameIndex) FFileNameIndex->Clear();
+    Settle();
+}
+
+void TaudioTagList::Delete(int index) {
+    if (index < 0 || index >= Count()) return;
+    FItems.erase(FItems.begin() + index);
+    FJustSorted = false;
+    Settle();
+}
+
+bool TaudioTagList::Remove(const TaudioTag* tag) {
+    const int index = IndexOf(tag);
+    if (index < 0) return false;
+    Delete(index);
+    return true;
+}
+
+void TaudioTagList::Move(int from, int to) {
+    if (from < 0 || from >= Count() || to < 0 || to >= Count() || from == to) return;
+    TtagPtr tag = std::move(FItems[static_cast<std::size_t>(from)]);
+    FItems.erase(FItems.begin() + from);
+    FItems.insert(FItems.begin() + to, std::move(tag));
+    FJustSorted = false;
+    Settle();
+}
+
+void TaudioTagList::MoveUp(int index) {
+    if (index > 0) Move(index, index - 1);
+}
+
+void TaudioTagList::MoveDown(int index) {
+    if (index >= 0 && index < Count() - 1) Move(index, index + 1);
+}
+
+void TaudioTagList::AddList(const TaudioTagList& other, bool copy, bool append) {
+    const std::vector<TtagPtr> items = other.FItems;  // other may be this list
+    const QString fileName = other.FFilename;
+    BeginUpdate();
+    if (!append) Clear();
+    for (const TtagPtr& tag : items) {
+        if (copy) AddCopy(*tag);
+        else Add(tag);
+    }
+    FFilename = fileName;
+    EndUpdate();
+}
+
+void TaudioTagList::AddComponents(const std::vector<std::shared_ptr<TObject>>& components, bool copy) {
+    DoListProcessStart(QStringLiteral("Adding Files..."));
+    BeginUpdate();
+    const int count = static_cast<int>(components.size());
+    for (int i = 0; i < count; ++i) {
+        auto tag = std::dynamic_pointer_cast<TaudioTag>(components[static_cast<std::size_t>(i)]);
+        if (!tag) continue;
+        if (copy) AddCopy(*tag);
+        else Add(tag);
+        DoListProcess(i, count, tag.get());
+    }
+    EndUpdate();
+    DoListProcessFinished();
+}
+
+void TaudioTagList::Shuffle() {
+    std::random_device device;
+    Shuffle((static_cast<std::uint64_t>(device()) << 32) ^ device());
+}
+
+void TaudioTagList::Shuffle(std::uint64_t seed) {
+    // Draws each next item uniformly from those not yet drawn.
+    std::mt19937_64 rng(seed);
+    for (std::size_t i = 0; i + 1 < FItems.size(); ++i) {
+        const std::size_t j = std::uniform_int_distribution<std::size_t>(i, FItems.size() - 1)(rng);
+        FItems[i].swap(FItems[j]);
+    }
+    FJustSorted = false;
+    Settle();
+}
+
+void TaudioTagList::SetSorted(bool value) {
+    if (FSorted == value) return;
+    FSorted = value;
+    if (value) Sort();
+}
+
+void TaudioTagList::SetSortType(TaudioTagSortType value) {
+    if (FSortType == value) return;
+    FSortType = value;
+    if (FSorted) Sort();
+}
+
+void TaudioTagList::SetSortOrder(TaudioTagSortOrder value) {
+    if (FSortOrder == value) return;
+    FSortOrder = value;
+    Sort();
+}
+
+void TaudioTagList::Sort() { DoSort(FSortType); }
+
+void TaudioTagList::SortOnce(TaudioTagSortType sortType) { DoSort(sortType); }
+
+void TaudioTagList::DoSort(TaudioTagSortType type) {
+    if (FItems.empty()) return;
+    SortItems(type, FSortOrder);
+    FJustSorted = true;
+    if (!FNoChangeOnSort) Settle();
+}
+
+int TaudioTagList::CompareTags(const TaudioTag& a, const TaudioTag& b, TaudioTagSortType type,
+                               TaudioTagSortOrder order) {
+    const int c = CompareAscending(a, b, type);
+    return order == tsoDescending ? -c : c;
+}
+
+void TaudioTagList::SortItems(TaudioTagSortType type, TaudioTagSortOrder order) {
+    // Every level, tie-breakers included, turns round for descending order, so descending is the
+    // ascending comparison with its operands swapped.
+    if (order == tsoDescending) {
+        std::sort(FItems.begin(), FItems.end(),
+                  [type](const TtagPtr& a, const TtagPtr& b) { return CompareAscending(*b, *a, type) < 0; });
+    } else {
+        std::sort(FItems.begin(), FItems.end(),
+                  [type](const TtagPtr& a, const TtagPtr& b) { return CompareAscending(*a, *b, type) < 0; });
+    }
+}
+
+void TaudioTagList::SetActive(bool value) {
+    if (FActive == value) return;
+    FActive = value;
+    if (value && ResetOnActivate()) FPosition = 0;
+    if (OnActiveChanged) OnActiveChanged(this);
+}
+
+void TaudioTagList::SetPlayMode(TaudioTagListMode value) {
+    if (FPlayMode == value) return;
+    FPlayMode = value;
+    if (OnModeChanged) OnModeChanged(this);
+}
+
+const TrandomPointerList& TaudioTagList::RandomOrder() {
+    if (FRandomStale) {
+        FRandomOrder.Rebuild(FItems);
+        FRandomStale = false;
+    }
+    return FRandomOrder;
+}
+
+TaudioTagList::TtagPtr TaudioTagList::PeekNext() {
+    if (!FActive || FItems.empty()) return nullptr;
+    if (Random()) {
+        if (FRandomStale || FRandomOrder.IsEmpty()) {
+            FRandomOrder.Rebuild(FItems);
+            FRandomStale = false;
+        }
+        return FRandomOrder.Items(0);
+    }
+    if (FPosition >= Count() && Loop()) FPosition = 0;
+    return Items(FPosition);
+}
+
+TaudioTagList::TtagPtr TaudioTagList::TakeNext() {
+    TtagPtr tag = PeekNext();
+    if (!tag) return nullptr;
+    if (Random()) FRandomOrder.Extract(0);
+    else ++FPosition;
+    return tag;
+}
+
+std::int64_t TaudioTagList::TotalDuration() const noexcept {
+    std::int64_t total = 0;
+    for (const TtagPtr& tag : FItems) total += tag->Duration();
+    return total;
+}
+
+int TaudioTagList::ArtistCount() const {
+    QSet<QString> artists;
+    artists.reserve(static_cast<qsizetype>(FItems.size()));
+    for (const TtagPtr& tag : FItems) artists.insert(tag->ArtistKey());
+    return static_cast<int>(artists.size());
+}
+
+bool TaudioTagList::ContainsTitleArtist(const TaudioTag& tag) const {
+    for (const TtagPtr& item : FItems)
+        if (item->TitleKey() == tag.TitleKey() && item->ArtistKey() == tag.ArtistKey()) return true;
+    return false;
+}
+
+QString TaudioTagList::Hash() const {
+    if (FItems.empty()) return QStringLiteral("0");
+    const TaudioTag& first = *FItems.front();
+    const TaudioTag& last = *FItems.back();
+    return FirstLetter(first.Artist()) + FirstLetter(first.Title()) + FirstLetter(first.Album()) +
+           FirstLetter(last.Artist()) + FirstLetter(last.Title()) + FirstLetter(last.Album()) +
+           QString::number(first.Duration()) + QString::number(last.Duration());
+}
+
+void TaudioTagList::DisplayLines(TmyStringList& lines, bool numbered, std::uint32_t mediaMask, bool hideCdTracks,
+                                 TtagDisplayFormat format) const {
+    lines.BeginUpdate();
+    lines.Clear();
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        const TtagPtr& tag = FItems[i];
+        if (!MatchesMedia(*tag, mediaMask)) continue;
+        if (hideCdTracks && OpticalDrives::IsOnOpticalDrive(tag->Filename())) continue;
+        QString line = tag->DisplayText(format);
+        if (numbered) line.prepend(QStringLiteral("%1 : ").arg(i + 1, 3, 10, QLatin1Char('0')));
+        lines.AddObject(line, tag);
+    }
+    lines.EndUpdate();
+}
+
+void TaudioTagList::TitlesByTrackIndex(const QString& text, TmyStringList& lines, std::uint32_t mediaMask) const {
+    lines.BeginUpdate();
+    lines.Clear();
+    bool ok = false;
+    const int wanted = text.trimmed().toInt(&ok);
+    if (ok) {
+        for (const TtagPtr& tag : FItems)
+            if (tag->TrackIndex() == wanted && MatchesMedia(*tag, mediaMask))
+                lines.AddObject(tag->Title() + QStringLiteral(" - ") + tag->Artist(), tag);
+    }
+    lines.EndUpdate();
+}
+
+void TaudioTagList::SearchTitles(const QString& text, TmyStringList& lines, TmyStringList* exclude, bool append,
+                                 std::uint32_t mediaMask, bool anyWord) const {
+    const QString key = text.toUpper();
+    const QString wordKey = QLatin1Char(' ') + key;
+    lines.BeginUpdate();
+    if (!append) lines.Clear();
+    if (exclude) exclude->BeginUpdate();
+    for (const TtagPtr& tag : FItems) {
+        if (!MatchesMedia(*tag, mediaMask)) continue;
+        const QString& titleKey = tag->TitleKey();
+        if (!titleKey.startsWith(key) && !(anyWord && titleKey.contains(wordKey))) continue;
+        if (exclude) {
+            int at = 0;
+            if (exclude->Find(tag->Filename(), &at)) continue;
+            exclude->Add(tag->Filename());
+        }
+        lines.AddObject(tag->Title() + QStringLiteral(" - ") + tag->Artist(), tag);
+    }
+    if (exclude) exclude->EndUpdate();
+    lines.EndUpdate();
+}
+
+void TaudioTagList::DoListProcessStart(const QString& text) {
+    if (OnListProcessStart) OnListProcessStart(this, text);
+}
+
+void TaudioTagList::DoListProcess(int index, int count, TaudioTag* tag) {
+    if (OnListProcess && index % FListProcessFactor == 0) OnListProcess(this, index, count, tag);
+}
+
+void TaudioTagList::DoListProcessFinished() {
+    if (OnListProcessFinished) OnListProcessFinished(this);
+}
+
+TmyCustomXMLer& TaudioTagList::XMLer() {
+    if (!FXMLer) FXMLer = std::make_unique<TaudioTagListXMLer>(this);
+    return *FXMLer;
+}

@@ -1,0 +1,314 @@
+// The track list: an ordered array of shared track records that can keep itself sorted, hands
+// out tracks for playback (in order, looping, or in a random order without repeats) and reports
+// changes and progress. Every collection of tracks in the system is one. UI thread only.
+//
+// Records are std::shared_ptr<TaudioTag>: any number of lists reference one record, and none
+// can be left holding a dangling one. OwnsObjects marks the list whose records end their life
+// when it drops them (the library); the others only reference.
+#pragma once
+
+#include "common/event_lists.h"
+#include "common/tobject.h"
+#include "library/audio_tag.h"
+#include "library/random_pointer_list.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TmyStringList;
+class TmyCustomXMLer;
+
+enum TaudioTagListModes : std::uint8_t { lmRandom, lmLoop, lmResetOnActivate };
+
+// A set of TaudioTagListModes held in one byte: bit 0 random, bit 1 loop, bit 2 reset on activate.
+class TaudioTagListMode {
+public:
+    constexpr TaudioTagListMode() noexcept = default;
+    constexpr TaudioTagListMode(std::initializer_list<TaudioTagListModes> modes) noexcept {
+        for (const auto m : modes) FBits = static_cast<std::uint8_t>(FBits | Bit(m));
+    }
+    static constexpr TaudioTagListMode FromByte(std::uint8_t bits) noexcept {
+        TaudioTagListMode m;
+        m.FBits = static_cast<std::uint8_t>(bits & 7);
+        return m;
+    }
+    constexpr std::uint8_t ToByte() const noexcept { return FBits; }
+    constexpr bool Contains(TaudioTagListModes m) const noexcept { return (FBits & Bit(m)) != 0; }
+    constexpr TaudioTagListMode With(TaudioTagListModes m, bool on) const noexcept {
+        return FromByte(static_cast<std::uint8_t>(on ? (FBits | Bit(m)) : (FBits & ~Bit(m))));
+    }
+    friend constexpr bool operator==(TaudioTagListMode a, TaudioTagListMode b) noexcept = default;
+
+private:
+    static constexpr std::uint8_t Bit(TaudioTagListModes m) noexcept { return static_cast<std::uint8_t>(1u << m); }
+    std::uint8_t FBits = 0;
+};
+
+enum TaudioTagSortOrder : int { tsoDescending = 0, tsoAscending = 1 };
+
+enum TaudioTagSortType : int {
+    tstTitle,
+    tstArtist,
+    tstAlbum,
+    tstTrackTitle,
+    tstComment,
+    tstGenre,
+    tstYear,
+    tstDuration,
+    tstSampleRate,
+    tstBitrate,
+    tstChannels,
+    tstTagType,
+    tstTrackFilename,
+    tstCaption,
+};
+
+using TaudioTagListProcessStartEvent = std::function<void(TObject* Sender, const QString& text)>;
+using TaudioTagListProcessEvent = std::function<void(TObject* Sender, int index, int count, TaudioTag* tag)>;
+using TdirProcessEvent = std::function<void(TObject* Sender, const QString& folder)>;
+using TtagFoundEvent = std::function<void(TObject* Sender, bool modified, TaudioTag* tag)>;
+
+class TaudioTagList : public TObject {
+public:
+    using TtagPtr = std::shared_ptr<TaudioTag>;
+
+    TaudioTagList();
+    ~TaudioTagList() override;
+    TaudioTagList(const TaudioTagList&) = delete;
+    TaudioTagList& operator=(const TaudioTagList&) = delete;
+
+    // --- items ---
+    int Count() const noexcept { return static_cast<int>(FItems.size()); }
+    bool IsEmpty() const noexcept { return FItems.empty(); }
+    // Out of range: no track.
+    TtagPtr Items(int index) const;
+    int IndexOf(const TaudioTag* tag) const noexcept;
+    const std::vector<TtagPtr>& ItemVector() const noexcept { return FItems; }
+    auto begin() const noexcept { return FItems.cbegin(); }
+    auto end() const noexcept { return FItems.cend(); }
+
+    // --- changes ---
+    void BeginUpdate() noexcept { ++FUpdateCount; }
+    // The outermost EndUpdate settles the list.
+    void EndUpdate();
+    int UpdateCount() const noexcept { return FUpdateCount; }
+
+    // Appends by the add rule; returns whether the track went in. Refused: no track, a title and
+    // artist already present while NoDuplicates is on, or a full list (Max). A refusal through
+    // Max still settles the list.
+    virtual bool Add(const TtagPtr& tag);
+    // Appends a clone; returns the clone, or no track when it was refused.
+    virtual TtagPtr AddCopy(const TaudioTag& tag);
+    // Inserts at index clamped to 0..Count; ignores NoDuplicates and Max, assigns no TrackIndex.
+    virtual bool Insert(const TtagPtr& tag, int index);
+    // Reads the file through the tag readers and adds the record; no track when no reader took
+    // it or the add was refused. The file-name masks are applied by the scanner's seam.
+    virtual TtagPtr AddFromFile(const QString& fileName);
+    virtual void Clear();
+    // Fires OnChange, then every change observer.
+    virtual void Changed();
+
+    // Out-of-range indexes do nothing. Each removal or move settles the list.
+    void Delete(int index);
+    bool Remove(const TaudioTag* tag);
+    void Move(int from, int to);
+    void MoveUp(int index);
+    void MoveDown(int index);
+
+    // Unless append, clears first; adds every track of other (clones when copy), takes over its
+    // Filename, and settles once.
+    void AddList(const TaudioTagList& other, bool copy, bool append);
+    // Adds every track among the given objects, with progress and "Adding Files..." as status.
+    void AddComponents(const std::vector<std::shared_ptr<TObject>>& components, bool copy);
+
+    // Reorders the items themselves at random and settles once.
+    void Shuffle();
+    void Shuffle(std::uint64_t seed);
+
+    // --- sorting ---
+    bool Sorted() const noexcept { return FSorted; }
+    void SetSorted(bool value);
+    TaudioTagSortType SortType() const noexcept { return FSortType; }
+    void SetSortType(TaudioTagSortType value);
+    TaudioTagSortOrder SortOrder() const noexcept { return FSortOrder; }
+    void SetSortOrder(TaudioTagSortOrder value);
+    bool NoChangeOnSort() const noexcept { return FNoChangeOnSort; }
+    void SetNoChangeOnSort(bool value) noexcept { FNoChangeOnSort = value; }
+    void Sort();
+    void SortOnce(TaudioTagSortType sortType);
+    // Three-way comparison of two records as a sort of that type and order sees them.
+    static int CompareTags(const TaudioTag& a, const TaudioTag& b, TaudioTagSortType type, TaudioTagSortOrder order);
+
+    // --- playback ---
+    bool Active() const noexcept { return FActive; }
+    void SetActive(bool value);
+    TaudioTagListMode PlayMode() const noexcept { return FPlayMode; }
+    void SetPlayMode(TaudioTagListMode value);
+    bool Random() const noexcept { return FPlayMode.Contains(lmRandom); }
+    void SetRandom(bool on) { SetPlayMode(FPlayMode.With(lmRandom, on)); }
+    bool Loop() const noexcept { return FPlayMode.Contains(lmLoop); }
+    void SetLoop(bool on) { SetPlayMode(FPlayMode.With(lmLoop, on)); }
+    bool ResetOnActivate() const noexcept { return FPlayMode.Contains(lmResetOnActivate); }
+    void SetResetOnActivate(bool on) { SetPlayMode(FPlayMode.With(lmResetOnActivate, on)); }
+    // The next track without taking it; no track when inactive, empty or at the end.
+    TtagPtr PeekNext();
+    TtagPtr TakeNext();
+    void ResetPosition() noexcept { FPosition = 0; }
+    int Position() const noexcept { return FPosition; }
+    // The remaining random order, dealt now when a change left it stale.
+    const TrandomPointerList& RandomOrder();
+    bool NoRandomOrder() const noexcept { return FNoRandomOrder; }
+    void SetNoRandomOrder(bool value) noexcept { FNoRandomOrder = value; }
+
+    // --- queries ---
+    std::int64_t TotalDuration() const noexcept;
+    int ArtistCount() const;
+    bool ContainsTitleArtist(const TaudioTag& tag) const;
+    // "0" for an empty list; else the first letters of Artist, Title and Album of the first and
+    // the last track ("#" for an empty value) and the two tracks' durations.
+    QString Hash() const;
+
+    // One line per track whose MediaType shares a bit with mediaMask or is 0, each carrying its
+    // track. Numbered lines start "%3.3d : "; hideCdTracks leaves out files on optical discs.
+    void DisplayLines(TmyStringList& lines, bool numbered, std::uint32_t mediaMask, bool hideCdTracks,
+                      TtagDisplayFormat format) const;
+    // "Title - Artist" lines of the tracks whose TrackIndex is the number in text.
+    void TitlesByTrackIndex(const QString& text, TmyStringList& lines, std::uint32_t mediaMask) const;
+    // "Title - Artist" lines of the tracks whose TitleKey starts with the text (or, with anyWord,
+    // holds it right after a space). Files listed in exclude are skipped; hits are added to it.
+    void SearchTitles(const QString& text, TmyStringList& lines, TmyStringList* exclude, bool append,
+                      std::uint32_t mediaMask, bool anyWord) const;
+
+    // --- progress of long operations ---
+    int ListProcessFactor() const noexcept { return FListProcessFactor; }
+    void SetListProcessFactor(int value) noexcept { FListProcessFactor = value < 1 ? 1 : value; }
+    void DoListProcessStart(const QString& text);
+    // Fires OnListProcess when index is a multiple of ListProcessFactor.
+    void DoListProcess(int index, int count, TaudioTag* tag);
+    void DoListProcessFinished();
+
+    // --- scanning (the scanner drives these) ---
+    void AbortScan() noexcept {
+        if (FScanRunning) FScanAbort = true;
+    }
+    bool ScanRunning() const noexcept { return FScanRunning; }
+    void SetScanRunning(bool value) noexcept { FScanRunning = value; }
+    bool ScanAborted() const noexcept { return FScanAbort; }
+    void SetScanAborted(bool value) noexcept { FScanAbort = value; }
+
+    // --- properties ---
+    TtagDisplayFormat DisplayFormat() const noexcept { return FDisplayFormat; }
+    void SetDisplayFormat(TtagDisplayFormat value) noexcept { FDisplayFormat = value; }
+    const QString& Title() const noexcept { return FTitle; }
+    void SetTitle(const QString& value) { FTitle = value; }
+    const QString& Filename() const noexcept { return FFilename; }
+    void SetFilename(const QString& value) { FFilename = value; }
+    bool SaveDataFiles() const noexcept { return FSaveDataFiles; }
+    void SetSaveDataFiles(bool value) noexcept { FSaveDataFiles = value; }
+    const QString& DataFileName() const noexcept { return FDataFileName; }
+    void SetDataFileName(const QString& value) { FDataFileName = value; }
+    bool UseVideoFileMask() const noexcept { return FUseVideoFileMask; }
+    void SetUseVideoFileMask(bool value) noexcept { FUseVideoFileMask = value; }
+    bool UseAudioFileMask() const noexcept { return FUseAudioFileMask; }
+    void SetUseAudioFileMask(bool value) noexcept { FUseAudioFileMask = value; }
+    const QString& VideoFileMask() const noexcept { return FVideoFileMask; }
+    void SetVideoFileMask(const QString& value) { FVideoFileMask = value; }
+    const QString& AudioFileMask() const noexcept { return FAudioFileMask; }
+    void SetAudioFileMask(const QString& value) { FAudioFileMask = value; }
+    bool AlbumFromParentFolder() const noexcept { return FAlbumFromParentFolder; }
+    void SetAlbumFromParentFolder(bool value) noexcept { FAlbumFromParentFolder = value; }
+    bool ArtistFromParentFolder() const noexcept { return FArtistFromParentFolder; }
+    void SetArtistFromParentFolder(bool value) noexcept { FArtistFromParentFolder = value; }
+    std::uint32_t MediaSupportLevel() const noexcept { return FMediaSupportLevel; }
+    void SetMediaSupportLevel(std::uint32_t value) noexcept { FMediaSupportLevel = value; }
+    bool OverrideTagInfo() const noexcept { return FOverrideTagInfo; }
+    void SetOverrideTagInfo(bool value) noexcept { FOverrideTagInfo = value; }
+    bool ShowTrackIndex() const noexcept { return FShowTrackIndex; }
+    void SetShowTrackIndex(bool value) noexcept { FShowTrackIndex = value; }
+    bool NoDuplicates() const noexcept { return FNoDuplicates; }
+    void SetNoDuplicates(bool value) noexcept { FNoDuplicates = value; }
+    int Max() const noexcept { return FMax; }
+    void SetMax(int value) noexcept { FMax = value; }
+    int AddCounter() const noexcept { return FAddCounter; }
+    void SetAddCounter(int value) noexcept { FAddCounter = value; }
+    std::int64_t LastFileSize() const noexcept { return FLastFileSize; }
+    void SetLastFileSize(std::int64_t value) noexcept { FLastFileSize = value; }
+    bool OwnsObjects() const noexcept { return FOwnsObjects; }
+    void SetOwnsObjects(bool value) noexcept { FOwnsObjects = value; }
+
+    // The library's sorted file-name index (file name -> record), used to resolve names to the
+    // records that already exist. Shared, so it outlives every list that uses it.
+    const std::shared_ptr<TmyStringList>& LibraryIndex() const noexcept { return FLibraryIndex; }
+    void SetLibraryIndex(std::shared_ptr<TmyStringList> index) noexcept { FLibraryIndex = std::move(index); }
+    // When set, every added track is entered here under its file name; Clear empties it.
+    const std::shared_ptr<TmyStringList>& FileNameIndex() const noexcept { return FFileNameIndex; }
+    void SetFileNameIndex(std::shared_ptr<TmyStringList> index) noexcept { FFileNameIndex = std::move(index); }
+
+    TnotifyEventList& ChangeObservers() noexcept { return FChangeObservers; }
+    TmyCustomXMLer& XMLer();
+
+    // --- events ---
+    TnotifyEvent OnChange;
+    TaudioTagListProcessStartEvent OnListProcessStart;
+    TaudioTagListProcessEvent OnListProcess;
+    TnotifyEvent OnListProcessFinished;
+    TdirProcessEvent OnDirProcess;
+    TtagFoundEvent OnTagFound;
+    TnotifyEvent OnActiveChanged;
+    TnotifyEvent OnModeChanged;
+
+protected:
+    // After a change: when no update is open, sorts if needed, marks the random order for a
+    // fresh deal, returns ordered play to the top and runs Changed.
+    void Settle();
+    // Appends without settling: TrackIndex, file-name index and add counter by the add rule.
+    void AppendTrack(const TtagPtr& tag);
+    void SortItems(TaudioTagSortType type, TaudioTagSortOrder order);
+
+private:
+    void DoSort(TaudioTagSortType type);
+
+    std::vector<TtagPtr> FItems;
+    TrandomPointerList FRandomOrder;
+    bool FRandomStale = true;  // a settle asked for a fresh deal; it is dealt when next needed
+    int FUpdateCount = 0;
+    int FPosition = 0;
+    int FAddCounter = 0;
+    int FMax = 0;
+    int FListProcessFactor = 1;
+    TtagDisplayFormat FDisplayFormat = tdfArtistTitle;
+    TaudioTagSortType FSortType = tstTitle;
+    TaudioTagSortOrder FSortOrder = tsoAscending;
+    TaudioTagListMode FPlayMode{lmLoop};
+    bool FSorted = false;
+    bool FJustSorted = false;
+    bool FActive = false;
+    bool FSaveDataFiles = false;
+    bool FUseVideoFileMask = true;
+    bool FUseAudioFileMask = false;
+    bool FAlbumFromParentFolder = true;
+    bool FArtistFromParentFolder = true;
+    bool FNoChangeOnSort = false;
+    bool FOverrideTagInfo = false;
+    bool FShowTrackIndex = false;
+    bool FScanRunning = false;
+    bool FScanAbort = false;
+    bool FNoRandomOrder = false;
+    bool FNoDuplicates = false;
+    bool FOwnsObjects = false;
+    std::uint32_t FMediaSupportLevel = 0xFFFFFFFFu;
+    std::int64_t FLastFileSize = 0;
+    QString FTitle;
+    QString FFilename;
+    QString FDataFileName = QStringLiteral("velmora.ubf");
+    QString FVideoFileMask = QStringLiteral("%t");
+    QString FAudioFileMask = QStringLiteral("%t - %a - %n");
+    std::shared_ptr<TmyStringList> FLibraryIndex;
+    std::shared_ptr<TmyStringList> FFileNameIndex;
+    TnotifyEventList FChangeObservers;
+    std::unique_ptr<TmyCustomXMLer> FXMLer;
+};
