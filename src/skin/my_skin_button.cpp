@@ -297,6 +297,9 @@ QSize TmySkinButton::sizeHint() const {
 }
 
 void TmySkinButton::paintEvent(QPaintEvent*) {
+    // A stretch button resized while hidden gets no resize event: catch up before painting.
+    if (FIsStretchButton && !FProcessed.isNull() && FProcessed.size() != QSize(width() * FrameCount(), height()))
+        ProcessSkin();
     QPainter p(this);
     const int frame = CurrentFrame();
     if (FProcessed.isNull()) {

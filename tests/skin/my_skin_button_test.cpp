@@ -1,0 +1,170 @@
+#include "skin/my_skin_button.h"
+#include "skin_template_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+using skintest::ButtonTemplate;
+
+namespace {
+
+// A shown, active window holding one button, so focus behaves as on screen.
+struct ButtonWindow {
+    QWidget window;
+    TmySkinButton* button = new TmySkinButton(&window);
+    QWidget* other = new QWidget(&window);
+    int clicks = 0, downs = 0, ups = 0;
+
+    ButtonWindow() {
+        window.resize(100, 100);
+        other->setFocusPolicy(Qt::StrongFocus);
+        other->setGeometry(50, 50, 10, 10);
+        button->setGeometry(0, 0, 20, 20);
+        button->OnClick = [this](TObject*) { ++clicks; };
+        button->OnMouseDown = [this](TObject*, Qt::MouseButton, const QPoint&) { ++downs; };
+        button->OnMouseUp = [this](TObject*, Qt::MouseButton, const QPoint&) { ++ups; };
+        window.show();
+        QApplication::setActiveWindow(&window);
+        other->setFocus();
+    }
+};
+
+}  // namespace
+
+TEST(TmySkinButton, PaintsTheFrameOfItsState) {
+    struct Case { bool check, checked, down; int frame; };
+    const Case cases[] = {
+        {false, false, false, 0}, {false, false, true, 1},
+        {true, false, false, 0}, {true, false, true, 1},
+        {true, true, false, 2}, {true, true, true, 3},
+    };
+    for (const auto& c : cases) {
+        TmySkinButton button;
+        button.resize(30, 20);
+        button.SetIsCheckButton(c.check);
+        button.SetDefaultSkinBitmap(c.check ? ButtonTemplate(10, 10, {10, 60, 110, 160}, QRect(0, 0, 10, 10))
+                                            : ButtonTemplate(10, 10, {10, 60}, QRect(0, 0, 10, 10)));
+        button.SetChecked(c.checked);
+        button.SetDown(c.down);
+        EXPECT_EQ(button.CurrentFrame(), c.frame);
+        const QImage shot = skintest::Render(button);
+        EXPECT_EQ(skintest::Gray(shot, 15, 10), 10 + 50 * c.frame) << "frame " << c.frame;
+    }
+}
+
+TEST(TmySkinButton, PressOutsideTheMaskDoesNothingAtAll) {
+    ButtonWindow w;
+    // Frames of 10 x 10 drawn at 20 x 20; the mask is white in its left half only.
+    w.button->SetDefaultSkinBitmap(ButtonTemplate(10, 10, {10, 60}, QRect(0, 0, 5, 10)));
+
+    QTest::mousePress(w.button, Qt::LeftButton, {}, QPoint(15, 5));
+    EXPECT_FALSE(w.button->Pressed());
+    EXPECT_FALSE(w.button->hasFocus());
+    QTest::mouseRelease(w.button, Qt::LeftButton, {}, QPoint(15, 5));
+    EXPECT_EQ(w.downs + w.ups + w.clicks, 0);
+
+    // x = 8 is in the mask's white half once scaled to the 10-pixel frame.
+    EXPECT_TRUE(w.button->HitTest(QPoint(8, 5)));
+    EXPECT_FALSE(w.button->HitTest(QPoint(25, 5))) << "outside the control";
+    QTest::mousePress(w.button, Qt::LeftButton, {}, QPoint(8, 5));
+    EXPECT_TRUE(w.button->Pressed());
+    EXPECT_TRUE(w.button->hasFocus());
+    EXPECT_EQ(w.button->CurrentFrame(), 1);
+    QTest::mouseRelease(w.button, Qt::LeftButton, {}, QPoint(8, 5));
+    EXPECT_EQ(w.downs, 1);
+    EXPECT_EQ(w.ups, 1);
+    EXPECT_EQ(w.clicks, 1);
+
+    // Released over a part outside the mask: the press ends without a click.
+    QTest::mousePress(w.button, Qt::LeftButton, {}, QPoint(2, 5));
+    QTest::mouseRelease(w.button, Qt::LeftButton, {}, QPoint(18, 5));
+    EXPECT_EQ(w.ups, 2);
+    EXPECT_EQ(w.clicks, 1);
+
+    // Without WantFocus a hit does not take the focus.
+    w.other->setFocus();
+    w.button->SetWantFocus(false);
+    QTest::mouseClick(w.button, Qt::LeftButton, {}, QPoint(2, 5));
+    EXPECT_FALSE(w.button->hasFocus());
+    EXPECT_EQ(w.clicks, 2);
+}
+
+TEST(TmySkinButton, CheckButtonsToggleAndOthersNeverStayChecked) {
+    ButtonWindow w;
+    w.button->SetIsCheckButton(true);
+    QTest::mouseClick(w.button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(w.button->Checked());
+    QTest::mouseClick(w.button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(w.button->Checked());
+
+    w.button->setFocus();
+    QTest::keyClick(w.button, Qt::Key_Space);
+    EXPECT_TRUE(w.button->Checked()) << "Space clicks too";
+
+    w.button->SetIsCheckButton(false);
+    w.button->SetChecked(true);
+    QTest::mouseClick(w.button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(w.button->Checked());
+    EXPECT_EQ(w.clicks, 4);
+}
+
+TEST(TmySkinButton, TriggerButtonRepeatsWhileHeld) {
+    ButtonWindow w;
+    TmanualSkinScheduler clock;
+    w.button->SetScheduler(&clock);
+    w.button->SetIsTriggerButton(true);
+    w.button->SetTriggerDelay(100);
+
+    QTest::mousePress(w.button, Qt::LeftButton, {}, QPoint(5, 5));
+    clock.Advance(499);
+    EXPECT_EQ(w.clicks, 0);
+    clock.Advance(1);
+    EXPECT_EQ(w.clicks, 1) << "first repeat after half a second";
+    clock.Advance(99);
+    EXPECT_EQ(w.clicks, 1);
+    clock.Advance(1);
+    EXPECT_EQ(w.clicks, 2);
+    clock.Advance(400);
+    EXPECT_EQ(w.clicks, 6);
+    QTest::mouseRelease(w.button, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(w.clicks, 7) << "the release clicks as usual";
+    clock.Advance(1000);
+    EXPECT_EQ(w.clicks, 7);
+    EXPECT_EQ(clock.Pending(), 0);
+
+    // A short tap gives one click and leaves no timer behind.
+    QTest::mousePress(w.button, Qt::LeftButton, {}, QPoint(5, 5));
+    clock.Advance(200);
+    QTest::mouseRelease(w.button, Qt::LeftButton, {}, QPoint(5, 5));
+    clock.Advance(1000);
+    EXPECT_EQ(w.clicks, 8);
+}
+
+TEST(TmySkinButton, ReprocessesOncePerBatchAndOnResizeOnlyWhenStretching) {
+    TmySkinButton button;
+    button.resize(30, 30);
+    button.show();
+    const int before = button.ProcessCount();
+    button.BeginUpdate();
+    button.ButtonSkinColors().SetColor1(Qt::red);
+    button.OuterSkinColors().SetColor1(Qt::blue);
+    button.SetSkinBitmap(ButtonTemplate(10, 10, {128, 128}, QRect(0, 0, 5, 10)));
+    button.EndUpdate();
+    EXPECT_EQ(button.ProcessCount(), before + 1);
+    const QImage shot = skintest::Render(button);
+    EXPECT_EQ(shot.pixelColor(3, 15), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(27, 15), QColor(Qt::blue));
+
+    button.resize(40, 30);
+    EXPECT_EQ(button.ProcessCount(), before + 1);
+
+    button.SetIsStretchButton(true);
+    button.resize(50, 30);
+    EXPECT_EQ(button.ProcessedBitmap().size(), QSize(150, 30));
+    // Stretch frames keep their corner thirds: the mask's white left edge stays 3 pixels wide
+    // at the left and the mask's black right third stays black.
+    EXPECT_TRUE(button.HitTest(QPoint(1, 1)));
+    EXPECT_FALSE(button.HitTest(QPoint(48, 15)));
+}
