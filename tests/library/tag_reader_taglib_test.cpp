@@ -1,0 +1,124 @@
+// The shipped TagLib reader through the loader: tags and properties of every format it claims,
+// extra frames and lyrics, and files that are not what their name says.
+#include "library/tagger_loader.h"
+#include "scan_media.h"
+#include "support/test_support.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FormatCase {
+    const char* ext;
+    std::uint32_t mediaType;
+    std::uint32_t sampleRate;
+    const char* tagTypePrefix;
+};
+
+class TagReaderTaglib : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        vjtest::LoadShippedReaders(loader);
+        ASSERT_GE(loader.Count(), 1) << loader.LoadErrors().join("\n").toStdString();
+    }
+    QTemporaryDir dir;
+    TtaggerLoader loader;
+};
+
+TEST_F(TagReaderTaglib, ReadsTagsAndPropertiesOfEveryFormat) {
+    const FormatCase cases[] = {
+        {"mp3", 1, 44100, "ID3v2"}, {"ogg", 1, 44100, "Vorbis"}, {"opus", 1, 48000, "Vorbis"},
+        {"flac", 1, 44100, "Vorbis"}, {"m4a", 1, 44100, "MP4"},  {"wma", 1, 44100, "ASF"},
+        {"wav", 1, 44100, "ID3v2"},  {"aiff", 1, 44100, "ID3v2"}, {"mp4", 2, 0, "MP4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        const QString templ = vjtest::TemplateMedia(c.ext);
+        if (templ.isEmpty()) {
+            ADD_FAILURE() << "no encoder for " << c.ext;
+            continue;
+        }
+        const QString file = dir.filePath(QStringLiteral("t.") + c.ext);
+        ASSERT_TRUE(vjtest::CopyTagged(templ, file,
+                                       {{"ARTIST", "Ärtist Ω"}, {"TITLE", "Tïtle"}, {"ALBUM", "Album"},
+                                        {"TRACKNUMBER", "7"}, {"DATE", "1999"}, {"GENRE", "Blues"},
+                                        {"COMMENT", "a comment"}, {"LYRICS", "line one\nline two"}}));
+        TtagReadResult r;
+        ASSERT_TRUE(loader.ReaderForFile(file, 3, r));
+        EXPECT_EQ(r.Artist, QStringLiteral("Ärtist Ω"));
+        EXPECT_EQ(r.Title, QStringLiteral("Tïtle"));
+        EXPECT_EQ(r.Album, "Album");
+        EXPECT_EQ(r.TrackNo, 7u);
+        EXPECT_EQ(r.Date, "1999");
+        EXPECT_EQ(r.GenreString, "Blues");
+        EXPECT_EQ(r.GenreID, 0u);  // "Blues" is genre 0
+        EXPECT_EQ(r.MediaType, c.mediaType);
+        EXPECT_TRUE(r.TagType.startsWith(c.tagTypePrefix)) << r.TagType.toStdString();
+        if (c.mediaType == 1) {
+            EXPECT_NEAR(r.Duration, 1, 1);
+            EXPECT_EQ(r.SampleRate, c.sampleRate);
+            EXPECT_EQ(r.Channels, 2u);
+            EXPECT_GT(r.BitRate, 0u);
+        }
+        // Formats whose tags hold free-form lyrics carry them as "USLT".
+        if (QByteArray("mp3 ogg opus flac m4a wma").contains(c.ext)) {
+            EXPECT_TRUE(r.ExtraFields.contains(QStringLiteral("USLT=line one\nline two"))) << r.ExtraFields.join('|').toStdString();
+        }
+    }
+}
+
+TEST_F(TagReaderTaglib, ExtraFramesAreNameValueLinesAndHugeValuesAreCut) {
+    const QString templ = vjtest::TemplateMedia("mp3");
+    ASSERT_FALSE(templ.isEmpty());
+    const QString file = dir.filePath("extra.mp3");
+    const QString huge = QString(5000, QChar(0x00E9));  // two UTF-8 bytes each
+    ASSERT_TRUE(vjtest::CopyTagged(templ, file, {{"TITLE", "T"}, {"ALBUMARTIST", "Band"}, {"LYRICS", huge}}));
+    TtagReadResult r;
+    ASSERT_TRUE(loader.ReaderForFile(file, 1, r));
+    EXPECT_TRUE(r.ExtraFields.contains("ALBUMARTIST=Band"));
+    const auto lyrics = std::find_if(r.ExtraFields.begin(), r.ExtraFields.end(), [](const QString& l) { return l.startsWith("USLT="); });
+    ASSERT_NE(lyrics, r.ExtraFields.end());
+    // Cut to the 4095 bytes the buffer holds, at a character boundary.
+    EXPECT_EQ(lyrics->mid(5), QString(2047, QChar(0x00E9)));
+}
+
+TEST_F(TagReaderTaglib, RefusesOrReadsAsFarAsItGoesOnBadFiles) {
+    const QString mp3 = vjtest::TemplateMedia("mp3");
+    const QString flac = vjtest::TemplateMedia("flac");
+    ASSERT_FALSE(mp3.isEmpty());
+    ASSERT_FALSE(flac.isEmpty());
+    QByteArray brokenFlac = vjtest::ReadFile(flac);
+    brokenFlac[5] = '\xFF';  // inside the STREAMINFO header
+    brokenFlac[6] = '\xFF';
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool readable;
+    } cases[] = {
+        {"empty.mp3", QByteArray(), false},
+        {"text.mp3", QByteArray("this is not an MPEG stream at all\n").repeated(20), false},
+        {"truncated.flac", vjtest::ReadFile(flac).left(30), false},
+        {"broken.flac", brokenFlac, false},
+        {"truncated.mp3", vjtest::ReadFile(mp3).left(2000), true},
+        {"noext", vjtest::ReadFile(mp3), false},
+        {"cover.jpg", QByteArray("\xFF\xD8\xFF"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(c.name);
+        vjtest::WriteFile(file, c.bytes);
+        TtagReadResult r;
+        if (c.readable) {
+            EXPECT_TRUE(loader.ReaderForFile(file, 1, r));
+        } else {
+            EXPECT_FALSE(loader.ReaderForFile(file, 1, r) && r.Duration > 0 && r.SampleRate > 0);
+        }
+    }
+    TtagReadResult r;
+    EXPECT_FALSE(loader.ReaderForFile(dir.filePath("missing.mp3"), 1, r));
+}
+
+}  // namespace
