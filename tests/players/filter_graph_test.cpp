@@ -112,7 +112,7 @@ TEST_F(TmyFilterGraphTest, EndOfStreamStopsThenCompletesOnce) {
     ASSERT_TRUE(FGraph->Play());
     FLog.clear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return FLog.contains("complete"); }, 5000));
-    EXPECT_EQ(FLog, (QStringList{QStringLiteral("state %1").arg(psStopped), "complete"}));
+    EXPECT_EQ(FLog.join(", "), QStringList({QStringLiteral("state %1").arg(psStopped), "complete"}).join(", "));
     EXPECT_EQ(FGraph->GetState(), psStopped);
     EXPECT_FALSE(FGraph->TimerEnabled());
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <ostream>
+
 namespace vjtest {
 
 // A mono 16-bit WAV of a 440 Hz tone.
@@ -15,3 +17,6 @@ bool MakeVideo(const QString& path, int width, int height, int frames);
 void ForceTestSinks();
 
 }  // namespace vjtest
+
+// Readable failure messages for QString comparisons.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

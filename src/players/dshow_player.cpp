@@ -1,0 +1,103 @@
+#include "players/dshow_player.h"
+
+#include "library/audio_tag.h"
+
+std::function<void(TdshowPlayer&)> TdshowPlayer::ConfigureDialog;
+TdshowPlayer::TcoverArtLookup TdshowPlayer::CoverArtLookup;
+
+TdshowPlayer::TdshowPlayer() {
+    FVideoPlayers.push_back(std::make_unique<TVideoPlayer>());
+    FCurrentIndex = 0;
+    SetVideoPlayer(FVideoPlayers.front().get());
+    FVolume = Video().GetVolume();
+}
+
+TdshowPlayer::~TdshowPlayer() {
+    SetVideoPlayer(nullptr);
+    FVideoPlayers.clear();
+}
+
+void TdshowPlayer::PlayTag(const TaudioTagPtr& tag) {
+    const std::uint8_t volume = GetVolume();
+    if (!IsReady()) return;  // nothing plays, nothing fires; the last track stays current
+    if (!tag) {
+        FCurrentTag.reset();
+        return;
+    }
+    FCurrentTag = tag->Clone();
+    const TaudioTagPtr current = FCurrentTag;  // a handler may start the next track meanwhile
+    Video().OpenAndPlay(current->Filename());
+    DoPlaybackStart(current);
+    SetVolume(volume);
+}
+
+void TdshowPlayer::PlayFile(const QString& fileName) {
+    Stop();
+    auto tag = std::make_shared<TaudioTag>();
+    tag->SetMediaType(mtURL);
+    tag->SetFilename(fileName);
+    FCurrentTag = tag;
+    DirectFileName = fileName;
+    Video().OpenAndPlay(fileName);
+    DoPlaybackStart(nullptr);
+}
+
+void TdshowPlayer::SetVolume(std::uint8_t volume) {
+    // The output changes first, so a listener of the volume event reads the new value.
+    FVolume = volume;
+    Video().SetVolume(volume);
+    TcustomMediaPlayer::SetVolume(volume);
+}
+
+void TdshowPlayer::Play() {
+    switch (GetState()) {
+        case psPaused: Video().Play(); break;
+        case psStopped: PlayNext(); break;
+        default: break;
+    }
+}
+
+void TdshowPlayer::Pause() {
+    for (auto& video : FVideoPlayers) video->Pause();
+}
+
+void TdshowPlayer::PlayNext() {
+    TaudioTagPtr next;
+    DoGetNextTagger(next);
+    PlayTag(next);
+}
+
+void TdshowPlayer::Configure() {
+    if (ConfigureDialog) ConfigureDialog(*this);
+}
+
+void TdshowPlayer::LoadSettings(TiniFile& ini, const QString& section) {
+    TcustomMediaPlayer::LoadSettings(ini, section);
+    for (auto& video : FVideoPlayers) video->LoadSettings(ini, section);
+}
+
+void TdshowPlayer::SaveSettings(TiniFile& ini, const QString& section) {
+    TcustomMediaPlayer::SaveSettings(ini, section);
+    Video().SaveSettings(ini, section);
+}
+
+void TdshowPlayer::Initialise(quintptr applicationWindow) {
+    TcustomMediaPlayer::Initialise(applicationWindow);
+    for (auto& video : FVideoPlayers) video->Initialise();
+}
+
+void TdshowPlayer::Uninitialise() {
+    TcustomMediaPlayer::Uninitialise();
+    Video().Uninitialise();
+}
+
+void TdshowPlayer::LoadCoverArt(const QString& coverFolder, bool onlyCoverFolder, QImage* picture, bool loadPicture,
+                                const TcoverArtMaskList* masks, QString& imageName) {
+    if (!FCurrentTag) {
+        imageName.clear();
+        return;
+    }
+    if (CoverArtLookup)
+        CoverArtLookup(*FCurrentTag, coverFolder, picture, imageName, masks, onlyCoverFolder,
+                       CoverArtUseFolderDefault, loadPicture);
+}

@@ -1,0 +1,64 @@
+// The in-process engine: plays tracks and files through its video players' GStreamer graphs.
+// Owns its video players (one is made with the engine) and its own copy of the current track.
+// The volume is the engine's: every file it opens is played at it, whatever happened to the
+// file before. UI thread only.
+#pragma once
+
+#include "players/custom_media_player.h"
+#include "players/video_player.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TdshowPlayer : public TcustomMediaPlayer {
+public:
+    // Shows the engine's settings window; installed by the players' ui target.
+    static std::function<void(TdshowPlayer& player)> ConfigureDialog;
+    // Finds a track's cover art; installed by whoever knows the library's cover-art rules.
+    using TcoverArtLookup = std::function<void(const TaudioTag& tag, const QString& coverFolder, QImage* picture,
+                                               QString& imageName, const TcoverArtMaskList* masks,
+                                               bool onlyCoverFolder, bool useFolderDefault, bool loadPicture)>;
+    static TcoverArtLookup CoverArtLookup;
+
+    TdshowPlayer();
+    ~TdshowPlayer() override;
+
+    void VideoPlaybackFinished() override { DoPlaybackFinished(FCurrentTag); }
+    void VideoStateChange(TmediaPlayState state) override { DoStateChange(state); }
+    void VideoTimeChange(std::uint32_t msPos, std::uint32_t msLength) override { DoTimeChange(msPos, msLength); }
+
+    bool IsReady() const override { return Video().IsReady(); }
+    TmediaPlayState GetState() const override { return Video().GetState(); }
+    std::uint32_t GetSupportLevel() const override { return 2; }
+    TaudioTagPtr GetCurrentTag() const override { return FCurrentTag; }
+    void PlayTag(const TaudioTagPtr& tag) override;
+    std::uint32_t GetPosition() const override { return Video().GetPosition(); }
+    void SetPosition(std::uint32_t ms) override { Video().SetPosition(ms); }
+    std::uint8_t GetVolume() const override { return FVolume; }
+    void SetVolume(std::uint8_t volume) override;
+    void Play() override;
+    void Stop() override { Video().Stop(); }
+    void Pause() override;
+    void PlayNext() override;
+    void PlayFile(const QString& fileName) override;
+    void Configure() override;
+    void LoadSettings(TiniFile& ini, const QString& section) override;
+    void SaveSettings(TiniFile& ini, const QString& section) override;
+    void Initialise(quintptr applicationWindow) override;
+    void Uninitialise() override;
+    void JukeboxChanged() override {}
+    void LoadCoverArt(const QString& coverFolder, bool onlyCoverFolder, QImage* picture, bool loadPicture,
+                      const TcoverArtMaskList* masks, QString& imageName) override;
+
+    int VideoPlayerCount() const noexcept { return static_cast<int>(FVideoPlayers.size()); }
+    TVideoPlayer& VideoPlayerAt(int index) { return *FVideoPlayers.at(static_cast<size_t>(index)); }
+    TVideoPlayer& Video() { return *FVideoPlayers.at(static_cast<size_t>(FCurrentIndex)); }
+    const TVideoPlayer& Video() const { return *FVideoPlayers.at(static_cast<size_t>(FCurrentIndex)); }
+
+private:
+    std::vector<std::unique_ptr<TVideoPlayer>> FVideoPlayers;
+    int FCurrentIndex = 0;
+    TaudioTagPtr FCurrentTag;
+    std::uint8_t FVolume = 255;
+};

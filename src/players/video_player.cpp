@@ -1,0 +1,81 @@
+#include "players/video_player.h"
+
+#include "common/ini_file.h"
+#include "players/headless_graph_panel.h"
+
+TVideoPlayer::TpanelFactory TVideoPlayer::PanelFactory;
+
+TVideoPlayer::TVideoPlayer() : FGraph(std::make_unique<TmyFilterGraph>()) {
+    FGraph->OnStateChange = [this](TmyFilterGraph* g) { GraphStateChange(g); };
+    FGraph->OnTimer = [this](TmyFilterGraph* g) { GraphTimer(g); };
+    FGraph->OnComplete = [this](TmyFilterGraph* g) { GraphComplete(g); };
+    if (PanelFactory) FPanel = PanelFactory();
+    if (!FPanel) FPanel = std::make_unique<TheadlessGraphPanel>();
+    FPanel->SetPanelVisible(false);
+    FPanel->SetGraph(FGraph.get());
+    FGraph->SetPanel(FPanel.get());
+    DoubleClickFullScreen = true;
+    FPanel->SetDoubleClickFullScreen(true);
+    SetAutoHide(true);
+}
+
+TVideoPlayer::~TVideoPlayer() {
+    FGraph->SetPanel(nullptr);
+    FPanel->SetGraph(nullptr);
+    FPanel.reset();
+    FGraph.reset();
+}
+
+void TVideoPlayer::SetVideoSoundCard(const QString& name) {
+    TcustomVideoPlayer::SetVideoSoundCard(name);
+    FGraph->SetSoundDevice(name);
+}
+
+void TVideoPlayer::SetParent(QObject* parent) {
+    TcustomVideoPlayer::SetParent(parent);
+    FPanel->SetParentControl(parent);
+    FGraph->WindowHandleChanged();
+    SetAutoHide(GetAutoHide());
+    FPanel->SetPanelEnabled(true);
+}
+
+bool TVideoPlayer::Stop() {
+    FStopRequested = true;
+    const bool ok = FGraph->Stop();
+    FStopRequested = false;
+    return ok;
+}
+
+void TVideoPlayer::LoadSettings(TiniFile& ini, const QString& section) {
+    FGraph->SetForcedSinks(ini.ReadString(section, QStringLiteral("AudioSink")),
+                           ini.ReadString(section, QStringLiteral("VideoSink")));
+    TcustomVideoPlayer::LoadSettings(ini, section);
+    FPanel->SetDoubleClickFullScreen(DoubleClickFullScreen);
+}
+
+void TVideoPlayer::SaveSettings(TiniFile& ini, const QString& section) {
+    TcustomVideoPlayer::SaveSettings(ini, section);
+    // Written only when set, so an ordinary settings file gains no keys.
+    if (!FGraph->ForcedAudioSink().isEmpty() || ini.ValueExists(section, QStringLiteral("AudioSink")))
+        ini.WriteString(section, QStringLiteral("AudioSink"), FGraph->ForcedAudioSink());
+    if (!FGraph->ForcedVideoSink().isEmpty() || ini.ValueExists(section, QStringLiteral("VideoSink")))
+        ini.WriteString(section, QStringLiteral("VideoSink"), FGraph->ForcedVideoSink());
+}
+
+// A graph that stops by itself (while a new file is opened) reports nothing; a stop asked for
+// and every other state do.
+void TVideoPlayer::GraphStateChange(TmyFilterGraph* graph) {
+    const TmediaPlayState state = graph->GetState();
+    if ((FStopRequested || state != psStopped) && FEvents && FEvents->OnStateChange)
+        FEvents->OnStateChange(this, state);
+    FStopRequested = false;
+}
+
+void TVideoPlayer::GraphTimer(TmyFilterGraph*) {
+    if (FEvents && FEvents->OnTimeChange) FEvents->OnTimeChange(this, GetPosition(), GetDuration());
+}
+
+void TVideoPlayer::GraphComplete(TmyFilterGraph* graph) {
+    if (FEvents && FEvents->OnPlaybackFinished) FEvents->OnPlaybackFinished(this);
+    if (FEvents && FEvents->OnStateChange) FEvents->OnStateChange(this, graph->GetState());
+}

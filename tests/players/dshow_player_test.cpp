@@ -1,0 +1,225 @@
+#include "common/ini_file.h"
+#include "library/audio_tag.h"
+#include "media_fixtures.h"
+#include "players/dshow_player.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace {
+
+TaudioTagPtr Track(const QString& file, const QString& title = QStringLiteral("Tone")) {
+    auto tag = std::make_shared<TaudioTag>();
+    tag->SetFilename(file);
+    tag->SetTitle(title);
+    tag->SetMediaType(mtAudio);
+    return tag;
+}
+
+class TdshowPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vjtest::ForceTestSinks();
+        ASSERT_TRUE(FDir.isValid());
+        FWav = FDir.filePath("tone.wav");
+        vjtest::MakeWav(FWav, 0.6);
+        FEvents.OnPlaybackStart = [this](TObject*, const TaudioTagPtr& tag) {
+            FLog << "start " + (tag ? tag->Title() : QStringLiteral("-"));
+        };
+        FEvents.OnPlaybackFinished = [this](TObject*, const TaudioTagPtr& tag) {
+            FLog << "finished " + (tag ? tag->Title() : QStringLiteral("-"));
+        };
+        FEvents.OnStateChange = [this](TObject*, TmediaPlayState s) { FLog << QStringLiteral("state %1").arg(s); };
+        FEvents.OnVolumeChange = [this](TObject*, std::uint8_t v) {
+            FLog << QStringLiteral("volume %1 reads %2").arg(v).arg(FPlayer.GetVolume());
+        };
+        FEvents.OnTimeChange = [this](TObject*, std::uint32_t pos, std::uint32_t len) {
+            FLog << QStringLiteral("time %1/%2").arg(pos).arg(len);
+        };
+        FEvents.OnGetNextTagger = [this](TObject*, TaudioTagPtr& tag) {
+            FLog << "next?";
+            if (!FQueue.empty()) {
+                tag = FQueue.front();
+                FQueue.erase(FQueue.begin());
+            }
+        };
+        TiniFile settings;
+        FPlayer.LoadSettings(settings, "Player");  // chooses the default sound output
+        FPlayer.SetEvents(&FEvents);
+        ASSERT_TRUE(FPlayer.IsReady());
+    }
+
+    QTemporaryDir FDir;
+    QString FWav;
+    TdshowPlayer FPlayer;
+    TcustomMediaPlayerEvents FEvents;
+    std::vector<TaudioTagPtr> FQueue;
+    QStringList FLog;
+};
+
+TEST_F(TdshowPlayerTest, ATrackReportsStartVolumeTimeFinishedAndStopped) {
+    FPlayer.SetVolume(200);
+    FLog.clear();
+    const auto track = Track(FWav);
+    FPlayer.PlayTag(track);
+    EXPECT_EQ(FLog.join(", "), QStringList({"state 1", "start Tone", "volume 200 reads 200"}).join(", "));
+    ASSERT_NE(FPlayer.GetCurrentTag(), nullptr);
+    EXPECT_NE(FPlayer.GetCurrentTag(), track);  // the engine plays its own copy
+    EXPECT_EQ(FPlayer.GetTitle(), "Tone");
+
+    FLog.clear();
+    FPlayer.Video().Graph().TimerTick();  // one tick of the 500 ms timer
+    EXPECT_EQ(FLog.join(", "), QStringList({"time 0/0"}).join(", "));  // whole seconds: 0.6 s is 0 of 0
+
+    FLog.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FLog.isEmpty() && FLog.last() == "state 0"; }, 5000));
+    // The real timer may have reported the time meanwhile, always before the end.
+    const QStringList ending = FLog.filter(QRegularExpression("^(?!time )"));
+    EXPECT_EQ(ending.join(", "), "finished Tone, state 0");
+    EXPECT_EQ(FLog.mid(FLog.size() - 2).join(", "), "finished Tone, state 0");
+    QTest::qWait(100);
+    EXPECT_EQ(FLog.count("finished Tone"), 1);
+}
+
+TEST_F(TdshowPlayerTest, PlayResumesStartsNextOrDoesNothing) {
+    // Stopped: asks for the next track.
+    FQueue = {Track(FWav, "First")};
+    FPlayer.Play();
+    EXPECT_TRUE(FLog.contains("next?"));
+    EXPECT_TRUE(FLog.contains("start First"));
+    EXPECT_EQ(FPlayer.GetState(), psPlaying);
+
+    // Playing: nothing.
+    FLog.clear();
+    FPlayer.Play();
+    EXPECT_TRUE(FLog.isEmpty());
+
+    // Paused: resumes without asking.
+    FPlayer.Pause();
+    EXPECT_EQ(FPlayer.GetState(), psPaused);
+    FLog.clear();
+    FPlayer.Play();
+    EXPECT_EQ(FPlayer.GetState(), psPlaying);
+    EXPECT_EQ(FLog.join(", "), QStringList({"state 1"}).join(", "));
+
+    FLog.clear();
+    FPlayer.Stop();
+    EXPECT_EQ(FLog.join(", "), QStringList({"state 0"}).join(", "));
+    EXPECT_EQ(FPlayer.GetState(), psStopped);
+}
+
+TEST_F(TdshowPlayerTest, NoNextTrackPlaysNothing) {
+    FPlayer.PlayNext();
+    EXPECT_EQ(FLog.join(", "), QStringList({"next?"}).join(", "));
+    EXPECT_EQ(FPlayer.GetCurrentTag(), nullptr);
+    EXPECT_EQ(FPlayer.GetState(), psStopped);
+
+    FPlayer.SetEvents(nullptr);  // no sink at all
+    FPlayer.PlayNext();
+    EXPECT_EQ(FPlayer.GetCurrentTag(), nullptr);
+
+    TcustomMediaPlayerEvents empty;  // a sink without the handler
+    FPlayer.SetEvents(&empty);
+    TaudioTagPtr next = Track(FWav);
+    FPlayer.DoGetNextTagger(next);
+    EXPECT_EQ(next, nullptr);
+}
+
+TEST_F(TdshowPlayerTest, PlayFileStartsWithAnEmptyTrack) {
+    FPlayer.PlayFile(FWav);
+    EXPECT_EQ(FLog.last(), "start -");
+    EXPECT_EQ(FPlayer.DirectFileName, FWav);
+    ASSERT_NE(FPlayer.GetCurrentTag(), nullptr);
+    EXPECT_EQ(FPlayer.GetCurrentTag()->MediaType(), mtURL);
+    EXPECT_EQ(FPlayer.GetCurrentTag()->Filename(), FWav);
+    EXPECT_EQ(FPlayer.GetState(), psPlaying);
+}
+
+TEST_F(TdshowPlayerTest, ABrokenTrackChangesNeitherVolumeNorTheNextTrack) {
+    FPlayer.SetVolume(90);
+    FPlayer.PlayTag(Track(FDir.filePath("missing.mp3"), "Missing"));
+    EXPECT_EQ(FPlayer.GetState(), psStopped);
+    EXPECT_EQ(FPlayer.GetVolume(), 90);
+    FPlayer.PlayTag(Track(FWav));
+    EXPECT_EQ(FPlayer.GetState(), psPlaying);
+    EXPECT_EQ(FPlayer.Video().Graph().GetVolume(), 90);
+}
+
+TEST_F(TdshowPlayerTest, OpeningTheNextFileReportsNoStop) {
+    FPlayer.PlayTag(Track(FWav, "One"));
+    FLog.clear();
+    FPlayer.PlayTag(Track(FWav, "Two"));
+    EXPECT_FALSE(FLog.contains("state 0")) << FLog.join(", ").toStdString();
+    EXPECT_TRUE(FLog.contains("start Two"));
+}
+
+TEST_F(TdshowPlayerTest, MuteSetsAsideAndRestoresTheVolume) {
+    FPlayer.SetVolume(180);
+    FLog.clear();
+    FPlayer.SetMute(true);
+    FPlayer.SetMute(true);
+    EXPECT_TRUE(FPlayer.GetMute());
+    EXPECT_EQ(FPlayer.GetVolume(), 0);
+    FPlayer.SetMute(false);
+    EXPECT_EQ(FPlayer.GetVolume(), 180);
+    EXPECT_EQ(FLog.join(", "), QStringList({"volume 0 reads 0", "volume 180 reads 180"}).join(", "));
+
+    // A muted player saves the volume it comes back at.
+    FPlayer.SetMute(true);
+    TiniFile ini;
+    FPlayer.SaveSettings(ini, "Player");
+    EXPECT_EQ(ini.ReadInteger("Player", "Volume", -1), 180);
+}
+
+TEST_F(TdshowPlayerTest, LoadsTheStoredVolume) {
+    struct Case { const char* stored; int want; };
+    const Case cases[] = {{"0", 128}, {"1", 1}, {"200", 200}, {"255", 255}, {"300", 255}, {nullptr, 77}};
+    for (const auto& c : cases) {
+        FPlayer.SetVolume(77);
+        TiniFile ini;
+        if (c.stored) ini.WriteString("Player", "Volume", c.stored);
+        FPlayer.LoadSettings(ini, "Player");
+        EXPECT_EQ(FPlayer.GetVolume(), c.want) << (c.stored ? c.stored : "missing");
+    }
+}
+
+TEST_F(TdshowPlayerTest, ATimeListenerThatThrowsIsIgnored) {
+    FEvents.OnTimeChange = [](TObject*, std::uint32_t, std::uint32_t) { throw std::runtime_error("busy"); };
+    EXPECT_NO_THROW(FPlayer.DoTimeChange(1000, 2000));
+}
+
+TEST(TVideoPlayerSettings, ReadsAndWritesThePictureSettings) {
+    vjtest::ForceTestSinks();
+    TVideoPlayer video;
+    TiniFile ini;
+    video.LoadSettings(ini, "Player");
+    EXPECT_EQ(video.VideoSoundCard(), DefaultSoundDeviceName);  // missing key: the default output
+    EXPECT_EQ(video.Graph().SoundDeviceName(), DefaultSoundDeviceName);
+    EXPECT_FALSE(video.GetAutoFullScreen());
+    EXPECT_TRUE(video.DoubleClickFullScreen);
+    EXPECT_TRUE(video.GetAutoHide());
+
+    ini.WriteBool("Player", "AutoFullScreen", true);
+    ini.WriteBool("Player", "DoubleClickFullScreen", false);
+    ini.WriteString("Player", "VideoSoundCard", "Nowhere");
+    video.LoadSettings(ini, "Player");
+    EXPECT_TRUE(video.GetAutoFullScreen());
+    EXPECT_FALSE(video.DoubleClickFullScreen);
+    EXPECT_EQ(video.Graph().SoundDeviceName(), DefaultSoundDeviceName);  // not found: the default
+
+    TiniFile saved;
+    video.SaveSettings(saved, "Player");
+    EXPECT_TRUE(saved.ReadBool("Player", "AutoFullScreen", false));
+    EXPECT_FALSE(saved.ReadBool("Player", "DoubleClickFullScreen", true));
+    EXPECT_EQ(saved.ReadInteger("Player", "FullScreenMonitor", -1), 0);
+    EXPECT_EQ(saved.ReadString("Player", "VideoSoundCard"), "Nowhere");
+    EXPECT_FALSE(saved.ValueExists("Player", "AudioSink"));
+}
+
+}  // namespace
