@@ -146,8 +146,10 @@ void TmyKeyboard::LayoutKeys() {
         double accumulated = 0;
         while (index < FKeys.size() && std::lround(accumulated * 10) < static_cast<long>(FWidthCount) * 10) {
             TmyKeyboardKey& key = FKeys[index++];
-            const int pixels = FWidthCount <= accumulated + key.Width
-                                   ? width() - x
+            // Widths like 10/9 do not add up exactly in floating point; measured in tenths of a
+            // unit, as the row's end is, the last key of a row always takes what is left.
+            const bool last = static_cast<long>(FWidthCount) * 10 <= std::lround((accumulated + key.Width) * 10);
+            const int pixels = last ? width() - x
                                    : static_cast<int>(std::lround(key.Width / FWidthCount * width()));
             key.Rect = QRect(QPoint(x, r * rowHeight), QPoint(x + pixels - 1, (r + 1) * rowHeight - 1));
             x += pixels;
