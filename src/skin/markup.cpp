@@ -215,14 +215,21 @@ QString ColorToText(const QColor& color) {
         .toUpper();
 }
 
-QColor TextToColor(const QString& text) {
+bool TryTextToColor(const QString& text, QColor& color) {
     const QString hex = text.startsWith(u'#') ? text.mid(1) : text;
     const auto isHex = [](QChar c) {
         return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
     };
-    if (hex.size() != 6 || !std::all_of(hex.begin(), hex.end(), isHex)) return Qt::black;
+    if (hex.size() != 6 || !std::all_of(hex.begin(), hex.end(), isHex)) return false;
     const uint rgb = hex.toUInt(nullptr, 16);
-    return QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    color = QColor::fromRgb((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    return true;
+}
+
+QColor TextToColor(const QString& text) {
+    QColor color = Qt::black;
+    TryTextToColor(text, color);
+    return color;
 }
 
 QString FontToTag(const TmarkupFont& font) {

@@ -47,6 +47,8 @@ QString FontToTag(const TmarkupFont& font);
 QString ColorToText(const QColor& color);
 // Six hexadecimal digits red, green, blue, with or without "#", either case; anything else is black.
 QColor TextToColor(const QString& text);
+// The same, telling whether the text parsed; color is left alone when it did not.
+bool TryTextToColor(const QString& text, QColor& color);
 
 // Applies the attributes of a font tag's text (everything after "font ") to font.
 void ApplyFontTagAttributes(const QString& attributes, TmarkupFont& font);

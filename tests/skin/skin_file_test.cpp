@@ -1,0 +1,320 @@
+#include "skin/skin_file.h"
+
+#include "common/errors.h"
+#include "common/global_prefs.h"
+#include "common/ini_file.h"
+#include "skin/font_container.h"
+#include "skin/markup.h"
+#include "skin/my_skin_button.h"
+#include "skin/my_skin_scroll_bar.h"
+#include "skin/skin_list.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+// A template with a recognisable pattern in every pixel, so a copy that is off by one shows.
+QImage Pattern(int w, int h, int seed) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb((x * 7 + seed) & 0xFF, (y * 13 + seed) & 0xFF, (x + y + seed) & 0xFF));
+    return img;
+}
+
+void SaveImage(const QString& path, const QImage& image) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ASSERT_TRUE(image.save(path)) << path.toStdString();
+}
+
+bool SamePixels(const QImage& a, const QImage& b) {
+    return a.size() == b.size() && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+}
+
+// A window with the controls a skin names.
+struct SkinnedWindow {
+    std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
+    TmySkinButton* Play = Add<TmySkinButton>("btnPlay");
+    TmySkinButton* Wide = Add<TmySkinButton>("btnWide");
+    TmySkinButton* Check = Add<TmySkinButton>("btnCheck");
+    TmySkinScrollBar* VBar = Add<TmySkinScrollBar>("sbList");
+    TmySkinScrollBar* HBar = Add<TmySkinScrollBar>("sbVolume");
+
+    SkinnedWindow() {
+        Wide->SetIsStretchButton(true);
+        Wide->resize(300, 50);
+        Check->SetIsCheckButton(true);
+        HBar->SetKind(msbHorizontal);
+        VBar->resize(10, 200);
+        HBar->resize(200, 10);
+    }
+
+    template <class T>
+    T* Add(const char* name) {
+        auto* c = new T(Window.get());
+        c->setObjectName(name);
+        return c;
+    }
+};
+
+}  // namespace
+
+TEST(SkinList, ScanListsSkinFoldersDefaultFirstThenByTitle) {
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    vjtest::WriteFile(root + "/zeta/skin.usk", "[Info]\nTitle=Zeta\nDescription=Dark\nCreator=Me\n");
+    vjtest::WriteFile(root + "/one/skin.usk", "[Info]\nTitle=alpha\n");
+    vjtest::WriteFile(root + "/Beta/skin.usk", "garbage line\n[Colors]\nButtonColor=#000000\n");
+    vjtest::WriteFile(root + "/NoSkin/readme.txt", "not a skin");
+    TskinRecList list;
+    list.Scan(root);
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list[0].Title, "Default");  // added although its folder is missing
+    EXPECT_EQ(list[0].FileName, QDir(root).absolutePath() + "/Default/skin.usk");
+    EXPECT_EQ(list[1].Title, "alpha");
+    EXPECT_EQ(list[2].Title, "Beta");     // the folder name when the file gives no title
+    EXPECT_EQ(list[3].Title, "Zeta");
+    EXPECT_EQ(list[3].Description, "Dark");
+    EXPECT_EQ(list[3].Creator, "Me");
+
+    vjtest::WriteFile(root + "/Default/skin.usk", "[Info]\nTitle=Zz Standard\n");
+    list.Scan(root);
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list[0].Title, "Zz Standard");  // the Default folder leads whatever its title
+    EXPECT_EQ(list.IndexOfFile(root + "/one/skin.usk"), 1);
+}
+
+TEST(SkinFile, ControlsTakeTheSizeOfOneFrame) {
+    QTemporaryDir dir;
+    const QString skin = dir.path() + "/Test";
+    SaveImage(skin + "/btnPlay_image.bmp", Pattern(240, 40, 1));
+    SaveImage(skin + "/btnWide_image.bmp", Pattern(240, 40, 2));
+    SaveImage(skin + "/btnCheck_image.bmp", Pattern(250, 30, 3));
+    SaveImage(skin + "/sbList_image.bmp", Pattern(60, 90, 4));
+    SaveImage(skin + "/sbVolume_image.bmp", Pattern(90, 60, 5));
+    vjtest::WriteFile(skin + "/skin.usk", "[Info]\nTitle=Test\n");
+
+    SkinnedWindow w;
+    TskinFile file;
+    file.SetSkinsFolder(dir.path());
+    file.RegisterWindow(w.Window.get());
+    file.LoadSkin(skin + "/skin.usk");
+    EXPECT_TRUE(file.Problems.isEmpty()) << file.Problems.join("\n").toStdString();
+
+    struct SizeCase { QWidget* control; QSize want; };
+    const SizeCase cases[] = {
+        {w.Play, {80, 40}},    // 3 frames
+        {w.Wide, {300, 50}},   // a stretch button keeps its size
+        {w.Check, {50, 30}},   // 5 frames
+        {w.VBar, {20, 200}},   // vertical: the frame width only
+        {w.HBar, {200, 20}},   // horizontal: frames stacked, the frame height only
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.control->size(), c.want) << c.control->objectName().toStdString();
+}
+
+TEST(SkinFile, SavedSkinLoadsBackPixelForPixel) {
+    QTemporaryDir dir;
+    const QImage play = Pattern(240, 40, 11), bar = Pattern(60, 90, 12), key = Pattern(30, 30, 13);
+    const QImage stars = Pattern(48, 16, 14), frame = Pattern(20, 20, 15);
+    QImage cover = Pattern(64, 64, 16);
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    for (int i = 4; i < 12; ++i) icon.setPixel(i, i, qRgb(0, 200, 0));
+
+    TfontContainer fonts("MainFonts", "Main window");
+    fonts.AddFont("Track Title", QFont("DejaVu Sans", 14), QColor(1, 2, 3)).ColorNiceName = "Back ground";
+    fonts.AddColor("Odd Row", QColor(40, 50, 60));
+
+    QString saved;
+    {
+        SkinnedWindow w;
+        w.Play->SetSkinBitmap(play);
+        w.VBar->SetSkinBitmap(bar);
+        w.VBar->SetStretchDraw(true);
+        TskinFile file;
+        file.SetSkinsFolder(dir.path());
+        file.RegisterWindow(w.Window.get());
+        file.RegisterFontContainer(&fonts);
+        file.ButtonColor = QColor(10, 20, 30);
+        file.PanelColor = QColor(200, 100, 0);
+        file.FontShadows = true;
+        file.FormatStrings = {"Queue=%a - %t"};
+        file.KeyImage.Image = key;
+        file.CoverFrameBitmap.Image = frame;
+        QByteArray jpeg;
+        {
+            QBuffer b(&jpeg);
+            b.open(QIODevice::WriteOnly);
+            cover.save(&b, "JPG");
+        }
+        file.NoCoverImage = {QImage::fromData(jpeg), jpeg, "jpeg"};
+        file.SmallStars = stars;
+        file.BuiltInIcons = {icon};
+        file.Icons = {icon};
+        fonts.Items[0].font.setBold(true);
+        fonts.Items[0].Color = QColor(7, 8, 9);
+        saved = file.ExportSkin("Round Trip");
+        EXPECT_EQ(QFileInfo(saved).absolutePath(), dir.path() + "/Round Trip");
+        // The JPEG is kept as it was, not re-encoded.
+        EXPECT_EQ(vjtest::ReadFile(dir.path() + "/Round Trip/NoCover_image.jpg"), jpeg);
+    }
+
+    fonts.Items[0].font = QFont("Liberation Serif", 9);
+    fonts.Items[0].FontColor = Qt::black;
+    fonts.Items[0].Color = Qt::black;
+    fonts.Colors[0].color = Qt::black;
+    SkinnedWindow w;
+    TskinFile file;
+    file.SetSkinsFolder(dir.path());
+    file.RegisterWindow(w.Window.get());
+    file.RegisterFontContainer(&fonts);
+    QImage otherIcon(16, 16, QImage::Format_ARGB32);
+    otherIcon.fill(Qt::red);
+    file.BuiltInIcons = {otherIcon};
+    file.LoadSkin(saved);
+    EXPECT_TRUE(file.Problems.isEmpty()) << file.Problems.join("\n").toStdString();
+
+    EXPECT_TRUE(SamePixels(w.Play->SkinBitmap(), play));
+    EXPECT_TRUE(SamePixels(w.VBar->SkinBitmap(), bar));
+    EXPECT_TRUE(w.VBar->StretchDraw());
+    EXPECT_FALSE(w.Check->UsesSkinBitmap());  // had no skin bitmap: keeps its default
+    EXPECT_TRUE(SamePixels(file.KeyImage.Image, key));
+    EXPECT_TRUE(SamePixels(file.CoverFrameBitmap.Image, frame));
+    EXPECT_TRUE(SamePixels(file.SmallStars, stars));
+    EXPECT_EQ(file.NoCoverImage.Format, "jpeg");
+    EXPECT_EQ(file.Title, "Round Trip");
+    EXPECT_EQ(file.ButtonColor, QColor(10, 20, 30));
+    EXPECT_EQ(file.PanelColor, QColor(200, 100, 0));
+    EXPECT_TRUE(file.FontShadows);
+    EXPECT_EQ(file.FormatStrings, QStringList{"Queue=%a - %t"});
+    ASSERT_EQ(file.Icons.size(), 1);
+    EXPECT_EQ(file.Icons[0].pixelColor(5, 5), QColor(0, 200, 0));
+    EXPECT_EQ(file.Icons[0].pixelColor(0, 0).alpha(), 0);  // magenta came back transparent
+    EXPECT_EQ(fonts.Items[0].font.family(), "DejaVu Sans");
+    EXPECT_EQ(fonts.Items[0].font.pointSize(), 14);
+    EXPECT_TRUE(fonts.Items[0].font.bold());
+    EXPECT_EQ(fonts.Items[0].FontColor, QColor(1, 2, 3));
+    EXPECT_EQ(fonts.Items[0].Color, QColor(7, 8, 9));
+    EXPECT_EQ(fonts.Colors[0].color, QColor(40, 50, 60));
+    // The colours reached the controls and the shared preferences.
+    EXPECT_EQ(w.Play->ButtonSkinColors().Color1(), QColor(10, 20, 30));
+    EXPECT_EQ(w.Play->ButtonSkinColors().Color3(), QColor(200, 100, 0));
+    EXPECT_EQ(w.Play->OuterSkinColors().Color2(), QColor(10, 20, 30));
+    EXPECT_EQ(w.VBar->OuterSkinColors().Color1(), QColor(200, 100, 0));
+    EXPECT_EQ(TglobalPrefs::Instance().ButtonColor(), QColor(10, 20, 30));
+    EXPECT_EQ(MarkupStarImage().size(), stars.size());  // the stars tag draws the skin's picture
+    EXPECT_EQ(MarkupStarImage().pixel(5, 5), stars.pixel(5, 5));
+    SetMarkupStarImage(DefaultMarkupStarImage());
+
+    const TiniFile ini(saved);
+    EXPECT_EQ(ini.ReadString("Colors", "ButtonColor"), "#0A141E");
+    EXPECT_EQ(ini.ReadString("MainFonts", "TrackTitleSize"), "14");
+    EXPECT_EQ(ini.ReadString("MainFonts", "TrackTitleBackground"), "#070809");
+    EXPECT_EQ(ini.ReadString("MainFonts", "colorOddRow"), "#28323C");
+}
+
+TEST(SkinFile, ExportRefusesNamesThatAreNotPlainFileNames) {
+    QTemporaryDir dir;
+    TskinFile file;
+    file.SetSkinsFolder(dir.path() + "/Skins");
+    for (const char* name : {"", " ", ".", "..", "a/b", "../Evil", "a\\b", "a:b", "what?", "x*y"}) {
+        try {
+            file.ExportSkin(QString::fromUtf8(name));
+            ADD_FAILURE() << "accepted \"" << name << "\"";
+        } catch (const EvjError& e) {
+            EXPECT_EQ(e.Message(), InvalidSkinNameText) << name;
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/Skins"));  // nothing was created
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/Evil"));
+    EXPECT_TRUE(QFileInfo::exists(file.ExportSkin("Night Club 2")));
+}
+
+TEST(SkinFile, BadSkinFallsBackPerControlAndSaysWhatWasWrong) {
+    QTemporaryDir dir;
+    const QString skin = dir.path() + "/Bad";
+    vjtest::WriteFile(dir.path() + "/secret.bmp", "outside");
+    SaveImage(dir.path() + "/outside.bmp", Pattern(240, 40, 20));
+    SaveImage(skin + "/good.bmp", Pattern(240, 40, 21));
+    SaveImage(skin + "/BTNCHECK_IMAGE.BMP", Pattern(250, 30, 22));  // found whatever its letter case
+    SaveImage(skin + "/odd.bmp", Pattern(241, 40, 23));
+    SaveImage(skin + "/huge.png", QImage(9000, 2, QImage::Format_RGB32));
+    vjtest::WriteFile(skin + "/broken.bmp", "BM this is not a bitmap");
+    vjtest::WriteFile(skin + "/skin.usk",
+                      "this line means nothing\n"
+                      "[Unknown Section]\nfoo=bar\n"
+                      "[Colors]\nButtonColor=not a colour\nPanelColor=102030\n"
+                      "[btnPlay]\nImage=../outside.bmp\n"
+                      "[btnWide]\nImage=good.bmp\n"
+                      "[sbList]\nImage=broken.bmp\n"
+                      "[sbVolume]\nImage=huge.png\n"
+                      "[Keyboard]\nKeyImage=/etc/passwd\n"
+                      "[NoCover]\nNoCoverImage=missing.jpg\n");
+    SkinnedWindow w;
+    // A control whose frames do not divide its bitmap.
+    auto* odd = w.Add<TmySkinButton>("btnOdd");
+    TiniFile extra(skin + "/skin.usk");
+    extra.WriteString("btnOdd", "Image", "odd.bmp");
+    extra.UpdateFile();
+
+    TskinFile file;
+    file.SetSkinsFolder(dir.path());
+    file.RegisterWindow(w.Window.get());
+    file.LoadSkin(skin + "/skin.usk");
+
+    EXPECT_FALSE(w.Play->UsesSkinBitmap());
+    EXPECT_TRUE(w.Wide->UsesSkinBitmap());   // the rest of the skin still applies
+    EXPECT_TRUE(w.Check->UsesSkinBitmap());
+    EXPECT_FALSE(w.VBar->UsesSkinBitmap());
+    EXPECT_FALSE(w.HBar->UsesSkinBitmap());
+    EXPECT_FALSE(odd->UsesSkinBitmap());
+    EXPECT_TRUE(file.KeyImage.IsNull());
+    EXPECT_EQ(file.ButtonColor, QColor(240, 240, 240));  // the default, not black
+    EXPECT_EQ(file.PanelColor, QColor(0x10, 0x20, 0x30));
+
+    const QString report = file.Problems.join("\n");
+    for (const char* what : {"btnPlay", "sbList", "sbVolume", "btnOdd", "Keyboard", "NoCover", "ButtonColor"})
+        EXPECT_TRUE(report.contains(what)) << what << " missing from:\n" << report.toStdString();
+    EXPECT_FALSE(report.contains("btnWide")) << report.toStdString();
+    EXPECT_EQ(file.Problems.filter("btnPlay").size(), 1) << report.toStdString();
+}
+
+TEST(SkinFile, MissingSkinFileSelectsTheDefault) {
+    QTemporaryDir dir;
+    SaveImage(dir.path() + "/Default/btnPlay_image.bmp", Pattern(90, 30, 30));
+    vjtest::WriteFile(dir.path() + "/Default/skin.usk", "[Colors]\nButtonColor=#FF0000\n");
+    SkinnedWindow w;
+    TskinFile file;
+    file.SetSkinsFolder(dir.path());
+    file.RegisterWindow(w.Window.get());
+    file.LoadSkin(dir.path() + "/Gone/skin.usk");
+    EXPECT_EQ(file.SkinFile(), dir.path() + "/Default/skin.usk");
+    EXPECT_EQ(file.ButtonColor, QColor(255, 0, 0));
+    EXPECT_EQ(w.Play->width(), 30);
+}
+
+TEST(FontContainer, ReadsItsSectionAndKeepsWhatDoesNotParse) {
+    TfontContainer fonts("ListFonts", "Lists");
+    fonts.AddFont("Row 1", QFont("DejaVu Sans", 10), Qt::white);
+    TiniFile ini;
+    ini.LoadFromText("[ListFonts]\nRow1Color=zz\nRow1Size=-4\nRow1Name=Liberation Sans\nRow1Bold=1\n");
+    QStringList problems;
+    int changes = 0;
+    fonts.OnChange.Add(&fonts, [&](TObject*) { ++changes; });
+    fonts.LoadFromIni(ini, &problems);
+    EXPECT_EQ(fonts.Items[0].FontColor, QColor(Qt::white));
+    EXPECT_EQ(fonts.Items[0].font.pointSize(), 10);
+    EXPECT_EQ(fonts.Items[0].font.family(), "Liberation Sans");
+    EXPECT_TRUE(fonts.Items[0].font.bold());
+    EXPECT_EQ(problems.size(), 2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(fonts.HTMLTag(0), "<font name=\"Liberation Sans\" color=#FFFFFF size=10><b></i></u>");
+    EXPECT_EQ(fonts.HTMLTag(1), "");
+}
