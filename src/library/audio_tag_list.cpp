@@ -154,6 +154,7 @@ TaudioTagList::TtagPtr TaudioTagList::AddFromFile(const QString& fileName) {
 
 void TaudioTagList::Clear() {
     FItems.clear();
+    FRandomOrder.Clear();
     FJustSorted = false;
     if (FFileNameIndex) FFileNameIndex->Clear();
     Settle();
@@ -161,7 +162,11 @@ void TaudioTagList::Clear() {
 
 void TaudioTagList::Delete(int index) {
     if (index < 0 || index >= Count()) return;
+    const TaudioTag* gone = FItems[static_cast<std::size_t>(index)].get();
     FItems.erase(FItems.begin() + index);
+    // Inside an update the order is dealt afresh only at the end; until then it must not hand
+    // out a track that has left the list.
+    if (!FRandomOrder.IsEmpty() && IndexOf(gone) < 0) FRandomOrder.RemoveAll(gone);
     FJustSorted = false;
     Settle();
 }

@@ -50,3 +50,7 @@ void TrandomPointerList::Move(int from, int to) {
     FItems.erase(FItems.begin() + from);
     FItems.insert(FItems.begin() + to, std::move(tag));
 }
+
+void TrandomPointerList::RemoveAll(const TaudioTag* tag) {
+    std::erase_if(FItems, [tag](const TtagPtr& item) { return item.get() == tag; });
+}

@@ -29,6 +29,8 @@ public:
     // Both indexes must be in range, otherwise nothing happens.
     void Move(int from, int to);
     void Clear() noexcept { FItems.clear(); }
+    // Drops every entry of that track.
+    void RemoveAll(const TaudioTag* tag);
 
 private:
     void Deal(std::mt19937_64& rng);
