@@ -9,7 +9,10 @@
 #include "skin/keyboard.h"
 #include "skin/markup.h"
 #include "skin/my_skin_button.h"
+#include "skin/my_skin_multi_button.h"
+#include "skin/my_skin_panel.h"
 #include "skin/my_skin_scroll_bar.h"
+#include "skin/my_skin_splitter.h"
 #include "skin/skin_list.h"
 #include "skin/touch_list_box.h"
 
@@ -62,6 +65,15 @@ void SetBackground(QWidget* w, const QColor& colour) {
     pal.setColor(QPalette::Window, colour);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
+}
+
+void SetPanelColours(TmyCustomSkinControl& control, TskinColors& colours, const QColor& button, const QColor& panel) {
+    control.BeginUpdate();
+    colours.BeginUpdate();
+    colours.SetColor1(panel);
+    colours.SetColor2(button);
+    colours.EndUpdate();
+    control.EndUpdate();
 }
 
 }  // namespace
@@ -263,16 +275,28 @@ void TskinFile::LoadControlImage(const TiniFile& ini, const Control& c) {
         TskinPicture picture;
         if (LoadPicture(path, picture, c.Name)) image = picture.Image;
     }
+    if (!image.isNull() && dynamic_cast<TmySkinMultiButton*>(skin) && image.width() < 4) image = {};
     if (!image.isNull() && !FramesFit(*skin, image)) {
         Problems << QStringLiteral("%1: \"%2\" cannot be cut into %3 frames").arg(c.Name, QFileInfo(path).fileName())
                         .arg(skin->FrameCount());
         image = {};
     }
 
+    const auto takeFrameSize = [skin] {
+        if (skin->SkinWidth() > 0 && skin->SkinHeight() > 0) skin->resize(skin->SkinWidth(), skin->SkinHeight());
+    };
     skin->BeginUpdate();
     skin->SetSkinBitmap(image);
-    if (auto* button = dynamic_cast<TmySkinButton*>(skin)) {
-        if (!button->IsStretchButton() && skin->SkinWidth() > 0) button->resize(skin->SkinWidth(), skin->SkinHeight());
+    if (auto* panel = dynamic_cast<TmySkinPanel*>(skin)) {
+        takeFrameSize();
+        panel->SetStretchDraw(ini.ReadBool(c.Name, "StretchDraw", panel->DefaultStretchDraw()));
+    } else if (auto* splitter = dynamic_cast<TmySkinSplitter*>(skin)) {
+        takeFrameSize();
+        splitter->SetStretchDraw(ini.ReadBool(c.Name, "StretchDraw", splitter->DefaultStretchDraw()));
+    } else if (dynamic_cast<TmySkinMultiButton*>(skin)) {
+        takeFrameSize();
+    } else if (auto* button = dynamic_cast<TmySkinButton*>(skin)) {
+        if (!button->IsStretchButton()) takeFrameSize();
     } else if (auto* bar = dynamic_cast<TmySkinScrollBar*>(skin)) {
         if (bar->Kind() == msbVertical && bar->SkinWidth() > 0) bar->resize(bar->SkinWidth(), bar->height());
         if (bar->Kind() == msbHorizontal && bar->SkinHeight() > 0) {
@@ -357,6 +381,18 @@ void TskinFile::ApplySkinColours(const QColor& buttonColor, const QColor& panelC
             button->OuterSkinColors().SetColor2(buttonColor);
             button->OuterSkinColors().EndUpdate();
             button->EndUpdate();
+        } else if (auto* panel = dynamic_cast<TmySkinPanel*>(w)) {
+            SetPanelColours(*panel, panel->SkinColors(), buttonColor, panelColor);
+        } else if (auto* splitter = dynamic_cast<TmySkinSplitter*>(w)) {
+            SetPanelColours(*splitter, splitter->SkinColors(), buttonColor, panelColor);
+        } else if (auto* multi = dynamic_cast<TmySkinMultiButton*>(w)) {
+            multi->BeginUpdate();
+            multi->ButtonSkinColors().SetColor1(buttonColor);
+            multi->OuterSkinColors().BeginUpdate();
+            multi->OuterSkinColors().SetColor1(panelColor);
+            multi->OuterSkinColors().SetColor2(buttonColor);
+            multi->OuterSkinColors().EndUpdate();
+            multi->EndUpdate();
         } else if (auto* bar = dynamic_cast<TmySkinScrollBar*>(w)) {
             bar->BeginUpdate();
             bar->ButtonSkinColors().SetColor1(buttonColor);
@@ -370,7 +406,8 @@ void TskinFile::ApplySkinColours(const QColor& buttonColor, const QColor& panelC
             keyboard->SetPanelColor(panelColor);
         } else if (IsPlainPanel(w) && w->property(SkinTagProperty).toInt() != 99) {
             QWidget* parent = w->parentWidget();
-            const bool parentIsPanel = parent && IsPlainPanel(parent) && parent->autoFillBackground();
+            const bool parentIsPanel = parent && (IsPlainPanel(parent) || dynamic_cast<TmySkinPanel*>(parent)) &&
+                                       parent->autoFillBackground();
             SetBackground(w, parentIsPanel ? parent->palette().color(QPalette::Window) : panelColor);
         }
     }
@@ -453,6 +490,9 @@ void TskinFile::SaveImages(TiniFile& ini, const QString& folder) {
         save(file, EncodeBmp(skin->SkinBitmap()));
         ini.WriteString(c.Name, "Image", file);
         if (auto* bar = dynamic_cast<TmySkinScrollBar*>(skin)) ini.WriteBool(c.Name, "StretchDraw", bar->StretchDraw());
+        if (auto* panel = dynamic_cast<TmySkinPanel*>(skin)) ini.WriteBool(c.Name, "StretchDraw", panel->StretchDraw());
+        if (auto* splitter = dynamic_cast<TmySkinSplitter*>(skin))
+            ini.WriteBool(c.Name, "StretchDraw", splitter->StretchDraw());
     }
     for (int i = 0; i < Icons.size(); ++i) {
         QImage icon(Icons[i].size(), QImage::Format_RGB888);

@@ -6,6 +6,8 @@
 #include "skin/font_container.h"
 #include "skin/markup.h"
 #include "skin/my_skin_button.h"
+#include "skin/my_skin_multi_button.h"
+#include "skin/my_skin_panel.h"
 #include "skin/my_skin_scroll_bar.h"
 #include "skin/skin_list.h"
 #include "support/test_support.h"
@@ -46,6 +48,8 @@ struct SkinnedWindow {
     TmySkinButton* Check = Add<TmySkinButton>("btnCheck");
     TmySkinScrollBar* VBar = Add<TmySkinScrollBar>("sbList");
     TmySkinScrollBar* HBar = Add<TmySkinScrollBar>("sbVolume");
+    TmySkinPanel* Panel = Add<TmySkinPanel>("pnlTop");
+    TmySkinMultiButton* Multi = Add<TmySkinMultiButton>("mbTransport");
 
     SkinnedWindow() {
         Wide->SetIsStretchButton(true);
@@ -99,6 +103,8 @@ TEST(SkinFile, ControlsTakeTheSizeOfOneFrame) {
     SaveImage(skin + "/btnCheck_image.bmp", Pattern(250, 30, 3));
     SaveImage(skin + "/sbList_image.bmp", Pattern(60, 90, 4));
     SaveImage(skin + "/sbVolume_image.bmp", Pattern(90, 60, 5));
+    SaveImage(skin + "/pnlTop_image.bmp", Pattern(33, 17, 6));
+    SaveImage(skin + "/mbTransport_image.bmp", Pattern(160, 25, 7));
     vjtest::WriteFile(skin + "/skin.usk", "[Info]\nTitle=Test\n");
 
     SkinnedWindow w;
@@ -115,6 +121,8 @@ TEST(SkinFile, ControlsTakeTheSizeOfOneFrame) {
         {w.Check, {50, 30}},   // 5 frames
         {w.VBar, {20, 200}},   // vertical: the frame width only
         {w.HBar, {200, 20}},   // horizontal: frames stacked, the frame height only
+        {w.Panel, {33, 17}},   // one frame
+        {w.Multi, {40, 25}},   // 4 frames
     };
     for (const auto& c : cases) EXPECT_EQ(c.control->size(), c.want) << c.control->objectName().toStdString();
 }
@@ -138,6 +146,8 @@ TEST(SkinFile, SavedSkinLoadsBackPixelForPixel) {
         w.Play->SetSkinBitmap(play);
         w.VBar->SetSkinBitmap(bar);
         w.VBar->SetStretchDraw(true);
+        w.Panel->SetSkinBitmap(Pattern(30, 30, 17));
+        w.Panel->SetStretchDraw(false);
         TskinFile file;
         file.SetSkinsFolder(dir.path());
         file.RegisterWindow(w.Window.get());
@@ -184,6 +194,8 @@ TEST(SkinFile, SavedSkinLoadsBackPixelForPixel) {
     EXPECT_TRUE(SamePixels(w.Play->SkinBitmap(), play));
     EXPECT_TRUE(SamePixels(w.VBar->SkinBitmap(), bar));
     EXPECT_TRUE(w.VBar->StretchDraw());
+    EXPECT_TRUE(SamePixels(w.Panel->SkinBitmap(), Pattern(30, 30, 17)));
+    EXPECT_FALSE(w.Panel->StretchDraw());
     EXPECT_FALSE(w.Check->UsesSkinBitmap());  // had no skin bitmap: keeps its default
     EXPECT_TRUE(SamePixels(file.KeyImage.Image, key));
     EXPECT_TRUE(SamePixels(file.CoverFrameBitmap.Image, frame));
@@ -208,6 +220,9 @@ TEST(SkinFile, SavedSkinLoadsBackPixelForPixel) {
     EXPECT_EQ(w.Play->ButtonSkinColors().Color3(), QColor(200, 100, 0));
     EXPECT_EQ(w.Play->OuterSkinColors().Color2(), QColor(10, 20, 30));
     EXPECT_EQ(w.VBar->OuterSkinColors().Color1(), QColor(200, 100, 0));
+    EXPECT_EQ(w.Panel->SkinColors().Color1(), QColor(200, 100, 0));
+    EXPECT_EQ(w.Panel->SkinColors().Color2(), QColor(10, 20, 30));
+    EXPECT_EQ(w.Multi->ButtonSkinColors().Color1(), QColor(10, 20, 30));
     EXPECT_EQ(TglobalPrefs::Instance().ButtonColor(), QColor(10, 20, 30));
     EXPECT_EQ(MarkupStarImage().size(), stars.size());  // the stars tag draws the skin's picture
     EXPECT_EQ(MarkupStarImage().pixel(5, 5), stars.pixel(5, 5));
