@@ -1,0 +1,129 @@
+// make-demo: a small library of our own for trying the jukebox without music. GStreamer encodes
+// a few seconds of tone per track (MP3, Ogg Vorbis and FLAC in turn), TagLib writes the tags.
+#include "tool_commands.h"
+
+#include "common/errors.h"
+#include "common/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gst/gst.h>
+#include <taglib/fileref.h>
+#include <taglib/tpropertymap.h>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kArtists[] = {"Ada Lumen", "The Velmora Trio", "Kite Harbour", "Mira Solano", "Northbound Static", "Oskar Fenn"};
+const char* const kAlbums[] = {"First Light", "Night Ferry", "Paper Maps", "Slow Weather"};
+const char* const kWords[] = {"Amber", "Signal", "Harbour", "Lanterns", "Drift", "Echo", "Copper", "Meadow",
+                              "Static", "Orbit", "Velvet", "Tide", "Ember", "Glass", "Northern", "Window"};
+const char* const kGenres[] = {"Pop", "Jazz", "Electronic", "Folk", "Rock", "Ambient"};
+
+struct Format {
+    const char* Extension;
+    const char* Encoder;
+};
+const Format kFormats[] = {
+    {"mp3", "lamemp3enc bitrate=96 cbr=true"},
+    {"ogg", "vorbisenc quality=0.2 ! oggmux"},
+    {"flac", "flacenc"},
+};
+
+void Encode(const QString& path, const Format& format, double frequency, int seconds) {
+    QString location = path;
+    location.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    const QString description =
+        QStringLiteral("audiotestsrc wave=sine freq=%1 volume=0.3 num-buffers=%2 samplesperbuffer=4410 ! "
+                       "audio/x-raw,rate=44100,channels=2 ! audioconvert ! %3 ! filesink location=\"%4\"")
+            .arg(frequency)
+            .arg(seconds * 10)
+            .arg(QLatin1String(format.Encoder), location);
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
+    if (error) {
+        const QString why = QString::fromUtf8(error->message);
+        g_error_free(error);
+        if (pipeline) gst_object_unref(pipeline);
+        throw EvjError(QStringLiteral("cannot encode %1: %2").arg(QLatin1String(format.Extension), why));
+    }
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* msg = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool ok = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
+    if (msg) gst_message_unref(msg);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    if (!ok) throw EvjError(QStringLiteral("encoding %1 failed").arg(path));
+}
+
+TagLib::String T(const QString& s) { return TagLib::String(s.toUtf8().constData(), TagLib::String::UTF8); }
+
+void Tag(const QString& path, const QString& artist, const QString& album, const QString& title, int track, int year,
+         const QString& genre) {
+    TagLib::FileRef file(QFile::encodeName(path).constData(), false);
+    if (file.isNull()) throw EvjError(QStringLiteral("cannot tag %1").arg(path));
+    TagLib::PropertyMap map;
+    map.replace("ARTIST", T(artist));
+    map.replace("ALBUM", T(album));
+    map.replace("TITLE", T(title));
+    map.replace("TRACKNUMBER", T(QString::number(track)));
+    map.replace("DATE", T(QString::number(year)));
+    map.replace("GENRE", T(genre));
+    map.replace("COMMENT", T(QStringLiteral("Velmora demo track")));
+    file.file()->setProperties(map);
+    if (!file.save()) throw EvjError(QStringLiteral("cannot save the tags of %1").arg(path));
+}
+
+}  // namespace
+
+namespace VelmoraTool {
+
+int MakeDemo(const QStringList& args) {
+    if (args.isEmpty() || args.size() > 2) {
+        std::fprintf(stderr, "usage: velmora-tool make-demo DIR [N]\n");
+        return 2;
+    }
+    const QString root = QDir(args[0]).absolutePath();
+    int count = 24;
+    if (args.size() == 2) {
+        bool ok = false;
+        count = args[1].toInt(&ok);
+        if (!ok || count < 1 || count > 100000) {
+            std::fprintf(stderr, "velmora-tool make-demo: N must be a number from 1 to 100000\n");
+            return 2;
+        }
+    }
+    gst_init(nullptr, nullptr);
+    constexpr int kTracksPerAlbum = 6;
+    for (int i = 0; i < count; ++i) {
+        const int albumNo = i / kTracksPerAlbum;
+        const int track = i % kTracksPerAlbum + 1;
+        const QString artist = QString::fromUtf8(kArtists[albumNo % std::size(kArtists)]);
+        QString album = QString::fromUtf8(kAlbums[(albumNo / std::size(kArtists)) % std::size(kAlbums)]);
+        if (const int round = albumNo / static_cast<int>(std::size(kArtists) * std::size(kAlbums)); round > 0)
+            album += QStringLiteral(" %1").arg(round + 1);
+        const QString title = QStringLiteral("%1 %2").arg(QString::fromUtf8(kWords[(i * 7) % std::size(kWords)]),
+                                                          QString::fromUtf8(kWords[(i * 3 + 5) % std::size(kWords)]));
+        const Format& format = kFormats[i % std::size(kFormats)];
+        const QString folder = root + QLatin1Char('/') + Paths::SafeFileNamePart(artist) + QLatin1Char('/') +
+                               Paths::SafeFileNamePart(album);
+        if (!QDir().mkpath(folder)) throw EvjError(QStringLiteral("cannot create %1").arg(folder));
+        const QString file = QStringLiteral("%1/%2 - %3.%4")
+                                 .arg(folder)
+                                 .arg(track, 2, 10, QLatin1Char('0'))
+                                 .arg(Paths::SafeFileNamePart(title), QLatin1String(format.Extension));
+        Encode(file, format, 220.0 * (1.0 + (i % 12) / 12.0), 2 + i % 3);
+        Tag(file, artist, album, title, track, 2001 + albumNo % 20,
+            QString::fromUtf8(kGenres[albumNo % std::size(kGenres)]));
+        std::printf("%s\n", qPrintable(QDir(root).relativeFilePath(file)));
+    }
+    std::printf("%d demo tracks in %s\n", count, qPrintable(root));
+    return 0;
+}
+
+}  // namespace VelmoraTool

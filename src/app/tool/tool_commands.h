@@ -1,0 +1,12 @@
+// The sub-commands of velmora-tool. Each takes the arguments after its name and returns the
+// process exit code; tool_main.cpp dispatches by name.
+#pragma once
+
+#include <QStringList>
+
+namespace VelmoraTool {
+
+// make-demo DIR [N]: N short tagged tracks in DIR/<artist>/<album>/.
+int MakeDemo(const QStringList& args);
+
+}  // namespace VelmoraTool
