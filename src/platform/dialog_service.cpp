@@ -1,0 +1,28 @@
+#include "platform/dialog_service.h"
+
+#include <QtGlobal>
+
+TdialogResult TsilentDialogService::MessageBox(const QString& text, const QString& caption, TdialogIcon,
+                                               TdialogButtons buttons) {
+    qWarning("%s: %s", qUtf8Printable(caption), qUtf8Printable(text));
+    return buttons == TdialogButtons::YesNo ? TdialogResult::Yes : TdialogResult::Ok;
+}
+
+bool TsilentDialogService::SelectString(const QString& captionLine, const QStringList& items, int preselected,
+                                        QString* chosen) {
+    qWarning("%s", qUtf8Printable(captionLine));
+    if (preselected < 0 || preselected >= items.size()) return false;
+    if (chosen) *chosen = items.at(preselected);
+    return true;
+}
+
+namespace {
+IdialogService* gDialogOverride = nullptr;
+}
+
+IdialogService& DialogService() {
+    static TsilentDialogService silent;
+    return gDialogOverride ? *gDialogOverride : silent;
+}
+
+void SetDialogService(IdialogService* service) { gDialogOverride = service; }

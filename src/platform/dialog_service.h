@@ -1,0 +1,37 @@
+// Every message box, question and list choice of the system goes through one dialog service, so
+// a kiosk can show its skinned forms, the tests can answer without a screen, and model code never
+// needs Qt Widgets. The program installs its service at start (see core/ui); until then a silent
+// service answers with the default button and writes the text to the console.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+enum class TdialogIcon { None, Information, Warning, Error, Question };
+enum class TdialogButtons { Ok, OkCancel, YesNo };
+enum class TdialogResult { Ok, Cancel, Yes, No };
+
+class IdialogService {
+public:
+    virtual ~IdialogService() = default;
+    virtual TdialogResult MessageBox(const QString& text, const QString& caption, TdialogIcon icon,
+                                     TdialogButtons buttons) = 0;
+    // A list of strings under a caption line with one entry preselected (-1: none). Returns
+    // false when the user cancelled; otherwise *chosen is the chosen string.
+    virtual bool SelectString(const QString& captionLine, const QStringList& items, int preselected,
+                              QString* chosen) = 0;
+};
+
+// Answers every box with its first button (OK, Yes) and every choice with the preselected entry,
+// and writes what it was asked to stderr.
+class TsilentDialogService : public IdialogService {
+public:
+    TdialogResult MessageBox(const QString& text, const QString& caption, TdialogIcon icon,
+                             TdialogButtons buttons) override;
+    bool SelectString(const QString& captionLine, const QStringList& items, int preselected,
+                      QString* chosen) override;
+};
+
+IdialogService& DialogService();
+// Installs the service (nullptr restores the silent one). The caller keeps ownership.
+void SetDialogService(IdialogService* service);
