@@ -1,0 +1,155 @@
+// The base layer of the main window: the whole core that does not depend on where the library
+// lives or how the window looks. Start-up and shutdown steps are virtual; a derived layer
+// extends a step by calling its base first and then adding its own work (the opposite where a
+// step says so). Lives on the UI thread; the process owns it (see jukebox_process.h).
+#pragma once
+
+#include "core/command_line.h"
+#include "core/exit_request.h"
+#include "core/jukebox_folders.h"
+#include "core/jukebox_settings.h"
+#include "core/process_start.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+
+class TfrmVJAbout;
+
+class TfrmBaseJukebox : public QMainWindow, public IstartupTarget {
+    Q_OBJECT
+public:
+    TfrmBaseJukebox(const TcommandLine& commandLine, TjukeboxFolders folders, QWidget* parent = nullptr);
+    ~TfrmBaseJukebox() override;
+
+    // Window creation: the most derived layer runs first and calls its base. Each step reports
+    // its own failure and creation goes on; only an escaped error ends the process (returns false).
+    virtual bool FormCreate();
+    // Frees what the window created, most derived layer first; the process calls it after the
+    // event loop ends.
+    virtual void FormDestroy();
+
+    // IstartupTarget
+    void ShowStartingProgress() override;
+    void LoadSettings() override;
+    void DoInitialise() override;
+    bool IsReady() const override { return FReady; }
+    void HideProgress() override;
+    void ShowMainWindow() override;
+    void UpdateMainWindow() override;
+    void PostInitialise() override;
+    void AfterPostInitialise() override;
+
+    // Settings of each layer: read in two passes, written in one, base layer first.
+    virtual void ReadSettings(const TiniFile& ini);
+    virtual void ReadLateSettings(const TiniFile& ini);
+    virtual void WriteSettings(TiniFile& ini);
+    // Writes settings.ini. Returns false (and tells the user once) when it could not be written.
+    bool SaveSettings();
+
+    // Executes command lines: from the own command line in PostInitialise and from a later start.
+    virtual void ProcessCommands(const QStringList& lines);
+    // A later start handed over its command text.
+    void HandOverCommands(int paramCount, const QString& text);
+    // A later start asked for the window.
+    void BringToFront();
+
+    // "E&xit": the exit chooser and the close.
+    void RequestExit();
+    // Closes without asking, as when the system stops the jukebox.
+    void CloseForTermination();
+    // Powers the computer off; ShutdownMessage tells how it went.
+    bool ShutDownComputer();
+    const QString& ShutdownMessage() const noexcept { return FShutdownMessage; }
+
+    void ShowStatusMessage(const QString& text);
+    const QString& LastStatusMessage() const noexcept { return FLastStatusMessage; }
+
+    // An exception reached the event loop: one line in log.log, nothing shown.
+    void HandleException(const QString& message);
+
+    // The progress window; none in the base layers.
+    virtual TfrmVJAbout* ProgressWindow() const { return nullptr; }
+
+    const TcommandLine& CommandLine() const noexcept { return FCommandLine; }
+    TjukeboxFolders& Folders() noexcept { return FFolders; }
+    const TjukeboxFolders& Folders() const noexcept { return FFolders; }
+    TjukeboxSettings& Settings() noexcept { return FSettings; }
+    QString SettingsFileName() const { return FFolders.SettingsFileName(); }
+    QString Title() const { return ApplicationTitle(); }
+
+    bool Closing() const noexcept { return FClosing; }
+    bool Ready() const noexcept { return FReady; }
+    bool ExitConfirmed() const noexcept { return FExitConfirmed; }
+    bool RemoteRequest() const noexcept { return FRemoteRequest; }
+    bool SkipPending() const noexcept { return FSkipPending; }
+    bool DisplayLive() const noexcept { return FDisplayLive; }
+    bool FirstRun() const noexcept { return FfirstRun; }
+    bool IniExistedAtStartup() const noexcept { return FiniExistedAtStartup; }
+    bool AutoAdvance() const noexcept { return FAutoAdvance; }
+    // Whether this window is the touch-screen kind (set by the touch-screen layer).
+    bool TouchScreen() const noexcept { return FTouchScreen; }
+    virtual bool SupportsFullScreen() const { return false; }
+
+    // Party play is not part of the window yet; these describe it to the exit and close rules.
+    virtual bool PartyPlayOn() const { return false; }
+    virtual bool PartyPlayDisableApplicationClose() const { return false; }
+    virtual bool PartyPlayOnlyAllowShutdown() const { return false; }
+    virtual void SetPartyPlayWithoutPassword(bool) {}
+
+    // Runs fn as a window-creation step: a failure shows step + ":" + two line breaks + the
+    // reason, caption "Application Error", and creation goes on.
+    static void CreationStep(const QString& step, const std::function<void()>& fn);
+    // Runs fn as a DoInitialise step: "An error occured in: " + step + two line breaks + reason,
+    // caption "Application Exception".
+    static void InitialiseStep(const QString& step, const std::function<void()>& fn);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    // Close and tear-down (FormClose): Closing is set first; derived layers add their work after
+    // calling the base.
+    virtual void FormClose();
+    virtual void MakeFolders();
+    // Ends the preferences update begun at creation and marks the jukebox ready.
+    void SetReady();
+    // Fills the settings context from what the window is and has.
+    virtual void DescribeWindow(TsettingsContext& context) const;
+    void ShowDebugMessage(const QString& layerStep);
+    int ItemHeight() const;
+    // The preferences changed (broadcast outside an update); later layers apply them.
+    virtual void GlobalPrefsChanged();
+    // The housekeeping timer's work on controls of later layers.
+    virtual bool KeyboardPanelVisible() const;
+    virtual void HideKeyboardPanel();
+    // Scrolls the mini queue back to its first entry when it exists and has been left alone for
+    // more than 10 s; returns whether it did.
+    virtual bool ReturnMiniQueueToTop();
+
+    bool FTouchScreen = false;
+
+private:
+    void HousekeepingTick();
+
+    TcommandLine FCommandLine;
+    TjukeboxFolders FFolders;
+    TjukeboxSettings FSettings;
+    QTimer FhousekeepingTimer;
+    int FkeyboardCounter = 0;
+    int FminiQueueCounter = 0;
+    bool FClosing = false;
+    bool FReady = false;
+    bool FExitConfirmed = false;
+    bool FRemoteRequest = false;
+    bool FSkipPending = false;
+    bool FDisplayLive = false;
+    bool FfirstRun = false;
+    bool FiniExistedAtStartup = false;
+    bool FAutoAdvance = true;
+    bool FPrefsUpdateOpen = false;
+    bool FSaveFailureShown = false;
+    bool FDestroyed = false;
+    QString FShutdownMessage;
+    QString FLastStatusMessage;
+};

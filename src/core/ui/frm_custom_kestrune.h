@@ -1,0 +1,19 @@
+// The touch-screen layer of the main window: full screen, the skinned layout and (with later
+// parts) the engine choice, search and database frames, the prelisten player and the coin-op
+// windows. It ends DoInitialise by marking the jukebox ready.
+#pragma once
+
+#include "core/ui/frm_base_local_jukebox.h"
+
+class TfrmCustomKestrune : public TfrmBaseLocalJukebox {
+    Q_OBJECT
+public:
+    using TfrmBaseLocalJukebox::TfrmBaseLocalJukebox;
+
+    bool FormCreate() override;
+    void DoInitialise() override;
+    void ReadSettings(const TiniFile& ini) override;
+    void ReadLateSettings(const TiniFile& ini) override;
+    void WriteSettings(TiniFile& ini) override;
+    bool SupportsFullScreen() const override { return true; }
+};

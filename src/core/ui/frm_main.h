@@ -1,0 +1,28 @@
+// The concrete main window of the jukebox: its titles and name, the about window that doubles as
+// the start-up progress window, and (with later parts) the automation object and the extra
+// track-detail panels.
+#pragma once
+
+#include "core/ui/frm_custom_kestrune.h"
+
+#include <memory>
+
+class TfrmMain : public TfrmCustomKestrune {
+    Q_OBJECT
+public:
+    TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // The name other programs and the window manager know the main window by.
+    static QString MainWindowName() { return QStringLiteral("Velmora Jukebox Main"); }
+
+    bool FormCreate() override;
+    void FormDestroy() override;
+    TfrmVJAbout* ProgressWindow() const override { return FAbout.get(); }
+    void ReadSettings(const TiniFile& ini) override;
+    void ReadLateSettings(const TiniFile& ini) override;
+    void WriteSettings(TiniFile& ini) override;
+
+private:
+    std::unique_ptr<TfrmVJAbout> FAbout;
+};

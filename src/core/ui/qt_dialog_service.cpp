@@ -1,0 +1,61 @@
+#include "core/ui/qt_dialog_service.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+TqtDialogService::TqtDialogService(std::function<QWidget*()> parentProvider)
+    : FParentProvider(std::move(parentProvider)) {}
+
+QWidget* TqtDialogService::Parent() const { return FParentProvider ? FParentProvider() : nullptr; }
+
+TdialogResult TqtDialogService::MessageBox(const QString& text, const QString& caption, TdialogIcon icon,
+                                           TdialogButtons buttons) {
+    QMessageBox box(Parent());
+    box.setWindowTitle(caption);
+    box.setText(text);
+    switch (icon) {
+    case TdialogIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case TdialogIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case TdialogIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case TdialogIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case TdialogIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+    case TdialogButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case TdialogButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case TdialogButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok: return TdialogResult::Ok;
+    case QMessageBox::Yes: return TdialogResult::Yes;
+    case QMessageBox::No: return TdialogResult::No;
+    default: return TdialogResult::Cancel;
+    }
+}
+
+bool TqtDialogService::SelectString(const QString& captionLine, const QStringList& items, int preselected,
+                                    QString* chosen) {
+    QDialog dialog(Parent());
+    dialog.setWindowTitle(captionLine);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(captionLine, &dialog));
+    auto* list = new QListWidget(&dialog);
+    list->addItems(items);
+    QFont f = list->font();
+    f.setPointSize(f.pointSize() * 3 / 2);  // rows a finger can hit
+    list->setFont(f);
+    if (preselected >= 0 && preselected < items.size()) list->setCurrentRow(preselected);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
+    if (dialog.exec() != QDialog::Accepted || !list->currentItem()) return false;
+    if (chosen) *chosen = list->currentItem()->text();
+    return true;
+}

@@ -1,0 +1,22 @@
+// The plain Qt forms behind the dialog service until the skinned forms take over: a message box
+// and a list chooser sized for a touch screen. UI thread only.
+#pragma once
+
+#include "platform/dialog_service.h"
+
+class QWidget;
+
+class TqtDialogService : public IdialogService {
+public:
+    // parentProvider: the window dialogs are centred on (may return nullptr).
+    explicit TqtDialogService(std::function<QWidget*()> parentProvider = {});
+
+    TdialogResult MessageBox(const QString& text, const QString& caption, TdialogIcon icon,
+                             TdialogButtons buttons) override;
+    bool SelectString(const QString& captionLine, const QStringList& items, int preselected,
+                      QString* chosen) override;
+
+private:
+    QWidget* Parent() const;
+    std::function<QWidget*()> FParentProvider;
+};
