@@ -52,10 +52,14 @@ void TmyNodeList::Clear() {
 }
 
 void TmyNodeList::CollapseAllSilently() noexcept {
+    // Only lists that ever had an open node below them are walked, so closing everything in a
+    // library tree costs the open branch, not the hundreds of thousands of closed nodes.
+    if (!FMayHaveExpanded) return;
     for (auto& node : FItems) {
         node->FExpanded = false;
         if (node->FChildren) node->FChildren->CollapseAllSilently();
     }
+    FMayHaveExpanded = false;
 }
 
 void TmyNodeList::CollapseAll() {
@@ -106,14 +110,24 @@ void TmyNode::SetExpanded(bool on) {
         // Only the branch that leads to this node stays open.
         root->BeginUpdate();
         root->CollapseAllSilently();
-        for (TmyNode* p = Parent(); p; p = p->Parent()) p->FExpanded = p->HasChildren();
-        FExpanded = true;
+        for (TmyNode* p = Parent(); p; p = p->Parent())
+            if (p->HasChildren()) p->MarkExpanded();
+        MarkExpanded();
         root->Changed();
         root->EndUpdate();
         return;
     }
-    FExpanded = want;
+    if (want)
+        MarkExpanded();
+    else
+        FExpanded = false;
     if (FOwnerList) FOwnerList->Changed();
+}
+
+void TmyNode::MarkExpanded() noexcept {
+    FExpanded = true;
+    for (TmyNodeList* list = FOwnerList; list; list = list->Owner() ? list->Owner()->FOwnerList : nullptr)
+        list->FMayHaveExpanded = true;
 }
 
 void TmyNode::ExpandAncestors() {

@@ -50,6 +50,7 @@ private:
     int FUpdateCount = 0;
     bool FChangePending = false;
     bool FSingleBranch = false;
+    bool FMayHaveExpanded = false;  // some node in or below this list may be open
 };
 
 class TmyNode : public TObject {
@@ -73,6 +74,7 @@ public:
 private:
     friend class TmyNodeList;
     TmyNodeList* RootList() const noexcept;
+    void MarkExpanded() noexcept;
 
     TmyNodeList* FOwnerList;
     std::unique_ptr<TmyNodeList> FChildren;
