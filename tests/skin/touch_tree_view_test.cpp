@@ -173,3 +173,21 @@ TEST(TyorvTreeView, PaintsItsOwnRowsWithoutAnOwnerPainter) {
     EXPECT_NE(image.pixelColor(150, 8), f.Tree.Color());
     EXPECT_EQ(image.pixelColor(150, 100), f.Tree.Color());
 }
+
+TEST(TyorvTreeView, ATouchSwipeScrollsWithoutOpeningABranch) {
+    TreeFixture f{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    qint64 now = 0;
+    f.Tree.SetClock([&] { return now; });
+    f.Tree.SetTouchMode(true);
+    Press(f.Tree, QPoint(20, 150));
+    now += 200;
+    Move(f.Tree, QPoint(20, 100));
+    now += 200;
+    Release(f.Tree, QPoint(20, 70));  // slow: no glide
+    EXPECT_EQ(f.Tree.TopIndex(), 5);
+    EXPECT_FALSE(f.Tree.MomentumActive());
+    EXPECT_EQ(f.Tree.ItemIndex(), -1);
+    for (int i = 0; i < 20; ++i) EXPECT_FALSE(f.Top(i)->Expanded());
+    f.TapRow(0);  // a tap still opens
+    EXPECT_TRUE(f.Top(5)->Expanded());
+}
