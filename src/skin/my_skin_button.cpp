@@ -319,6 +319,7 @@ void TmySkinButton::paintEvent(QPaintEvent*) {
         QColor color = FFontColor;
         if (FIsCheckButton && FChecked) color = FCheckedFontColor;
         if (hasFocus()) color = FHighlightFontColor;
+        if (!isEnabled()) color = QColor(128, 128, 128);
         p.setPen(color);
         p.setFont(font());
         QRect area = rect();
