@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 
 class TmyFilterGraph;
 
@@ -46,4 +47,8 @@ public:
     virtual void SetPanelEnabled(bool enabled) = 0;
     // Shows the list of the graph's elements.
     virtual void ShowFilters() = 0;
+
+    // Fired by a panel that is destroyed by someone else than its owner (a widget freed with its
+    // parent window), so the owner drops its reference instead of freeing it a second time.
+    std::function<void()> OnPanelDestroyed;
 };

@@ -11,6 +11,7 @@ TVideoPlayer::TVideoPlayer() : FGraph(std::make_unique<TmyFilterGraph>()) {
     FGraph->OnComplete = [this](TmyFilterGraph* g) { GraphComplete(g); };
     if (PanelFactory) FPanel = PanelFactory();
     if (!FPanel) FPanel = std::make_unique<TheadlessGraphPanel>();
+    FPanel->OnPanelDestroyed = [this] { PanelDestroyed(); };
     FPanel->SetPanelVisible(false);
     FPanel->SetGraph(FGraph.get());
     FGraph->SetPanel(FPanel.get());
@@ -21,6 +22,7 @@ TVideoPlayer::TVideoPlayer() : FGraph(std::make_unique<TmyFilterGraph>()) {
 
 TVideoPlayer::~TVideoPlayer() {
     FGraph->SetPanel(nullptr);
+    FPanel->OnPanelDestroyed = nullptr;
     FPanel->SetGraph(nullptr);
     FPanel.reset();
     FGraph.reset();
@@ -78,4 +80,16 @@ void TVideoPlayer::GraphTimer(TmyFilterGraph*) {
 void TVideoPlayer::GraphComplete(TmyFilterGraph* graph) {
     if (FEvents && FEvents->OnPlaybackFinished) FEvents->OnPlaybackFinished(this);
     if (FEvents && FEvents->OnStateChange) FEvents->OnStateChange(this, graph->GetState());
+}
+
+// The widget went with its parent window: keep the picture settings on a headless panel.
+void TVideoPlayer::PanelDestroyed() {
+    auto headless = std::make_unique<TheadlessGraphPanel>();
+    headless->SetAutoHide(FPanel->AutoHide());
+    headless->SetAutoFullScreen(FPanel->AutoFullScreen());
+    headless->SetDoubleClickFullScreen(FPanel->DoubleClickFullScreen());
+    (void)FPanel.release();  // already being destroyed by its parent
+    FPanel = std::move(headless);
+    FPanel->SetGraph(FGraph.get());
+    FGraph->SetPanel(FPanel.get());
 }

@@ -63,6 +63,7 @@ private:
     void GraphStateChange(TmyFilterGraph* graph);
     void GraphTimer(TmyFilterGraph* graph);
     void GraphComplete(TmyFilterGraph* graph);
+    void PanelDestroyed();
 
     std::unique_ptr<TmyFilterGraph> FGraph;
     std::unique_ptr<TcustomFilterGraphPanel> FPanel;

@@ -1,6 +1,6 @@
 #include "common/ini_file.h"
 #include "library/audio_tag.h"
-#include "media_fixtures.h"
+#include "players/media_fixtures.h"
 #include "players/dshow_player.h"
 #include "support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "media_fixtures.h"
+#include "players/media_fixtures.h"
 #include "players/filter_graph.h"
 #include "players/volume_mapping.h"
 #include "support/test_support.h"

@@ -1,4 +1,4 @@
-#include "media_fixtures.h"
+#include "players/media_fixtures.h"
 
 #include "support/test_support.h"
 
