@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace {
 
@@ -53,8 +54,12 @@ public:
             r.moveTop(FRect.top() + Div(FRect.height() - base.Height, 2) + base.Ascent - cur.Ascent);
             r.setHeight(cur.Height);
         }
-        FCanvas.DrawText(r, FFlags, piece);
-        FX += FCanvas.TextWidth(piece);
+        // A piece that fails to draw counts as width 0; the rest of the line still draws.
+        try {
+            FCanvas.DrawText(r, FFlags, piece);
+            FX += FCanvas.TextWidth(piece);
+        } catch (const std::exception&) {
+        }
     }
 
     void DrawStars(int rating) {

@@ -197,6 +197,12 @@ bool TskinFile::LoadPicture(const QString& path, TskinPicture& picture, const QS
     return true;
 }
 
+void TskinFile::LoadFromSettings(const TiniFile& settings) {
+    LoadSkin(settings.ReadString("Skins", "SkinFile", DefaultSkinFile()));
+}
+
+void TskinFile::SaveToSettings(TiniFile& settings) const { settings.WriteString("Skins", "SkinFile", FSkinFile); }
+
 void TskinFile::LoadSkin(const QString& fileName) {
     FSkinFile = QFileInfo(fileName).isFile() ? QFileInfo(fileName).absoluteFilePath() : DefaultSkinFile();
     ApplySkin();

@@ -64,6 +64,10 @@ public:
     void UnregisterFontContainer(TfontContainer* container);
     const std::vector<TfontContainer*>& FontContainers() const noexcept { return FFontContainers; }
 
+    // The skin chosen in the settings file ("Skins", "SkinFile"): loads it, or writes the choice.
+    void LoadFromSettings(const TiniFile& settings);
+    void SaveToSettings(TiniFile& settings) const;
+
     // Remembers the file (the default skin when it does not exist) and applies it.
     void LoadSkin(const QString& fileName);
     // Reads the remembered file and applies images, settings, colours and fonts.

@@ -309,7 +309,9 @@ TEST(SkinFile, MissingSkinFileSelectsTheDefault) {
     TskinFile file;
     file.SetSkinsFolder(dir.path());
     file.RegisterWindow(w.Window.get());
-    file.LoadSkin(dir.path() + "/Gone/skin.usk");
+    TiniFile settings;
+    settings.WriteString("Skins", "SkinFile", dir.path() + "/Gone/skin.usk");
+    file.LoadFromSettings(settings);
     EXPECT_EQ(file.SkinFile(), dir.path() + "/Default/skin.usk");
     EXPECT_EQ(file.ButtonColor, QColor(255, 0, 0));
     EXPECT_EQ(w.Play->width(), 30);
