@@ -28,6 +28,8 @@ QImage& StarImageSlot() {
     return image;
 }
 
+constexpr int MarkupMaxOffset = 100000;
+
 // Integer division as the drawing arithmetic wants it: truncated toward zero (C++ does that).
 int Div(int a, int b) { return b == 0 ? 0 : a / b; }
 
@@ -90,7 +92,8 @@ public:
             bool ok = false;
             QString number = tag.mid(3);
             while (number.startsWith(u' ')) number.remove(0, 1);
-            const int offset = number.toInt(&ok);
+            // Far-off offsets are pinned so that the pen arithmetic cannot overflow.
+            const int offset = std::clamp(number.toInt(&ok), -MarkupMaxOffset, MarkupMaxOffset);
             FX = FRect.left() + (ok ? offset : 0);
         } else if (tag.startsWith(u"stars:")) {
             bool ok = false;

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
+
 TmarkupFont TmarkupFont::FromFont(const QFont& font, const QColor& color) {
     TmarkupFont f;
     f.Name = font.family();
@@ -18,7 +20,8 @@ TmarkupFont TmarkupFont::FromFont(const QFont& font, const QColor& color) {
 QFont TmarkupFont::ToFont() const {
     QFont font = QGuiApplication::font();
     if (!Name.isEmpty()) font.setFamily(Name);
-    if (Size > 0) font.setPointSize(Size);
+    // A size from a tag is outside text: glyphs are never rasterised larger than this.
+    if (Size > 0) font.setPointSize(std::min(Size, MarkupMaxFontSize));
     font.setBold(Bold);
     font.setItalic(Italic);
     font.setUnderline(Underline);

@@ -12,6 +12,9 @@
 class QPainter;
 class QPaintDevice;
 
+// The largest point size a mark-up font is drawn in.
+inline constexpr int MarkupMaxFontSize = 1000;
+
 // The font attributes mark-up tags change. Size is in points; 0 stands for the default size.
 struct TmarkupFont {
     QString Name;

@@ -51,6 +51,7 @@ TEST(Markup, DrawsEachLineCaseAsTheTagsSay) {
         {"Title<off   35>x", {{"Title", 0}, {"x", 35}}},
         {"Title<off x>y", {{"Title", 0}, {"y", 0}}},
         {"a<OFF 10>b", {{"a", 0}, {"OFF 10", 10}, {"b", 70}}},  // "off" is lower case only
+        {"<off 2147483647>a<off -2147483647>b", {{"a", 100000}, {"b", -100000}}},
         // Colours: with or without "#" or quotes; a name gives black.
         {"<font color=ff0000>r", {{"r", 0, false, 0xFF0000}}},
         {"<font color=\"#00FF00\">g", {{"g", 0, false, 0x00FF00}}},

@@ -224,6 +224,10 @@ TEST(SkinFile, SavedSkinLoadsBackPixelForPixel) {
     EXPECT_EQ(w.Panel->SkinColors().Color2(), QColor(10, 20, 30));
     EXPECT_EQ(w.Multi->ButtonSkinColors().Color1(), QColor(10, 20, 30));
     EXPECT_EQ(TglobalPrefs::Instance().ButtonColor(), QColor(10, 20, 30));
+    // Each control takes both colour sets in one update: one rebuild of its bitmap.
+    const int before = w.Play->ProcessCount();
+    file.ApplySkinColours(QColor(1, 1, 1), QColor(2, 2, 2));
+    EXPECT_EQ(w.Play->ProcessCount(), before + 1);
     EXPECT_EQ(MarkupStarImage().size(), stars.size());  // the stars tag draws the skin's picture
     EXPECT_EQ(MarkupStarImage().pixel(5, 5), stars.pixel(5, 5));
     SetMarkupStarImage(DefaultMarkupStarImage());
