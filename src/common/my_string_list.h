@@ -5,6 +5,7 @@
 
 #include "common/event_lists.h"
 #include "common/tobject.h"
+#include "common/xmler.h"  // the inline constructor needs the companion complete
 
 #include <QString>
 #include <QStringList>
@@ -12,8 +13,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class TmyCustomXMLer;
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
