@@ -179,3 +179,41 @@ TEST(TmyKeyboard, PaintsEveryLayoutWithAndWithoutAKeyBitmap) {
         EXPECT_NE(image.pixelColor(f.Keyboard.Keys(0).Rect.center()), QColor(1, 2, 3)) << layout;
     }
 }
+
+TEST(TmyKeyboard, KeyImagesFollowTheKeysUpAndDownState) {
+    KeyboardFixture f(mkl2, QSize(200, 100));
+    QPixmap up(10, 10), down(10, 10);
+    up.fill(Qt::red);
+    down.fill(Qt::blue);
+    f.Keyboard.SetImages({up, down});
+    f.Keyboard.ClearKeys();
+    f.Keyboard.SetWidthCount(2);
+    f.Keyboard.SetRows(1);
+    TmyKeyboardKey both;
+    both.Caption = QStringLiteral("A");
+    both.KeyCode = 'A';
+    both.CtrlChar = '1';
+    both.UpImage = 0;
+    both.DownImage = 1;
+    f.Keyboard.AddKey(both);
+    TmyKeyboardKey upOnly = both;
+    upOnly.DownImage = -1;
+    f.Keyboard.AddKey(upOnly);
+    const QPoint a = f.Keyboard.Keys(0).Rect.center(), b = f.Keyboard.Keys(1).Rect.center();
+    auto centre = [&](QPoint at) {
+        QImage image(f.Keyboard.size(), QImage::Format_RGB32);
+        f.Keyboard.render(&image);
+        return image.pixelColor(at);
+    };
+    EXPECT_EQ(centre(a), QColor(Qt::red));
+    Press(f.Keyboard, a);
+    EXPECT_EQ(centre(a), QColor(Qt::blue));
+    Release(f.Keyboard, a);
+    Press(f.Keyboard, b);  // held, typing its own code: the up image stays
+    EXPECT_EQ(centre(b), QColor(Qt::red));
+    Release(f.Keyboard, b);
+    f.Keyboard.SetKeyboardState(mkksCtrl);  // held, typing the ctrl character: no image
+    Press(f.Keyboard, b);
+    EXPECT_NE(centre(b), QColor(Qt::red));
+    Release(f.Keyboard, b);
+}
