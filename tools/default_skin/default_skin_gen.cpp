@@ -35,6 +35,17 @@ TshadeFn Gradient(double y0, double y1, double top, double bottom) {
     };
 }
 
+// A face shade from top to bottom that stays flat through the middle third, so faces that are
+// tiled or stretched by thirds show no seams.
+TshadeFn FaceShade(double t, double b, double top, double bottom) {
+    const double y0 = t + (b - t) * 0.3, y1 = b - (b - t) * 0.3, mid = (top + bottom) / 2;
+    return [=](double, double y) {
+        if (y < y0) return top + (mid - top) * std::clamp((y - t) / (y0 - t), 0.0, 1.0);
+        if (y > y1) return mid + (bottom - mid) * std::clamp((y - y1) / (b - y1), 0.0, 1.0);
+        return mid;
+    };
+}
+
 // The face of a push button within (l, t, r, b); pressed faces sink and lose their highlight.
 void PaintFace(TskinCanvas& c, double l, double t, double r, double b, double radius, bool pressed,
                bool checked = false) {
@@ -44,12 +55,12 @@ void PaintFace(TskinCanvas& c, double l, double t, double r, double b, double ra
         c.Fill([=](double x, double y) { return RoundRectDistance(x, y, l + 1, t + 2, r + 1, b + 2.5, radius) + 0.5; },
                Tkind::Gray, 104);
     }
-    c.Fill(outline, Tkind::Gray, 72);   // the rim
+    c.Fill(outline, Tkind::Gray, 44);   // the rim: a clear edge on any panel
     const double inset = 1.5;
     auto inner = [=](double x, double y) { return RoundRectDistance(x, y, l + inset, t + inset, r - inset, b - inset, radius - inset); };
-    if (checked) c.Fill(inner, Tkind::Gray, Gradient(t, b, pressed ? 92 : 100, pressed ? 104 : 114));
-    else if (pressed) c.Fill(inner, Tkind::Gray, Gradient(t, b, 108, 124));
-    else c.Fill(inner, Tkind::Gray, Gradient(t, b, 152, 118));
+    if (checked) c.Fill(inner, Tkind::Gray, FaceShade(t, b, pressed ? 92 : 100, pressed ? 104 : 114));
+    else if (pressed) c.Fill(inner, Tkind::Gray, FaceShade(t, b, 108, 124));
+    else c.Fill(inner, Tkind::Gray, FaceShade(t, b, 152, 118));
     if (!pressed && !checked) {
         // Light along the top edge.
         c.Fill([=](double x, double y) { return std::max(inner(x, y), y - (t + inset + 1.2)); }, Tkind::Gray, 200);
@@ -74,10 +85,13 @@ QImage Join(const std::vector<QImage>& frames, bool stacked = false) {
 
 // Push button: normal, pressed, mask. Corners stay within a third of the frame so stretch
 // buttons keep them whole.
+// The frame has the proportions of a typical button, so the usual sizes distort it little.
+constexpr int kButtonW = 120, kButtonH = 64;
+
 QImage Button() {
-    const int s = 72;
-    const double l = 3, t = 2, r = s - 3, b = s - 4, radius = 16;
-    TskinCanvas normal(s, s, Tkind::Gray, kPanel), pressed(s, s, Tkind::Gray, kPanel), mask(s, s, Tkind::Gray, 0);
+    const int w = kButtonW, h = kButtonH;
+    const double l = 3, t = 2, r = w - 3, b = h - 4, radius = 14;
+    TskinCanvas normal(w, h, Tkind::Gray, kPanel), pressed(w, h, Tkind::Gray, kPanel), mask(w, h, Tkind::Gray, 0);
     PaintFace(normal, l, t, r, b, radius, false);
     PaintFace(pressed, l, t + 1, r, b + 1, radius, true);
     PaintMask(mask, l, t, r, b + 1, radius);
@@ -94,18 +108,18 @@ void PaintLamp(TskinCanvas& c, double cx, double y, double halfWidth) {
 
 // Check button: normal, pressed, checked, checked and pressed, mask.
 QImage CheckButton() {
-    const int s = 72;
-    const double l = 3, t = 2, r = s - 3, b = s - 4, radius = 16;
+    const int w = kButtonW, h = kButtonH;
+    const double l = 3, t = 2, r = w - 3, b = h - 4, radius = 14;
     std::vector<QImage> frames;
     for (int state = 0; state < 4; ++state) {
         const bool pressed = state == 1 || state == 3, checked = state >= 2;
-        TskinCanvas c(s, s, Tkind::Gray, kPanel);
+        TskinCanvas c(w, h, Tkind::Gray, kPanel);
         const double dy = pressed ? 1 : 0;
         PaintFace(c, l, t + dy, r, b + dy, radius, pressed, checked);
-        if (checked) PaintLamp(c, s / 2.0, b - 10 + dy, 12);
+        if (checked) PaintLamp(c, w / 2.0, b - 10 + dy, 16);
         frames.push_back(c.ToImage());
     }
-    TskinCanvas mask(s, s, Tkind::Gray, 0);
+    TskinCanvas mask(w, h, Tkind::Gray, 0);
     PaintMask(mask, l, t, r, b + 1, radius);
     frames.push_back(mask.ToImage());
     return Join(frames);
@@ -149,15 +163,16 @@ QImage Panel() {
     return c.ToImage();
 }
 
-// Splitter: a bar with a groove along its middle, sliced so it runs any length either way.
+// Splitter: a raised bar, bevelled alike on all four sides so it runs either way, with a flat
+// middle that stretches or tiles without seams.
 QImage Splitter() {
-    const int w = 16, h = 48;
-    TskinCanvas c(w, h, Tkind::Gray, 118);
-    c.Fill([=](double x, double y) { return RoundRectDistance(x, y, 0, 0, w, h, 4); }, Tkind::Gray, 100);
-    c.Fill([=](double x, double y) { return RoundRectDistance(x, y, 1, 1, w - 1, h - 1, 3); }, Tkind::Gray, 132);
-    c.Fill([=](double x, double y) { return std::abs(x - 7.0) - 0.5; }, Tkind::Gray, 96);
-    c.Fill([=](double x, double y) { return std::abs(x - 9.0) - 0.5; }, Tkind::Gray, 168);
-    PutMarkers(c, 5, 10, 5, h - 6);
+    const int w = 16, h = 16;
+    TskinCanvas c(w, h, Tkind::Gray, 96);
+    c.Fill([=](double x, double y) { return RoundRectDistance(x, y, 0, 0, w, h, 3); }, Tkind::Gray, 84);
+    c.Fill([=](double x, double y) { return RoundRectDistance(x, y, 1, 1, w - 1, h - 1, 2); }, Tkind::Gray, 168);
+    c.Fill([=](double x, double y) { return RoundRectDistance(x, y, 2, 2, w - 1, h - 1, 2); }, Tkind::Gray, 104);
+    c.Fill([=](double x, double y) { return RoundRectDistance(x, y, 2, 2, w - 2, h - 2, 1); }, Tkind::Gray, 132);
+    PutMarkers(c, 5, 10, 5, 10);
     return c.ToImage();
 }
 
@@ -289,10 +304,12 @@ QImage MultiButton() {
         c.Fill([=](double x, double y) { return CircleDistance(x, y, c0, c0, outer); }, Tkind::Gray, 64);
         c.Fill([=](double x, double y) { return CircleDistance(x, y, c0, c0, outer - 1.5); }, Tkind::Gray, 92);
         for (int r = 0; r < 4; ++r) {
+            // Normal faces are raised, pressed ones sunk, lit ones dark with a white arrow so
+            // they stand out whatever the button colour.
             if (state == 0) c.Fill(quarter(r), Tkind::Blue, Gradient(c0 - outer, c0 + outer, 150, 112));
-            else if (state == 1) c.Fill(quarter(r), Tkind::Blue, Gradient(c0 - outer, c0 + outer, 70, 86));
-            else c.Fill(quarter(r), Tkind::Blue, Gradient(c0 - outer, c0 + outer, 96, 80));
-            c.Fill(arrow(r), Tkind::Blue, state == 0 ? 36 : state == 1 ? 150 : 255);
+            else if (state == 1) c.Fill(quarter(r), Tkind::Blue, Gradient(c0 - outer, c0 + outer, 92, 104));
+            else c.Fill(quarter(r), Tkind::Blue, Gradient(c0 - outer, c0 + outer, 60, 40));
+            c.Fill(arrow(r), Tkind::Blue, state == 0 ? 36 : state == 1 ? 24 : 255);
         }
         c.Fill([=](double x, double y) { return CircleDistance(x, y, c0, c0, hub); }, Tkind::Gray, 80);
         c.Fill([=](double x, double y) { return CircleDistance(x, y, c0, c0, hub - 1.5); },
