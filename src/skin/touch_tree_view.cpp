@@ -106,13 +106,13 @@ void TmyNode::SetExpanded(bool on) {
     const bool want = on && HasChildren();
     if (want == FExpanded) return;
     TmyNodeList* root = RootList();
-    if (want && root && root->SingleBranch()) {
-        // Only the branch that leads to this node stays open.
+    if (root && root->SingleBranch()) {
+        // Only the branch that leads to this node stays open, and below it nothing.
         root->BeginUpdate();
         root->CollapseAllSilently();
         for (TmyNode* p = Parent(); p; p = p->Parent())
             if (p->HasChildren()) p->MarkExpanded();
-        MarkExpanded();
+        if (want) MarkExpanded();
         root->Changed();
         root->EndUpdate();
         return;

@@ -191,3 +191,19 @@ TEST(TyorvTreeView, ATouchSwipeScrollsWithoutOpeningABranch) {
     f.TapRow(0);  // a tap still opens
     EXPECT_TRUE(f.Top(5)->Expanded());
 }
+
+TEST(TyorvTreeView, ClosingABranchClosesEverythingBelowIt) {
+    TreeFixture f{2, 0};
+    TmyNode* child = f.Top(0)->Children().Items(0);
+    child->Children().Add()->SetCaption(QStringLiteral("A0/0/0"));
+    f.Tree.SelectNode(f.Top(0), true);
+    f.Tree.SelectNode(child, true);
+    EXPECT_TRUE(f.Top(0)->Expanded());
+    EXPECT_TRUE(child->Expanded());
+    EXPECT_EQ(f.Tree.Count(), 5);
+    f.Tree.SelectNode(f.Top(0), false);
+    f.Tree.ToggleSelected();
+    EXPECT_FALSE(child->Expanded());
+    f.Tree.ToggleSelected();  // reopened: its child branch stays closed
+    EXPECT_EQ(f.Tree.Count(), 4);
+}
