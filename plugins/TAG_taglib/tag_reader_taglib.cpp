@@ -219,11 +219,20 @@ int32_t ReadFileImpl(const char* fileName) {
         for (const auto& value : values) g_last.Extra.emplace_back(name, Utf8(value));
     }
 
+    bool hasAudio = false;
     if (const TagLib::AudioProperties* audio = file->audioProperties()) {
         g_reader.BitRate = static_cast<uintptr_t>(std::max(0, audio->bitrate()));
         g_reader.Duration = static_cast<uintptr_t>(std::max(0, audio->lengthInSeconds()));
         g_reader.SampleRate = static_cast<uintptr_t>(std::max(0, audio->sampleRate()));
         g_reader.Channels = static_cast<uintptr_t>(std::max(0, audio->channels()));
+        hasAudio = audio->sampleRate() > 0 || audio->lengthInMilliseconds() > 0;
+    }
+    // A file with neither a stream nor a tag (empty, or text behind a media extension) is no track;
+    // a truncated file that still has its tag is read as far as it goes.
+    const bool hasTag = file->tag() && !file->tag()->isEmpty();
+    if (!hasAudio && !hasTag) {
+        ClearValues();
+        return 0;
     }
     return 1;
 }

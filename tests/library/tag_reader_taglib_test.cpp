@@ -114,7 +114,7 @@ TEST_F(TagReaderTaglib, RefusesOrReadsAsFarAsItGoesOnBadFiles) {
         if (c.readable) {
             EXPECT_TRUE(loader.ReaderForFile(file, 1, r));
         } else {
-            EXPECT_FALSE(loader.ReaderForFile(file, 1, r) && r.Duration > 0 && r.SampleRate > 0);
+            EXPECT_FALSE(loader.ReaderForFile(file, 1, r));
         }
     }
     TtagReadResult r;

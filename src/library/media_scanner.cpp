@@ -1,0 +1,366 @@
+#include "library/media_scanner.h"
+
+#include "common/my_string_list.h"
+#include "common/paths.h"
+#include "library/audio_tag_list.h"
+#include "library/file_name_mask.h"
+#include "library/tagger_loader.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <unordered_map>
+
+namespace {
+
+constexpr auto kCacheTitlePrefix = "files:";  // a cache's list title holds the folder's file count
+
+qint64 MTimeMs(const struct stat& st) noexcept {
+    return static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+}
+
+TDateTime FileTime(qint64 mtimeMs) { return DateTimeUtil::FromQDateTime(QDateTime::fromMSecsSinceEpoch(mtimeMs)); }
+
+TfolderCacheFormat& CacheFormatRef() {
+    static TfolderCacheFormat format;
+    return format;
+}
+
+std::shared_ptr<TaudioTag> Known(const TmyStringList* index, const QString& fileName) {
+    if (!index) return nullptr;
+    int at = -1;
+    if (!index->Find(fileName, &at)) return nullptr;
+    return std::dynamic_pointer_cast<TaudioTag>(index->Objects(at));
+}
+
+// Ends the list's update and reports the end of the operation, however the scan leaves.
+struct TupdateGuard {
+    TaudioTagList& List;
+    explicit TupdateGuard(TaudioTagList& list) : List(list) { List.BeginUpdate(); }
+    ~TupdateGuard() {
+        List.EndUpdate();
+        List.DoListProcessFinished();
+    }
+};
+
+}  // namespace
+
+// One folder as the scanner sees it: its plain files with their times, its subfolders.
+struct TmediaScanner::Tlisting {
+    struct File {
+        QString Name;
+        qint64 MTimeMs;
+    };
+    bool Ok = false;
+    qint64 FolderMTimeMs = 0;
+    std::vector<File> Files;
+    QStringList Folders;
+    bool HasCache = false;
+    qint64 CacheMTimeMs = 0;
+
+    Tlisting(const QString& folder, const QString& cacheName) {
+        const QByteArray path = QFile::encodeName(folder);
+        const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st{};
+        if (::fstat(fd, &st) == 0) FolderMTimeMs = MTimeMs(st);
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            return;
+        }
+        Ok = true;
+        while (const dirent* e = ::readdir(dir)) {
+            const char* name = e->d_name;
+            if (name[0] == '.') continue;  // ".", ".." and hidden files
+            const QString qname = QFile::decodeName(name);
+            if (QFile::encodeName(qname) != QByteArray(name)) continue;  // a name this system cannot spell back
+            if (::fstatat(fd, name, &st, 0) != 0) continue;                // vanished or a dangling link
+            if (S_ISDIR(st.st_mode)) {
+                Folders.append(qname);
+            } else if (S_ISREG(st.st_mode)) {
+                if (qname == cacheName) {
+                    HasCache = true;
+                    CacheMTimeMs = MTimeMs(st);
+                } else {
+                    Files.push_back({qname, MTimeMs(st)});
+                }
+            }
+        }
+        ::closedir(dir);
+        std::sort(Files.begin(), Files.end(), [](const File& a, const File& b) { return a.Name < b.Name; });
+        Folders.sort();
+    }
+
+    bool CacheCurrent(int storedCount) const {
+        if (!HasCache || FolderMTimeMs > CacheMTimeMs || storedCount != static_cast<int>(Files.size())) return false;
+        for (const File& f : Files)
+            if (f.MTimeMs > CacheMTimeMs) return false;
+        return true;
+    }
+};
+
+TmediaScanner::TmediaScanner(TaudioTagList& list, TtaggerLoader* loader)
+    : FList(list), FLoader(loader ? loader : &TaggerLoader::Global()) {}
+
+void TmediaScanner::SetCacheFormat(TfolderCacheFormat format) { CacheFormatRef() = std::move(format); }
+const TfolderCacheFormat& TmediaScanner::CacheFormat() { return CacheFormatRef(); }
+
+bool TmediaScanner::SameFileTime(TDateTime a, TDateTime b) noexcept {
+    return std::llround(a * 86400000.0) == std::llround(b * 86400000.0);
+}
+
+TmediaScanner::TtagPtr TmediaScanner::ReadFile(const QString& fileName, qint64 mtimeMs) const {
+    TtagReadResult result;
+    if (!FLoader->ReaderForFile(fileName, FList.MediaSupportLevel(), result)) return nullptr;
+    auto tag = std::make_shared<TaudioTag>();
+    tag->SetFilename(fileName);
+    result.CopyTo(*tag);
+    tag->SetModDate(FileTime(mtimeMs));
+    FileNameMask::ApplyListMasks(FList, *tag);
+    return tag;
+}
+
+TmediaScanner::TtagPtr TmediaScanner::ReadFromFile(const QString& fileName) const {
+    struct stat st{};
+    if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    return ReadFile(fileName, MTimeMs(st));
+}
+
+TmediaScanner::TtagPtr TmediaScanner::AddFromFile(const QString& fileName) {
+    TtagPtr tag = ReadFromFile(fileName);
+    return tag && FList.Add(tag) ? tag : nullptr;
+}
+
+bool TmediaScanner::IsFolderCacheCurrent(const QString& cacheFile, int* fileCount) const {
+    const QFileInfo info(cacheFile);
+    const Tlisting listing(info.absolutePath(), info.fileName());
+    if (fileCount) *fileCount = static_cast<int>(listing.Files.size());
+    if (!listing.Ok || !listing.HasCache || !CacheFormat().Load) return false;
+    TaudioTagList cache;
+    if (!CacheFormat().Load(cache, cacheFile)) return false;
+    if (!cache.Title().startsWith(QLatin1String(kCacheTitlePrefix))) return false;
+    bool ok = false;
+    const int stored = cache.Title().mid(static_cast<int>(strlen(kCacheTitlePrefix))).toInt(&ok);
+    return ok && listing.CacheCurrent(stored);
+}
+
+bool TmediaScanner::LoadCurrentCache(const QString& folder, const Tlisting& listing, std::vector<TtagPtr>& records) const {
+    if (!listing.HasCache || !CacheFormat().Load) return false;
+    // The times alone decide most folders before the cache is read.
+    if (!listing.CacheCurrent(static_cast<int>(listing.Files.size()))) return false;
+    TaudioTagList cache;
+    try {
+        if (!CacheFormat().Load(cache, folder + FList.DataFileName())) return false;
+    } catch (const std::exception&) {
+        return false;  // a damaged cache only means the folder is read again
+    }
+    bool ok = false;
+    const int stored = cache.Title().startsWith(QLatin1String(kCacheTitlePrefix))
+                           ? cache.Title().mid(static_cast<int>(strlen(kCacheTitlePrefix))).toInt(&ok)
+                           : -1;
+    if (!ok || !listing.CacheCurrent(stored)) return false;
+    std::unordered_map<QString, qint64> present;
+    present.reserve(listing.Files.size());
+    for (const auto& f : listing.Files) present.emplace(f.Name, f.MTimeMs);
+    records.reserve(static_cast<std::size_t>(cache.Count()));
+    for (const TtagPtr& tag : cache) {
+        // The cache may have moved with its folder: its names are taken as names in this folder.
+        const QString name = Paths::ExtractFileName(Paths::FromWindows(tag->Filename()));
+        if (!present.count(name)) continue;
+        tag->SetFilename(folder + name);
+        records.push_back(tag);
+    }
+    return true;
+}
+
+void TmediaScanner::WriteCache(const QString& folder, const std::vector<TtagPtr>& records, int fileCount) const {
+    if (!CacheFormat().Save) return;
+    const QString file = folder + FList.DataFileName();
+    TaudioTagList cache;
+    cache.SetTitle(QLatin1String(kCacheTitlePrefix) + QString::number(fileCount));
+    cache.BeginUpdate();
+    for (const TtagPtr& tag : records) cache.Add(tag);
+    cache.EndUpdate();
+    try {
+        if (!CacheFormat().Save(cache, file)) return;
+    } catch (const std::exception&) {
+        return;  // a folder we may not write to keeps no cache
+    }
+    // Writing the cache touched the folder; the cache must not look older than that.
+    struct stat folderStat{}, cacheStat{};
+    const QByteArray cachePath = QFile::encodeName(file);
+    if (::stat(QFile::encodeName(folder).constData(), &folderStat) == 0 && ::stat(cachePath.constData(), &cacheStat) == 0 &&
+        MTimeMs(folderStat) > MTimeMs(cacheStat)) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, folderStat.st_mtim};
+        ::utimensat(AT_FDCWD, cachePath.constData(), times, 0);
+    }
+}
+
+void TmediaScanner::ScanFolder(const QString& folderName, bool append, const TmyStringList* libraryIndex, bool forceRead) {
+    ScanOneFolder(folderName, append, libraryIndex, forceRead, nullptr);
+}
+
+void TmediaScanner::ScanOneFolder(const QString& folderName, bool append, const TmyStringList* libraryIndex,
+                                  bool forceRead, QStringList* subfolders) {
+    TupdateGuard guard(FList);
+    FList.DoListProcessStart(QStringLiteral("Scanning Folder..."));
+    if (FList.ScanAborted()) return;
+    if (!append) FList.Clear();
+    const QString folder = Paths::IncludeTrailingSlash(folderName);
+    if (FList.OnDirProcess) FList.OnDirProcess(&FList, folder);
+
+    const Tlisting listing(folder, FList.DataFileName());
+    if (!listing.Ok) return;  // unreadable or vanished: nothing to add, nothing lost
+    if (subfolders) *subfolders = listing.Folders;
+    FCounts.FilesSeen += static_cast<int>(listing.Files.size());
+
+    std::vector<TtagPtr> found;    // new to the list
+    std::vector<TtagPtr> inCache;  // every track of the folder, for its cache
+    bool aborted = false;
+
+    std::vector<TtagPtr> cached;
+    const bool useCache = FList.SaveDataFiles() && !forceRead && LoadCurrentCache(folder, listing, cached);
+    if (useCache) {
+        const int count = static_cast<int>(cached.size());
+        for (int i = 0; i < count; ++i) {
+            const TtagPtr& tag = cached[static_cast<std::size_t>(i)];
+            ++FCounts.FromCache;
+            if (TtagPtr known = Known(libraryIndex, tag->Filename())) {
+                // The library already has the track: it takes the cache's values only when the
+                // cache saw a different version of the file.
+                if (!SameFileTime(known->ModDate(), tag->ModDate())) {
+                    known->Assign(*tag);
+                    ++FCounts.Refreshed;
+                    if (FList.OnTagFound) FList.OnTagFound(&FList, true, known.get());
+                }
+                FList.DoListProcess(i, count, known.get());
+                continue;
+            }
+            found.push_back(tag);
+            ++FCounts.Added;
+            FList.DoListProcess(i, count, tag.get());
+            if (FList.OnTagFound) FList.OnTagFound(&FList, false, tag.get());
+        }
+    } else {
+        const int count = static_cast<int>(listing.Files.size());
+        for (int i = 0; i < count; ++i) {
+            if (FList.ScanAborted()) {
+                aborted = true;
+                break;
+            }
+            const auto& file = listing.Files[static_cast<std::size_t>(i)];
+            const QString path = folder + file.Name;
+            if (TtagPtr known = Known(libraryIndex, path)) {
+                if (!SameFileTime(known->ModDate(), FileTime(file.MTimeMs))) {
+                    // Read as on first read; a file that cannot be read again keeps its old record.
+                    if (const TtagPtr fresh = ReadFile(path, file.MTimeMs)) {
+                        known->CopyReadValues(*fresh);
+                        known->SetModDate(fresh->ModDate());
+                        ++FCounts.Refreshed;
+                        if (FList.OnTagFound) FList.OnTagFound(&FList, true, known.get());
+                    }
+                }
+                inCache.push_back(known);
+                FList.DoListProcess(i, count, known.get());
+                continue;
+            }
+            TtagPtr tag = ReadFile(path, file.MTimeMs);
+            FList.DoListProcess(i, count, tag.get());
+            if (!tag) continue;
+            found.push_back(tag);
+            inCache.push_back(tag);
+            ++FCounts.Added;
+            if (FList.OnTagFound) FList.OnTagFound(&FList, false, tag.get());
+        }
+        // A cache of part of a folder would later pass as the whole folder.
+        if (FList.SaveDataFiles() && !aborted && !inCache.empty())
+            WriteCache(folder, inCache, static_cast<int>(listing.Files.size()));
+    }
+
+    for (const TtagPtr& tag : found) FList.Add(tag);
+}
+
+void TmediaScanner::ScanTree(const QString& folderName, const TmyStringList* libraryIndex, int depth) {
+    if (FList.ScanAborted()) return;
+    const QString folder = Paths::ExcludeTrailingSlash(folderName);
+    struct stat st{};
+    if (::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder).constData(), &st) != 0) return;
+    if (!FVisited.emplace(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)).second) return;
+
+    FList.BeginUpdate();
+    QStringList subfolders;
+    ScanOneFolder(folder, true, libraryIndex, false, &subfolders);
+    for (const QString& sub : subfolders) {
+        if (FList.ScanAborted()) break;
+        ScanTree(folder + QLatin1Char('/') + sub, libraryIndex, depth + 1);
+    }
+    FList.EndUpdate();
+}
+
+void TmediaScanner::ScanFolderTree(const QString& folder, bool append, const TmyStringList* libraryIndex) {
+    if (FList.ScanAborted()) return;
+    FList.BeginUpdate();
+    if (!append) FList.Clear();
+    if (!FList.ScanRunning()) FVisited.clear();
+    ScanTree(folder, libraryIndex, 0);
+    FList.EndUpdate();
+}
+
+void TmediaScanner::ScanFolders(const QStringList& folders, bool append, const TmyStringList* libraryIndex) {
+    FList.SetScanRunning(true);
+    FList.SetScanAborted(false);
+    FVisited.clear();
+    struct Tmarks {
+        TaudioTagList& List;
+        ~Tmarks() {
+            List.SetScanRunning(false);
+            List.SetScanAborted(false);
+        }
+    } marks{FList};
+    FList.BeginUpdate();
+    if (!append) FList.Clear();
+    for (const QString& folder : folders) {
+        if (FList.ScanAborted()) break;
+        ScanFolderTree(folder, true, libraryIndex);
+    }
+    FList.EndUpdate();
+}
+
+void TmediaScanner::RemoveMissingFiles() {
+    TupdateGuard guard(FList);
+    FList.DoListProcessStart(QStringLiteral("Removing Missing Files..."));
+    const int count = FList.Count();
+    for (int i = count - 1; i >= 0; --i) {
+        const TtagPtr tag = FList.Items(i);
+        FList.DoListProcess(count - 1 - i, count, tag.get());
+        const QString& name = tag->Filename();
+        if (name.contains(QLatin1String("://"))) continue;  // streams are not files
+        if (QFileInfo::exists(name)) continue;
+        FList.Delete(i);
+        ++FCounts.Removed;
+    }
+}
+
+void TmediaScanner::Merge(const TaudioTagList& other, const TmyStringList* libraryIndex) {
+    TupdateGuard guard(FList);
+    FList.DoListProcessStart(QStringLiteral("Merging List..."));
+    const int count = other.Count();
+    for (int i = 0; i < count; ++i) {
+        const TtagPtr track = other.Items(i);
+        TtagPtr record = Known(libraryIndex, track->Filename());
+        if (record)
+            record->Assign(*track);
+        else
+            record = FList.AddCopy(*track);
+        if (record && FList.OnTagFound) FList.OnTagFound(&FList, false, record.get());
+        FList.DoListProcess(i, count, record ? record.get() : track.get());
+    }
+}

@@ -1,0 +1,91 @@
+// The media scanner: fills a track list from folders through the tag readers, keeps a cache file
+// of the tracks in every scanned folder, refreshes changed files, removes vanished ones and merges
+// lists into the library. Works on the UI thread; its progress events let the window process
+// messages, which is how AbortScan reaches a running scan.
+#pragma once
+
+#include "library/audio_tag.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <utility>
+
+class TaudioTagList;
+class TmyStringList;
+class TtaggerLoader;
+
+struct TscanCounts {
+    int FilesSeen = 0;    // plain files met in scanned folders
+    int Added = 0;        // new tracks found
+    int Refreshed = 0;    // known tracks read again because their file changed
+    int FromCache = 0;    // tracks taken from up-to-date folder caches
+    int Removed = 0;      // tracks dropped because their file is gone
+};
+
+// How folder caches are read and written. The default is the track-list file format; a format
+// without functions keeps no caches.
+struct TfolderCacheFormat {
+    std::function<bool(TaudioTagList& into, const QString& fileName)> Load;
+    std::function<bool(const TaudioTagList& list, const QString& fileName)> Save;
+};
+
+class TmediaScanner {
+public:
+    using TtagPtr = std::shared_ptr<TaudioTag>;
+
+    // Scans into `list`, reading through `loader` (the process-wide loader when null).
+    explicit TmediaScanner(TaudioTagList& list, TtaggerLoader* loader = nullptr);
+
+    // A record of the file read through its tag reader at the list's media level, with the
+    // list's file-name masks applied and ModDate set; no record when no reader took the file.
+    TtagPtr ReadFromFile(const QString& fileName) const;
+    // ReadFromFile, then Add to the list; no record when none was read or the add was refused.
+    TtagPtr AddFromFile(const QString& fileName);
+
+    // One folder without its subfolders. With a library index, files it knows are not added
+    // again: a known file whose time changed is read into its record (OnTagFound modified).
+    void ScanFolder(const QString& folder, bool append, const TmyStringList* libraryIndex, bool forceRead = false);
+    // The folder and every folder below it; a folder reached twice through links is scanned once.
+    void ScanFolderTree(const QString& folder, bool append, const TmyStringList* libraryIndex);
+    // Every root in turn until AbortScan.
+    void ScanFolders(const QStringList& folders, bool append, const TmyStringList* libraryIndex);
+
+    // True when the cache file exists, the folder and none of its files are newer than it, and
+    // the folder still holds the number of files the cache was written for. fileCount receives
+    // the folder's current count of plain files (the cache file not counted).
+    bool IsFolderCacheCurrent(const QString& cacheFile, int* fileCount = nullptr) const;
+
+    // Drops every track whose file no longer exists (streams and other addresses stay).
+    void RemoveMissingFiles();
+    // Each track of other: a record the index knows takes its values, any other is added as a
+    // copy; OnTagFound fires for each.
+    void Merge(const TaudioTagList& other, const TmyStringList* libraryIndex);
+
+    const TscanCounts& Counts() const noexcept { return FCounts; }
+    void ResetCounts() noexcept { FCounts = {}; }
+
+    static void SetCacheFormat(TfolderCacheFormat format);
+    static const TfolderCacheFormat& CacheFormat();
+
+    // Two modification times are the same when they agree to the millisecond.
+    static bool SameFileTime(TDateTime a, TDateTime b) noexcept;
+
+private:
+    struct Tlisting;
+    void ScanOneFolder(const QString& folder, bool append, const TmyStringList* libraryIndex, bool forceRead,
+                       QStringList* subfolders);
+    void ScanTree(const QString& folder, const TmyStringList* libraryIndex, int depth);
+    bool LoadCurrentCache(const QString& folder, const Tlisting& listing, std::vector<TtagPtr>& records) const;
+    void WriteCache(const QString& folder, const std::vector<TtagPtr>& records, int fileCount) const;
+    TtagPtr ReadFile(const QString& fileName, qint64 mtimeMs) const;
+
+    TaudioTagList& FList;
+    TtaggerLoader* FLoader;
+    TscanCounts FCounts;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> FVisited;  // device and inode of scanned folders
+};

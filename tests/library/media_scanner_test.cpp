@@ -1,0 +1,327 @@
+// The media scanner over trees of tagged files made at test time: first scans, masks, events,
+// folder caches, incremental rescans, abort, link loops, bad files, merging and removal.
+#include "library/media_scanner.h"
+
+#include "common/my_string_list.h"
+#include "library/audio_tag_list.h"
+#include "library/tagger_loader.h"
+#include "scan_media.h"
+#include "support/test_support.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <set>
+
+namespace {
+
+// A small stand-in for the track-list file as the folder cache: enough fields to tell a cached
+// record from one read again.
+TfolderCacheFormat TextCacheFormat() {
+    TfolderCacheFormat f;
+    f.Save = [](const TaudioTagList& list, const QString& file) {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        QTextStream s(&out);
+        s << list.Title() << '\n';
+        for (const auto& t : list)
+            s << t->Filename() << '\t' << QString::number(t->ModDate(), 'f', 12) << '\t' << t->Title() << '\t'
+              << t->Artist() << '\t' << t->MediaType() << '\n';
+        return true;
+    };
+    f.Load = [](TaudioTagList& list, const QString& file) {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) return false;
+        QTextStream s(&in);
+        list.SetTitle(s.readLine());
+        while (!s.atEnd()) {
+            const QStringList p = s.readLine().split('\t');
+            if (p.size() != 5) return false;
+            auto t = std::make_shared<TaudioTag>();
+            t->SetFilename(p[0]);
+            t->SetModDate(p[1].toDouble());
+            t->SetTitle(p[2]);
+            t->SetArtist(p[3]);
+            t->SetMediaType(p[4].toUInt());
+            list.Add(t);
+        }
+        return true;
+    };
+    return f;
+}
+
+std::shared_ptr<TmyStringList> IndexOf(const TaudioTagList& list) {
+    auto index = std::make_shared<TmyStringList>();
+    index->SetCaseSensitive(true);
+    index->SetSorted(true);
+    for (const auto& t : list) index->AddObject(t->Filename(), t);
+    return index;
+}
+
+class MediaScannerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        vjtest::LoadShippedReaders(loader);
+        for (const char* ext : {"mp3", "ogg", "flac"}) ASSERT_FALSE(vjtest::TemplateMedia(ext).isEmpty()) << ext;
+        root = dir.path() + "/Music";
+        TmediaScanner::SetCacheFormat(TextCacheFormat());
+        list.SetAlbumFromParentFolder(false);
+        list.SetArtistFromParentFolder(false);
+        list.OnTagFound = [this](TObject*, bool modified, TaudioTag* tag) {
+            (modified ? refreshed : added).append(tag->Filename().mid(root.size() + 1));
+        };
+        list.OnDirProcess = [this](TObject*, const QString& folder) { folders.append(folder); };
+    }
+    void TearDown() override { TmediaScanner::SetCacheFormat({}); }
+
+    QString Track(const QString& relative, const QString& title, const QString& artist = "Artist") {
+        const QString path = root + '/' + relative;
+        EXPECT_TRUE(vjtest::CopyTagged(vjtest::TemplateMedia(QFileInfo(path).suffix()), path,
+                                       {{"TITLE", title}, {"ARTIST", artist}}));
+        vjtest::SetFileTime(path, 1500000000);  // well in the past, so later touches are newer
+        return path;
+    }
+    void MakeTree() {
+        Track("Alpha/One.mp3", "One");
+        Track("Alpha/Two.ogg", "Two");
+        Track("Beta/Deep/Three.flac", "Three");
+        Track("Beta/Four.mp3", "Four");
+        vjtest::WriteFile(root + "/Beta/notes.txt", "not music");
+        Track("Beta/.hidden.mp3", "Hidden");
+    }
+    QStringList Titles() const {
+        QStringList t;
+        for (const auto& tag : list) t << tag->Title();
+        t.sort();
+        return t;
+    }
+    // File-system clocks tick coarsely: changes made right after a scan can share the cache's
+    // time. Dating the caches back makes every later change newer, as it is outside a test.
+    void AgeCaches() {
+        QDirIterator it(root, {"velmora.ubf"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) vjtest::SetFileTime(it.next(), 1550000000);
+    }
+    void ClearEvents() { added.clear(), refreshed.clear(), folders.clear(); }
+
+    QTemporaryDir dir;
+    QString root;
+    TtaggerLoader loader;
+    TaudioTagList list;
+    QStringList added, refreshed, folders;
+};
+
+TEST_F(MediaScannerTest, ScansATreeOnceWithEventsAndSkipsWhatIsNotMusic) {
+    MakeTree();
+    TmediaScanner scanner(list, &loader);
+    scanner.ScanFolders({root}, false, nullptr);
+    EXPECT_EQ(Titles(), QStringList({"Four", "One", "Three", "Two"}));
+    added.sort();
+    EXPECT_EQ(added, QStringList({"Alpha/One.mp3", "Alpha/Two.ogg", "Beta/Deep/Three.flac", "Beta/Four.mp3"}));
+    EXPECT_EQ(folders.size(), 4);  // Music, Alpha, Beta, Beta/Deep
+    EXPECT_EQ(scanner.Counts().Added, 4);
+    EXPECT_EQ(scanner.Counts().FilesSeen, 5);  // four tracks and the notes; hidden files are not looked at
+    EXPECT_FALSE(list.ScanRunning());
+    const auto one = std::find_if(list.begin(), list.end(), [](const auto& t) { return t->Title() == "One"; });
+    ASSERT_NE(one, list.end());
+    EXPECT_EQ((*one)->ModDate(), DateTimeUtil::FromQDateTime(QDateTime::fromSecsSinceEpoch(1500000000)));
+    EXPECT_EQ((*one)->Artist(), "Artist");
+}
+
+TEST_F(MediaScannerTest, UntaggedFilesTakeTheMaskAndFolderNames) {
+    const QString file = root + "/Singer/Best Of/Song - Nobody - 03.mp3";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    ASSERT_TRUE(QFile::copy(vjtest::TemplateMedia("mp3"), file));
+    list.SetAlbumFromParentFolder(true);
+    list.SetArtistFromParentFolder(true);
+    TmediaScanner scanner(list, &loader);
+    ASSERT_NE(scanner.AddFromFile(file), nullptr);
+    const auto tag = list.Items(0);
+    EXPECT_EQ(tag->Title(), "Song");
+    EXPECT_EQ(tag->TrackNo(), 3u);
+    EXPECT_EQ(tag->Album(), "Best Of");
+    EXPECT_EQ(tag->Artist(), "Singer");
+    EXPECT_EQ(scanner.AddFromFile(root + "/Singer/none.mp3"), nullptr);
+}
+
+TEST_F(MediaScannerTest, IncrementalRescanAddsRefreshesAndRemovesWithoutDuplicates) {
+    for (bool caches : {false, true}) {
+        SCOPED_TRACE(caches ? "with folder caches" : "without folder caches");
+        QDir(root).removeRecursively();
+        list.SetOwnsObjects(true);
+        list.Clear();
+        list.SetSaveDataFiles(caches);
+        MakeTree();
+        TmediaScanner scanner(list, &loader);
+        scanner.ScanFolders({root}, false, nullptr);
+        ASSERT_EQ(list.Count(), 4);
+        EXPECT_EQ(QFile::exists(root + "/Alpha/velmora.ubf"), caches);
+        AgeCaches();
+
+        // Changed: new tags and a new time. Added: a new file, and one copied in with an old time.
+        Track("Alpha/One.mp3", "One (remastered)");
+        vjtest::SetFileTime(root + "/Alpha/One.mp3", 1600000000);
+        Track("Beta/Five.ogg", "Five");
+        vjtest::SetFileTime(root + "/Beta/Five.ogg", QDateTime::currentSecsSinceEpoch());
+        Track("Beta/Deep/Old.mp3", "Old");  // keeps its time of 2017
+        ASSERT_TRUE(QFile::remove(root + "/Beta/Four.mp3"));
+
+        ClearEvents();
+        TaudioTagList found;
+        found.SetAlbumFromParentFolder(false);
+        found.SetArtistFromParentFolder(false);
+        found.SetSaveDataFiles(caches);
+        found.OnTagFound = list.OnTagFound;
+        const auto index = IndexOf(list);
+        TmediaScanner search(found, &loader);
+        search.ScanFolders({root}, false, index.get());
+        TmediaScanner library(list, &loader);
+        library.RemoveMissingFiles();
+        for (const auto& t : found) list.AddCopy(*t);
+
+        added.sort();
+        EXPECT_EQ(added, QStringList({"Beta/Deep/Old.mp3", "Beta/Five.ogg"}));
+        EXPECT_EQ(refreshed, QStringList({"Alpha/One.mp3"}));
+        EXPECT_EQ(Titles(), QStringList({"Five", "Old", "One (remastered)", "Three", "Two"}));
+        EXPECT_EQ(library.Counts().Removed, 1);
+
+        // Nothing changed: nothing found, nothing refreshed, nothing added twice.
+        ClearEvents();
+        found.Clear();
+        TmediaScanner again(found, &loader);
+        again.ScanFolders({root}, false, IndexOf(list).get());
+        EXPECT_TRUE(added.isEmpty()) << added.join(',').toStdString();
+        EXPECT_TRUE(refreshed.isEmpty()) << refreshed.join(',').toStdString();
+        EXPECT_EQ(found.Count(), 0);
+        if (caches) {
+            EXPECT_EQ(again.Counts().FromCache, 5);
+        }
+    }
+}
+
+TEST_F(MediaScannerTest, UpToDateCacheIsUsedInsteadOfTheReaders) {
+    list.SetSaveDataFiles(true);
+    const QString one = Track("Alpha/One.mp3", "One");
+    Track("Alpha/Two.mp3", "Two");
+    TmediaScanner scanner(list, &loader);
+    scanner.ScanFolder(root + "/Alpha", false, nullptr);
+    ASSERT_EQ(list.Count(), 2);
+    int count = -1;
+    EXPECT_TRUE(scanner.IsFolderCacheCurrent(root + "/Alpha/velmora.ubf", &count));
+    EXPECT_EQ(count, 2);
+
+    // New tags but the old time, in place: the folder and the file look unchanged, so the cache
+    // answers and the readers are not asked.
+    ASSERT_TRUE(vjtest::WriteTags(one, {{"TITLE", "Changed"}}));
+    vjtest::SetFileTime(one, 1500000000);
+    list.Clear();
+    scanner.ScanFolder(root + "/Alpha", false, nullptr);
+    EXPECT_EQ(Titles(), QStringList({"One", "Two"}));
+    EXPECT_EQ(scanner.Counts().FromCache, 2);
+
+    // forceRead, or one file newer than the cache, reads the folder again.
+    list.Clear();
+    scanner.ScanFolder(root + "/Alpha", false, nullptr, true);
+    EXPECT_EQ(Titles(), QStringList({"Changed", "Two"}));
+    vjtest::SetFileTime(one, QDateTime::currentSecsSinceEpoch() + 60);
+    EXPECT_FALSE(scanner.IsFolderCacheCurrent(root + "/Alpha/velmora.ubf"));
+
+    // Without SaveDataFiles no cache is read or written.
+    QFile::remove(root + "/Alpha/velmora.ubf");
+    list.SetSaveDataFiles(false);
+    list.Clear();
+    scanner.ScanFolder(root + "/Alpha", false, nullptr);
+    EXPECT_EQ(list.Count(), 2);
+    EXPECT_FALSE(QFile::exists(root + "/Alpha/velmora.ubf"));
+}
+
+TEST_F(MediaScannerTest, AbortStopsTheScanAndLeavesNoPartialCache) {
+    list.SetSaveDataFiles(true);
+    for (int i = 0; i < 6; ++i) Track(QStringLiteral("Alpha/%1.mp3").arg(i), QString::number(i));
+    Track("Beta/Late.mp3", "Late");
+    list.OnTagFound = [this](TObject*, bool, TaudioTag*) { list.AbortScan(); };
+    TmediaScanner scanner(list, &loader);
+    scanner.ScanFolders({root}, false, nullptr);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_FALSE(QFile::exists(root + "/Alpha/velmora.ubf"));
+    EXPECT_FALSE(list.ScanRunning());
+    EXPECT_FALSE(list.ScanAborted());
+    list.AbortScan();  // no scan running: nothing to stop
+    EXPECT_FALSE(list.ScanAborted());
+}
+
+TEST_F(MediaScannerTest, FollowsLinkLoopsOnce) {
+    Track("A/B/song.mp3", "Song");
+    ASSERT_TRUE(QFile::link(root, root + "/A/B/back-to-top"));
+    ASSERT_TRUE(QFile::link(root + "/A", root + "/A/again"));
+    TmediaScanner scanner(list, &loader);
+    scanner.ScanFolders({root, root + "/A"}, false, nullptr);
+    EXPECT_EQ(list.Count(), 1);
+}
+
+TEST_F(MediaScannerTest, BadFilesAreSkippedAndTheScanGoesOn) {
+    Track("Bad/Good.mp3", "Good");
+    Track("Bad/Vanishing.mp3", "Vanishing");
+    vjtest::WriteFile(root + "/Bad/Empty.mp3", "");
+    vjtest::WriteFile(root + "/Bad/Text.mp3", QByteArray("plain text, not audio\n").repeated(50));
+    vjtest::WriteFile(root + "/Bad/Short.flac", vjtest::ReadFile(vjtest::TemplateMedia("flac")).left(40));
+    const QByteArray badName = QFile::encodeName(root + "/Bad/") + "\xff\xfe-name.mp3";
+    const int fd = ::open(badName.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_TRUE(QFile::link(root + "/nowhere", root + "/Bad/dangling.mp3"));
+    // The first file found makes a later one vanish before it is read.
+    list.OnTagFound = [this](TObject*, bool, TaudioTag*) { QFile::remove(root + "/Bad/Vanishing.mp3"); };
+    TmediaScanner scanner(list, &loader);
+    scanner.ScanFolders({root, root + "/missing-folder"}, false, nullptr);
+    EXPECT_EQ(Titles(), QStringList({"Good"}));
+}
+
+TEST_F(MediaScannerTest, MergeUpdatesKnownTracksAndCopiesNewOnes) {
+    auto known = std::make_shared<TaudioTag>();
+    known->SetFilename("/m/known.mp3");
+    known->SetTitle("Old");
+    list.Add(known);
+    TaudioTagList other;
+    for (const char* name : {"/m/known.mp3", "/m/new.mp3"}) {
+        auto t = std::make_shared<TaudioTag>();
+        t->SetFilename(name);
+        t->SetTitle("Imported");
+        other.Add(t);
+    }
+    int foundEvents = 0;
+    list.OnTagFound = [&](TObject*, bool modified, TaudioTag*) { foundEvents += modified ? 100 : 1; };
+    TmediaScanner scanner(list, &loader);
+    scanner.Merge(other, IndexOf(list).get());
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(0).get(), known.get());
+    EXPECT_EQ(known->Title(), "Imported");
+    EXPECT_EQ(list.Items(1)->Filename(), "/m/new.mp3");
+    EXPECT_NE(list.Items(1).get(), other.Items(1).get());  // a copy
+    EXPECT_EQ(foundEvents, 2);
+}
+
+TEST_F(MediaScannerTest, RemoveMissingFilesKeepsStreamsAndPresentFiles) {
+    const QString present = Track("Alpha/One.mp3", "One");
+    for (const QString& name : {present, root + "/gone.mp3", QStringLiteral("http://radio.example/stream")}) {
+        auto t = std::make_shared<TaudioTag>();
+        t->SetFilename(name);
+        list.Add(t);
+    }
+    TmediaScanner scanner(list, &loader);
+    scanner.RemoveMissingFiles();
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(0)->Filename(), present);
+    EXPECT_EQ(list.Items(1)->Filename(), "http://radio.example/stream");
+}
+
+}  // namespace
