@@ -134,6 +134,7 @@ void ThtmlListBox::RowsChanged() {
 }
 
 QImage ThtmlListBox::RenderRow(int index, const QSize& size, bool selected) {
+    if (size.isEmpty()) return {};
     QImage row(size, QImage::Format_RGB888);
     const bool highlighted = selected && FShowHighlight;
     const QPalette pal = QApplication::palette();

@@ -95,7 +95,9 @@ void TScrollBanner3::Layout() {
 void TScrollBanner3::Step() {
     const int s = FStrip.width();
     FOffset -= FScrollInc;
-    if (FOffset < -s) FOffset += s;
+    // A step may be longer than a narrow strip: wrap as often as needed so the offset stays
+    // within one strip width.
+    if (FOffset < -s) FOffset = -((-FOffset) % s);
     update();
 }
 

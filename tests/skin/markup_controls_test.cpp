@@ -136,6 +136,17 @@ TEST(ScrollBanner, StepsWrapAroundTheStripWidth) {
     }
     banner.SetCaption("Other");
     EXPECT_EQ(banner.Offset(), 0);
+
+    // A step longer than a narrow strip still leaves the offset within one strip width.
+    TScrollBanner3 narrow;
+    narrow.resize(20, 20);
+    narrow.SetCaption("");
+    narrow.SetScrollInc(50);
+    ASSERT_EQ(narrow.StripWidth(), 20);
+    for (int want : {-10, 0, -10}) {
+        narrow.Step();
+        EXPECT_EQ(narrow.Offset(), want);
+    }
 }
 
 TEST(ScrollBanner, LongCaptionSetsTheStripWidthWithItsSpaces) {
