@@ -217,6 +217,7 @@ void TfrmBaseJukebox::SetReady() {
 }
 
 void TfrmBaseJukebox::ShowMainWindow() {
+    if (FClosing) return;  // closed while starting (a signal, a command): stays closed
     if (SupportsFullScreen() && FSettings.Geometry.FullScreen)
         showFullScreen();
     else
@@ -226,12 +227,14 @@ void TfrmBaseJukebox::ShowMainWindow() {
 void TfrmBaseJukebox::UpdateMainWindow() { update(); }
 
 void TfrmBaseJukebox::PostInitialise() {
+    if (FClosing) return;
     if (FCommandLine.ParamCount() > 0) ProcessCommands(SplitCommandText(FCommandLine.CommandText()));
     ReadLateSettings(TiniFile(SettingsFileName()));
     FhousekeepingTimer.start();
 }
 
 void TfrmBaseJukebox::AfterPostInitialise() {}
+
 
 void TfrmBaseJukebox::ProcessCommands(const QStringList& lines) {
     for (const QString& line : lines)

@@ -40,22 +40,22 @@ int RunJukeboxProcess(int& argc, char** argv) {
 
     int exitCode = 0;
     {
-        auto main = std::make_unique<TfrmMain>(commandLine, TjukeboxFolders::ForProcess(commandLine));
-        dialogParent = main.get();
-        if (!main->FormCreate()) {
+        auto frm = std::make_unique<TfrmMain>(commandLine, TjukeboxFolders::ForProcess(commandLine));
+        dialogParent = frm.get();
+        if (!frm->FormCreate()) {
             SetDialogService(nullptr);
             return 1;
         }
-        app.OnException = [frm = main.get()](const QString& message) { frm->HandleException(message); };
+        app.OnException = [window = frm.get()](const QString& message) { window->HandleException(message); };
 
-        instance.OnCommands = [frm = main.get()](int count, const QString& text) { frm->HandOverCommands(count, text); };
-        instance.OnRaise = [frm = main.get()] { frm->BringToFront(); };
+        instance.OnCommands = [window = frm.get()](int count, const QString& text) { window->HandOverCommands(count, text); };
+        instance.OnRaise = [window = frm.get()] { window->BringToFront(); };
         RunProcessStep(dialogs, QStringLiteral("Error Listening for Later Starts"), [&instance] { instance.Listen(); });
 
         std::unique_ptr<TterminationSignals> terminationWatch;
         try {
             terminationWatch = std::make_unique<TterminationSignals>();
-            terminationWatch->OnSignal = [frm = main.get()](int) { frm->CloseForTermination(); };
+            terminationWatch->OnSignal = [window = frm.get()](int) { window->CloseForTermination(); };
         } catch (const std::exception& e) {
             qWarning("%s", e.what());
         }
@@ -63,17 +63,17 @@ int RunJukeboxProcess(int& argc, char** argv) {
         TstartupHooks hooks;
         hooks.ProcessEvents = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
         hooks.Sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
-        RunStartupPhases(*main, dialogs, hooks);
+        RunStartupPhases(*frm, dialogs, hooks);
 
         // The window may already be closed (a command that ends the jukebox, a signal during
         // start-up); the loop then has nothing to wait for.
-        if (!main->Closing()) exitCode = app.exec();
+        if (!frm->Closing()) exitCode = app.exec();
 
         terminationWatch.reset();
         app.OnException = nullptr;
         instance.OnCommands = nullptr;
         instance.OnRaise = nullptr;
-        main->FormDestroy();
+        frm->FormDestroy();
         dialogParent = nullptr;
     }
     SetDialogService(nullptr);

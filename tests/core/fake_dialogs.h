@@ -1,0 +1,52 @@
+// A dialog service for tests: records every box and choice and answers from a script.
+#pragma once
+
+#include "platform/dialog_service.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <vector>
+
+struct TfakeDialogs : IdialogService {
+    struct Box {
+        QString Text, Caption;
+        TdialogIcon Icon;
+        TdialogButtons Buttons;
+    };
+    struct Choice {
+        QString CaptionLine;
+        QStringList Items;
+        int Preselected;
+    };
+    std::vector<Box> Boxes;
+    std::vector<Choice> Choices;
+    std::deque<TdialogResult> BoxAnswers;  // default: the first button
+    // The entry to pick; empty picks the preselected one; "<cancel>" cancels.
+    QString ChoiceAnswer;
+
+    TdialogResult MessageBox(const QString& text, const QString& caption, TdialogIcon icon,
+                             TdialogButtons buttons) override {
+        Boxes.push_back({text, caption, icon, buttons});
+        if (!BoxAnswers.empty()) {
+            const TdialogResult r = BoxAnswers.front();
+            BoxAnswers.pop_front();
+            return r;
+        }
+        return buttons == TdialogButtons::YesNo ? TdialogResult::Yes : TdialogResult::Ok;
+    }
+    bool SelectString(const QString& captionLine, const QStringList& items, int preselected, QString* chosen) override {
+        Choices.push_back({captionLine, items, preselected});
+        if (ChoiceAnswer == QStringLiteral("<cancel>")) return false;
+        *chosen = ChoiceAnswer.isEmpty() ? items.value(preselected) : ChoiceAnswer;
+        return true;
+    }
+};
+
+// Installs a fake for the life of a test.
+struct TscopedDialogs {
+    TfakeDialogs Dialogs;
+    TscopedDialogs() { SetDialogService(&Dialogs); }
+    ~TscopedDialogs() { SetDialogService(nullptr); }
+};

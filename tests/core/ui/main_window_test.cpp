@@ -1,0 +1,159 @@
+#include "core/ui/frm_main.h"
+
+#include "common/errors.h"
+#include "core/process_start.h"
+#include "core/fake_dialogs.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+// A main window whose folders live in a temporary program folder.
+struct Sandbox {
+    QTemporaryDir dir;
+    QString Root() const { return dir.path() + QStringLiteral("/prog/"); }
+    TjukeboxFolders Folders(const QStringList& params) const {
+        QDir().mkpath(Root());
+        return TjukeboxFolders(TcommandLine(params), Tregistry(QString(), QString()), Root(),
+                               dir.path() + QStringLiteral("/datahome"));
+    }
+    QString SettingsFile() const { return Root() + QStringLiteral("Settings/settings.ini"); }
+};
+
+// Records what the command hooks see.
+class RecordingMain : public TfrmMain {
+public:
+    using TfrmMain::TfrmMain;
+    QStringList Lines;
+    QList<bool> Remote;
+    bool Throw = false;
+    void ProcessCommands(const QStringList& lines) override {
+        TfrmMain::ProcessCommands(lines);
+        Lines << lines;
+        Remote << RemoteRequest();
+        if (Throw) throw EvjError("command failed");
+    }
+};
+
+void StartUp(TfrmBaseJukebox& frm, IdialogService& dialogs) {
+    TstartupHooks hooks;
+    hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
+    hooks.ReadyWaitTurns = 100;
+    RunStartupPhases(frm, dialogs, hooks);
+}
+
+TEST(TfrmMain, CreationMakesFoldersAndTellsAFirstRunByTheSettingsLineCount) {
+    const struct {
+        const char* settings;  // nullptr: no file
+        bool existed, firstRun;
+    } cases[] = {
+        {nullptr, false, true},
+        {"[a]\nb=1\nc=2\nd=3\n", true, true},         // 4 lines
+        {"[a]\nb=1\nc=2\nd=3\ne=4", true, false},     // 5 lines
+    };
+    for (const auto& c : cases) {
+        Sandbox s;
+        if (c.settings) vjtest::WriteFile(s.SettingsFile(), c.settings);
+        TscopedDialogs dialogs;
+        TfrmMain frm(TcommandLine(), s.Folders({}));
+        ASSERT_TRUE(frm.FormCreate());
+        EXPECT_EQ(frm.IniExistedAtStartup(), c.existed);
+        EXPECT_EQ(frm.FirstRun(), c.firstRun) << (c.settings ? c.settings : "none");
+        for (const char* sub : {"Data", "Settings", "Skins", "TagPlugins", "DBFilters"})
+            EXPECT_TRUE(QFileInfo(s.Root() + QString::fromLatin1(sub)).isDir()) << sub;
+        EXPECT_TRUE(dialogs.Dialogs.Boxes.empty());
+    }
+}
+
+TEST(TfrmMain, DebugSwitchNamesEachCreationLayer) {
+    Sandbox s;
+    TscopedDialogs dialogs;
+    const TcommandLine cl({QStringLiteral("-debug")});
+    TfrmMain frm(cl, s.Folders(cl.Params()));
+    frm.FormCreate();
+    QStringList texts;
+    for (const auto& b : dialogs.Dialogs.Boxes) texts << b.Text;
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("TfrmCustomKestrune.FormCreate"), QStringLiteral("TfrmBaseLocalJukebox.FormCreate"),
+                                  QStringLiteral("TfrmBaseJukebox.FormCreate")}));
+}
+
+TEST(TfrmMain, AFailedCreationStepIsReportedAndCreationGoesOn) {
+    Sandbox s;
+    vjtest::WriteFile(s.Root() + QStringLiteral("Data"), "a file where the data folder belongs");
+    TscopedDialogs dialogs;
+    TfrmMain frm(TcommandLine(), s.Folders({}));
+    EXPECT_TRUE(frm.FormCreate());
+    ASSERT_EQ(dialogs.Dialogs.Boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.Dialogs.Boxes[0].Text.startsWith(QStringLiteral("Error in MakeFolders:\n\n")))
+        << dialogs.Dialogs.Boxes[0].Text.toStdString();
+    EXPECT_EQ(dialogs.Dialogs.Boxes[0].Caption, QStringLiteral("Application Error"));
+    EXPECT_EQ(dialogs.Dialogs.Boxes[0].Icon, TdialogIcon::Error);
+    EXPECT_TRUE(frm.FirstRun());  // the later steps still ran
+}
+
+TEST(TfrmMain, StartsUpReadsSettingsAndTheExitChooserDecides) {
+    Sandbox s;
+    vjtest::WriteFile(s.SettingsFile(),
+                      "[Preferences]\nConfirmExit=1\nShutdownOnExit=0\nKeyboardTimeout=0\n[Geometry]\nFullScreen=0\n"
+                      "[Unowned]\nKeep=me\n");
+    TscopedDialogs dialogs;
+    TfrmMain frm(TcommandLine(), s.Folders({}));
+    ASSERT_TRUE(frm.FormCreate());
+    StartUp(frm, dialogs.Dialogs);
+    EXPECT_TRUE(dialogs.Dialogs.Boxes.empty());
+    EXPECT_TRUE(frm.Ready());
+    EXPECT_TRUE(frm.DisplayLive());
+    EXPECT_TRUE(frm.isVisible());
+    EXPECT_FALSE(frm.isFullScreen());
+    EXPECT_EQ(frm.Settings().Prefs.KeyboardTimeout, 1);
+
+    dialogs.Dialogs.ChoiceAnswer = QStringLiteral("<cancel>");
+    frm.RequestExit();
+    EXPECT_FALSE(frm.ExitConfirmed());
+    EXPECT_FALSE(frm.Closing());
+    EXPECT_TRUE(frm.isVisible());
+    ASSERT_EQ(dialogs.Dialogs.Choices.size(), 1u);
+    EXPECT_EQ(dialogs.Dialogs.Choices[0].Items, QStringList{QStringLiteral("Exit Velmora Jukebox")});
+
+    dialogs.Dialogs.ChoiceAnswer.clear();
+    frm.RequestExit();
+    EXPECT_TRUE(frm.ExitConfirmed());
+    EXPECT_TRUE(frm.Closing());
+    EXPECT_FALSE(frm.isVisible());
+
+    const TiniFile saved(s.SettingsFile());
+    EXPECT_EQ(saved.ReadString(QStringLiteral("Preferences"), QStringLiteral("ConfirmExit")), QStringLiteral("1"));
+    EXPECT_EQ(saved.ReadString(QStringLiteral("Preferences"), QStringLiteral("KeyboardTimeout")), QStringLiteral("1"));
+    EXPECT_EQ(saved.ReadString(QStringLiteral("Geometry"), QStringLiteral("FullScreen")), QStringLiteral("0"));
+    EXPECT_EQ(saved.ReadString(QStringLiteral("Unowned"), QStringLiteral("Keep")), QStringLiteral("me"));
+    EXPECT_TRUE(saved.ValueExists(QStringLiteral("OnScreenKeyboards"), QStringLiteral("KeySize")));  // the preferences
+    EXPECT_TRUE(saved.ValueExists(QStringLiteral("View"), QStringLiteral("ShowFullPlayingTrackDetails")));  // TfrmMain's
+}
+
+TEST(TfrmMain, OwnAndHandedOverCommandsReachProcessCommands) {
+    Sandbox s;
+    TscopedDialogs dialogs;
+    const TcommandLine cl({QStringLiteral("-Debug=0"), QStringLiteral("/srv/music/a.mp3")});
+    RecordingMain frm(cl, s.Folders({}));
+    frm.FormCreate();
+    frm.PostInitialise();
+    EXPECT_EQ(frm.Lines, (QStringList{QStringLiteral("Debug=0"), QStringLiteral("/srv/music/a.mp3")}));
+    EXPECT_EQ(frm.Remote, (QList<bool>{false}));
+
+    frm.Lines.clear();
+    frm.Throw = true;
+    frm.HandOverCommands(2, QStringLiteral("RunScan\r\n/srv/b.mp3\r\n"));
+    EXPECT_EQ(frm.Lines, (QStringList{QStringLiteral("RunScan"), QStringLiteral("/srv/b.mp3")}));
+    EXPECT_EQ(frm.Remote.last(), true);
+    EXPECT_FALSE(frm.RemoteRequest());  // cleared also when processing failed
+    EXPECT_TRUE(QString::fromUtf8(vjtest::ReadFile(s.Root() + QStringLiteral("Data/log.log")))
+                    .endsWith(QStringLiteral(": command failed\n")));
+}
+
+}  // namespace
