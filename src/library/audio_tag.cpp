@@ -4,6 +4,7 @@
 #include "common/my_string_list.h"
 #include "common/paths.h"
 #include "library/audio_tag_reader.h"
+#include "library/audio_tag_strings.h"
 #include "library/audio_tag_xml.h"
 #include "library/dynamic_tag_info.h"
 
@@ -78,9 +79,14 @@ int TaudioTag::Year() const {
     return ok ? v : 0;
 }
 
+void TaudioTag::SetDate(const QString& value) { FDate = AudioTagStrings::Shared(value); }
+void TaudioTag::SetAlbum(const QString& value) { FAlbum = AudioTagStrings::Shared(value); }
+void TaudioTag::SetTagType(const QString& value) { FTagType = AudioTagStrings::Shared(value); }
+void TaudioTag::SetGenreString(const QString& value) { FGenreString = AudioTagStrings::Shared(value); }
+
 void TaudioTag::SetArtist(const QString& value) {
-    FArtist = value;
-    FArtistKey = value.toUpper();
+    FArtist = AudioTagStrings::Shared(value);
+    FArtistKey = AudioTagStrings::SharedKey(value);
     FMainArtistLength = -1;
     if (!FArtistKey.contains(QLatin1Char(' '))) return;
     // Searched in Artist itself, letter case ignored, so the cut stays right even where the

@@ -65,20 +65,21 @@ public:
     std::uint32_t SampleRate() const noexcept { return FSampleRate; }
     void SetSampleRate(std::uint32_t value) noexcept { FSampleRate = value; }
     const QString& Date() const noexcept { return FDate; }
-    void SetDate(const QString& value) { FDate = value; }
+    void SetDate(const QString& value);
     // Date as a number where one is needed: 0 when the text is not an integer.
     int Year() const;
     const QString& Album() const noexcept { return FAlbum; }
-    void SetAlbum(const QString& value) { FAlbum = value; }
+    void SetAlbum(const QString& value);
     const QString& Artist() const noexcept { return FArtist; }
-    // Recomputes ArtistKey and MainArtist.
+    // Recomputes ArtistKey and MainArtist. Artist, album, date, genre text and tag type are held
+    // as shared copies of the values that repeat across a library.
     void SetArtist(const QString& value);
     const QString& TagType() const noexcept { return FTagType; }
-    void SetTagType(const QString& value) { FTagType = value; }
+    void SetTagType(const QString& value);
     const QString& Comment() const noexcept { return FComment; }
     void SetComment(const QString& value) { FComment = value; }
     const QString& GenreString() const noexcept { return FGenreString; }
-    void SetGenreString(const QString& value) { FGenreString = value; }
+    void SetGenreString(const QString& value);
     const QString& Title() const noexcept { return FTitle; }
     // Recomputes TitleKey.
     void SetTitle(const QString& value);

@@ -52,8 +52,78 @@ int CompareAscending(const TaudioTag& a, const TaudioTag& b, TaudioTagSortType t
     return c != 0 ? c : CompareKeys(a.TitleKey(), b.TitleKey());
 }
 
+// The leading part of an item's sort key: the first eight code units of its text, high unit
+// first, so that integer order agrees with the full comparison; or its number.
+struct TsortEntry {
+    std::uint64_t Hi = 0;
+    std::uint64_t Lo = 0;
+    const TaudioTag* Tag = nullptr;
+    std::uint32_t Index = 0;
+};
+
+// Folds one code unit as the case-insensitive comparison does.
+inline char16_t FoldUnit(char16_t c) noexcept {
+    if (c < 128) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
+    if (QChar::isSurrogate(c)) return c;
+    return static_cast<char16_t>(QChar::toCaseFolded(static_cast<char32_t>(c)));
+}
+
+TsortEntry TextEntry(const TaudioTag& tag, const QString& text, bool fold) noexcept {
+    std::uint64_t units[8] = {};
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = std::min<qsizetype>(text.size(), 8);
+    for (qsizetype i = 0; i < n; ++i) units[i] = fold ? FoldUnit(data[i]) : data[i];
+    TsortEntry e;
+    e.Hi = units[0] << 48 | units[1] << 32 | units[2] << 16 | units[3];
+    e.Lo = units[4] << 48 | units[5] << 32 | units[6] << 16 | units[7];
+    e.Tag = &tag;
+    return e;
+}
+
+TsortEntry NumberEntry(const TaudioTag& tag, std::uint64_t number) noexcept {
+    TsortEntry e;
+    e.Hi = number;
+    e.Tag = &tag;
+    return e;
+}
+
+TsortEntry SortEntry(const TaudioTag& tag, TaudioTagSortType type) noexcept {
+    switch (type) {
+        case tstTitle: return TextEntry(tag, tag.TitleKey(), false);
+        case tstArtist: return TextEntry(tag, tag.ArtistKey(), false);
+        case tstAlbum: return TextEntry(tag, tag.Album(), true);
+        case tstTrackTitle:
+        case tstTrackFilename: return NumberEntry(tag, tag.TrackNo());
+        case tstComment: return TextEntry(tag, tag.Comment(), true);
+        case tstGenre: return TextEntry(tag, tag.GenreString(), true);
+        case tstYear: return TextEntry(tag, tag.Date(), true);
+        // Shifted so that negative durations order below positive ones.
+        case tstDuration: return NumberEntry(tag, static_cast<std::uint64_t>(static_cast<std::int64_t>(tag.Duration()) + INT32_MAX + 1));
+        case tstSampleRate: return NumberEntry(tag, tag.SampleRate());
+        case tstBitrate: return NumberEntry(tag, tag.BitRate());
+        case tstChannels: return NumberEntry(tag, tag.Channels());
+        case tstTagType: return TextEntry(tag, tag.TagType(), true);
+        case tstCaption: return TextEntry(tag, tag.Caption(), true);
+    }
+    return NumberEntry(tag, 0);
+}
+
 bool MatchesMedia(const TaudioTag& tag, std::uint32_t mediaMask) noexcept {
     return tag.MediaType() == 0 || (tag.MediaType() & mediaMask) != 0;
+}
+
+// The title key starts with the key or, with anyWord, holds it right after a space.
+bool TitleMatches(const QString& titleKey, const QString& key, bool anyWord) noexcept {
+    const qsizetype n = titleKey.size();
+    const qsizetype k = key.size();
+    if (k > n) return false;
+    const char16_t* title = reinterpret_cast<const char16_t*>(titleKey.utf16());
+    const char16_t* wanted = reinterpret_cast<const char16_t*>(key.utf16());
+    if (std::equal(wanted, wanted + k, title)) return true;
+    if (!anyWord) return false;
+    for (qsizetype i = 0; i + k < n; ++i)
+        if (title[i] == u' ' && std::equal(wanted, wanted + k, title + i + 1)) return true;
+    return false;
 }
 
 QString FirstLetter(const QString& s) {
@@ -275,15 +345,29 @@ int TaudioTagList::CompareTags(const TaudioTag& a, const TaudioTag& b, TaudioTag
 }
 
 void TaudioTagList::SortItems(TaudioTagSortType type, TaudioTagSortOrder order) {
+    // Records lie all over the heap, so comparing them directly is bound by memory latency.
+    // Each item is first described by the leading part of its sort key in a compact array;
+    // only items whose leading parts tie are compared in full.
+    std::vector<TsortEntry> entries(FItems.size());
+    for (std::size_t i = 0; i < FItems.size(); ++i) {
+        entries[i] = SortEntry(*FItems[i], type);
+        entries[i].Index = static_cast<std::uint32_t>(i);
+    }
+    auto ascending = [type](const TsortEntry& a, const TsortEntry& b) {
+        if (a.Hi != b.Hi) return a.Hi < b.Hi;
+        if (a.Lo != b.Lo) return a.Lo < b.Lo;
+        return CompareAscending(*a.Tag, *b.Tag, type) < 0;
+    };
     // Every level, tie-breakers included, turns round for descending order, so descending is the
     // ascending comparison with its operands swapped.
-    if (order == tsoDescending) {
-        std::sort(FItems.begin(), FItems.end(),
-                  [type](const TtagPtr& a, const TtagPtr& b) { return CompareAscending(*b, *a, type) < 0; });
-    } else {
-        std::sort(FItems.begin(), FItems.end(),
-                  [type](const TtagPtr& a, const TtagPtr& b) { return CompareAscending(*a, *b, type) < 0; });
-    }
+    if (order == tsoDescending)
+        std::sort(entries.begin(), entries.end(), [&](const TsortEntry& a, const TsortEntry& b) { return ascending(b, a); });
+    else
+        std::sort(entries.begin(), entries.end(), ascending);
+    std::vector<TtagPtr> sorted;
+    sorted.reserve(FItems.size());
+    for (const TsortEntry& e : entries) sorted.push_back(std::move(FItems[e.Index]));
+    FItems.swap(sorted);
 }
 
 void TaudioTagList::SetActive(bool value) {
@@ -387,14 +471,12 @@ void TaudioTagList::TitlesByTrackIndex(const QString& text, TmyStringList& lines
 void TaudioTagList::SearchTitles(const QString& text, TmyStringList& lines, TmyStringList* exclude, bool append,
                                  std::uint32_t mediaMask, bool anyWord) const {
     const QString key = text.toUpper();
-    const QString wordKey = QLatin1Char(' ') + key;
     lines.BeginUpdate();
     if (!append) lines.Clear();
     if (exclude) exclude->BeginUpdate();
     for (const TtagPtr& tag : FItems) {
         if (!MatchesMedia(*tag, mediaMask)) continue;
-        const QString& titleKey = tag->TitleKey();
-        if (!titleKey.startsWith(key) && !(anyWord && titleKey.contains(wordKey))) continue;
+        if (!TitleMatches(tag->TitleKey(), key, anyWord)) continue;
         if (exclude) {
             int at = 0;
             if (exclude->Find(tag->Filename(), &at)) continue;

@@ -1,0 +1,155 @@
+// Track list figures on a synthetic library: sorting, adding, dealing the random order,
+// searching titles, and the memory one typical record takes with its strings.
+#include "common/my_string_list.h"
+#include "library/audio_tag_list.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kTracks = 100000;
+
+// Text as a file loader leaves it: allocated to its exact length.
+QString Exact(QString s) {
+    s.squeeze();
+    return s;
+}
+
+QString Word(std::mt19937& rng, int length) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz";
+    QString s(length, Qt::Uninitialized);
+    for (int i = 0; i < length; ++i) s[i] = QLatin1Char(letters[rng() % 26]);
+    s[0] = s[0].toUpper();
+    return s;
+}
+
+// One typical record: 80-character path, 15-character artist, 25-character title, 20-character
+// album, a year and a genre. Path, artist, title and album are new text for every record (the
+// worst case); years and genres repeat as they do in a library.
+std::shared_ptr<TaudioTag> TypicalTag(std::mt19937& rng, int i) {
+    auto tag = std::make_shared<TaudioTag>();
+    const QString artist = Word(rng, 15);
+    const QString album = Word(rng, 20);
+    tag->SetArtist(artist);
+    tag->SetTitle(Exact(Word(rng, 12) + QLatin1Char(' ') + Word(rng, 12)));
+    tag->SetAlbum(album);
+    tag->SetFilename(Exact((QStringLiteral("/srv/music/library/") + artist + QLatin1Char('/') + album +
+                            QLatin1Char('/') + Word(rng, 21) + QStringLiteral(".mp3"))
+                               .left(80)));
+    tag->SetDate(QString::number(1960 + i % 60));
+    tag->SetGenreString(QStringLiteral("Genre ") + QString::number(i % 40));
+    tag->SetTrackNo(static_cast<std::uint32_t>(1 + i % 14));
+    tag->SetDuration(120 + i % 300);
+    tag->SetBitRate(128 + i % 5 * 32);
+    tag->SetSampleRate(44100);
+    tag->SetChannels(2);
+    tag->SetMediaType(mtAudio);
+    tag->SetModDate(45000.5 + i);
+    return tag;
+}
+
+// A library of n tracks by about n/10 artists, made once per size.
+const std::vector<std::shared_ptr<TaudioTag>>& Library(int n) {
+    static std::vector<std::shared_ptr<TaudioTag>> tags;
+    if (static_cast<int>(tags.size()) != n) {
+        std::mt19937 rng(42);
+        std::vector<QString> artists;
+        for (int i = 0; i < n / 10 + 1; ++i) artists.push_back(Word(rng, 15));
+        tags.clear();
+        for (int i = 0; i < n; ++i) {
+            auto tag = TypicalTag(rng, i);
+            tag->SetArtist(artists[rng() % artists.size()]);
+            tags.push_back(tag);
+        }
+    }
+    return tags;
+}
+
+void BM_SortByArtist(benchmark::State& state) {
+    const auto& tags = Library(static_cast<int>(state.range(0)));
+    TaudioTagList list;
+    list.BeginUpdate();
+    for (const auto& t : tags) list.Add(t);
+    std::mt19937 rng(7);
+    for (auto _ : state) {
+        state.PauseTiming();
+        list.Shuffle(rng());  // inside the update: only reorders
+        state.ResumeTiming();
+        list.SortOnce(tstArtist);
+    }
+    list.EndUpdate();
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortByArtist)->Arg(kTracks)->Unit(benchmark::kMillisecond);
+
+void BM_AddAllInOneUpdate(benchmark::State& state) {
+    const auto& tags = Library(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        TaudioTagList list;
+        list.BeginUpdate();
+        for (const auto& t : tags) list.Add(t);
+        list.EndUpdate();
+        benchmark::DoNotOptimize(list.Count());
+        state.PauseTiming();  // the list's destruction is not part of adding
+        list.Clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AddAllInOneUpdate)->Arg(kTracks)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildRandomOrder(benchmark::State& state) {
+    const auto& tags = Library(static_cast<int>(state.range(0)));
+    TrandomPointerList order;
+    for (auto _ : state) {
+        order.Rebuild(tags);
+        benchmark::DoNotOptimize(order.Items(0));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RebuildRandomOrder)->Arg(kTracks)->Unit(benchmark::kMillisecond);
+
+void BM_SearchTitlesTwoLetters(benchmark::State& state) {
+    const auto& tags = Library(static_cast<int>(state.range(0)));
+    TaudioTagList list;
+    list.BeginUpdate();
+    for (const auto& t : tags) list.Add(t);
+    list.EndUpdate();
+    std::int64_t hits = 0;
+    for (auto _ : state) {
+        TmyStringList lines;
+        TmyStringList exclude;
+        exclude.SetSorted(true);
+        list.SearchTitles(QStringLiteral("ka"), lines, &exclude, false, mtAudio, true);
+        hits = lines.Count();
+    }
+    state.counters["hits"] = static_cast<double>(hits);
+}
+BENCHMARK(BM_SearchTitlesTwoLetters)->Arg(kTracks)->Unit(benchmark::kMillisecond);
+
+// Heap bytes held per record, from the allocator's own count (chunk overhead included).
+void BM_MemoryPerRecord(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    double perRecord = 0;
+    for (auto _ : state) {
+        std::mt19937 rng(1);
+        std::vector<std::shared_ptr<TaudioTag>> tags;
+        tags.reserve(static_cast<std::size_t>(n));
+        const auto before = mallinfo2().uordblks;
+        for (int i = 0; i < n; ++i) tags.push_back(TypicalTag(rng, i));
+        const auto after = mallinfo2().uordblks;
+        perRecord = static_cast<double>(after - before) / n;
+    }
+    state.counters["bytes_per_record"] = perRecord;
+}
+BENCHMARK(BM_MemoryPerRecord)->Arg(kTracks)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
