@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -275,7 +276,10 @@ TEST(SkinFile, BadSkinFallsBackPerControlAndSaysWhatWasWrong) {
                       "[sbList]\nImage=broken.bmp\n"
                       "[sbVolume]\nImage=huge.png\n"
                       "[Keyboard]\nKeyImage=/etc/passwd\n"
-                      "[NoCover]\nNoCoverImage=missing.jpg\n");
+                      "[NoCover]\nNoCoverImage=missing.jpg\n"
+                      "[CoverFrame]\nCoverFrameBitmap=link.bmp\n");
+    // A link inside the folder that points out of it is refused as well.
+    ASSERT_TRUE(QFile::link(dir.path() + "/outside.bmp", skin + "/link.bmp"));
     SkinnedWindow w;
     // A control whose frames do not divide its bitmap.
     auto* odd = w.Add<TmySkinButton>("btnOdd");
@@ -295,11 +299,12 @@ TEST(SkinFile, BadSkinFallsBackPerControlAndSaysWhatWasWrong) {
     EXPECT_FALSE(w.HBar->UsesSkinBitmap());
     EXPECT_FALSE(odd->UsesSkinBitmap());
     EXPECT_TRUE(file.KeyImage.IsNull());
+    EXPECT_TRUE(file.CoverFrameBitmap.IsNull());
     EXPECT_EQ(file.ButtonColor, QColor(240, 240, 240));  // the default, not black
     EXPECT_EQ(file.PanelColor, QColor(0x10, 0x20, 0x30));
 
     const QString report = file.Problems.join("\n");
-    for (const char* what : {"btnPlay", "sbList", "sbVolume", "btnOdd", "Keyboard", "NoCover", "ButtonColor"})
+    for (const char* what : {"btnPlay", "sbList", "sbVolume", "btnOdd", "Keyboard", "NoCover", "CoverFrame", "ButtonColor"})
         EXPECT_TRUE(report.contains(what)) << what << " missing from:\n" << report.toStdString();
     EXPECT_FALSE(report.contains("btnWide")) << report.toStdString();
     EXPECT_EQ(file.Problems.filter("btnPlay").size(), 1) << report.toStdString();
