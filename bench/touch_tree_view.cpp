@@ -1,10 +1,11 @@
 // Opening a branch of 200 albums in a tree of 3,000 artists: a tap on an artist closes the open
-// branch, opens the new one, rebuilds the rows and corrects the scroll position.
+// branch, opens the new one, rebuilds the rows, corrects the scroll position and repaints.
 #include "skin/touch_tree_view.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 
 namespace {
 
@@ -12,6 +13,8 @@ void BM_TreeOpenBranch(benchmark::State& state) {
     const int artists = static_cast<int>(state.range(0));
     const int albums = static_cast<int>(state.range(1));
     TyorvTreeView tree;
+    tree.setAttribute(Qt::WA_DontShowOnScreen);
+    tree.show();
     tree.resize(600, 800);
     tree.SetItemHeight(32);
     tree.Items().BeginUpdate();
@@ -21,11 +24,13 @@ void BM_TreeOpenBranch(benchmark::State& state) {
         for (int b = 0; b < albums; ++b) artist->Children().Add()->SetCaption(QStringLiteral("Album %1").arg(b));
     }
     tree.Items().EndUpdate();
+    QImage image(tree.size(), QImage::Format_RGB32);
     int next = 0;
     for (auto _ : state) {
         next = (next + 997) % artists;  // a different branch every time, far from the last one
         tree.SelectNode(tree.Items().Items(next), true);
-        benchmark::DoNotOptimize(tree.Count());
+        tree.render(&image);  // the tree paints its own rows in mark-up
+        benchmark::DoNotOptimize(image.constBits());
     }
 }
 BENCHMARK(BM_TreeOpenBranch)->Args({3000, 200})->Unit(benchmark::kMillisecond);
