@@ -1,0 +1,120 @@
+#include "library/artist_grouping.h"
+
+#include "common/text_codec.h"
+#include "library/group_names.h"
+#include "library/grouping_index_file.h"
+
+#include <QFile>
+#include <QHash>
+
+TaudioTagArtist::TaudioTagArtist() {
+    SetNoRandomOrder(true);
+    FAlbums.SetOwnsObjects(false);
+}
+
+TaudioTagArtistList::TaudioTagArtistList() {
+    FMappings.SetSorted(true);
+    FMappings.SetDuplicates(dupIgnore);
+    FMappings.ChangeObservers().Add(this, [this](TObject*) { MappingsChanged(); });
+    FDisplayNames.SetSorted(true);
+    FDisplayNames.SetDuplicates(dupIgnore);
+}
+
+TaudioTagArtistList::~TaudioTagArtistList() { FMappings.ChangeObservers().Remove(this); }
+
+TaudioTagArtistPtr TaudioTagArtistList::NewArtist(const QString& name) {
+    auto artist = std::make_shared<TaudioTagArtist>();
+    artist->SetTitle(name);
+    artist->SetAlphabetic(FIsAlphaList);
+    AddList(artist, -1);
+    return artist;
+}
+
+void TaudioTagArtistList::AddTrack(const TaudioTagPtr& tag) {
+    if (!tag) return;
+    QString key = tag->Artist();
+    if (key.isEmpty()) {
+        key = GroupNames::NotTagged();
+        if (tag->Title().isEmpty()) tag->SetTitle(tag->Filename());
+    }
+    if (FIsAlphaList) {
+        if (tag->Title().isEmpty()) return;
+        const QChar c = tag->Title().front().toUpper();
+        const bool plain = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        key = plain ? QString(c) : GroupNames::OtherTitles();
+    }
+    TaudioTagListPtr group = FindList(key);
+    if (!group) group = NewArtist(key);
+    Touch(*group);
+    group->Add(tag);
+}
+
+void TaudioTagArtistList::LinkAlbums(const TaudioTagAlbumList& albums) {
+    BeginUpdate();
+    if (FUseCompilations && !FindList(GroupNames::Compilations())) NewArtist(GroupNames::Compilations());
+    if (FUseNoName && !FindList(GroupNames::NotTagged())) NewArtist(GroupNames::NotTagged());
+    for (int i = 0; i < albums.Count(); ++i) {
+        const auto album = std::dynamic_pointer_cast<TaudioTagAlbum>(albums.Lists(i));
+        if (!album) continue;
+        auto* artist = dynamic_cast<TaudioTagArtist*>(FindList(album->AlbumArtist()).get());
+        if (!artist) continue;
+        artist->Albums().BeginUpdate();
+        artist->Albums().AddList(album, -1);
+        artist->Albums().EndUpdate();
+    }
+    EndUpdate();
+}
+
+void TaudioTagArtistList::BuildDisplayNames() {
+    FDisplayNames.BeginUpdate();
+    FDisplayNames.Clear();
+    // Mapping lookups by name, letter case ignored; the first line of a name wins.
+    QHash<QString, QString> mapped;
+    for (int i = 0; i < FMappings.Count(); ++i) {
+        const QString key = FMappings.Names(i).toCaseFolded();
+        if (!key.isEmpty() && !mapped.contains(key)) mapped.insert(key, FMappings.ValueFromIndex(i));
+    }
+    for (int i = 0; i < Count(); ++i) {
+        const TaudioTagListPtr group = Lists(i);
+        const QString& title = group->Title();
+        bool more = true;
+        auto addName = [&](const QString& name) {
+            FDisplayNames.AddObject(name, group);
+            if (FMappingsNoDuplicates) more = false;
+        };
+        if (!mapped.isEmpty()) {
+            const auto it = mapped.constFind(title.toCaseFolded());
+            if (it != mapped.cend()) {
+                const qsizetype space = title.indexOf(QLatin1Char(' '));
+                if (!it->isEmpty()) addName(*it);
+                else if (space >= 0) addName(title.mid(space + 1) + QStringLiteral(", ") + title.left(space));
+                else addName(title);
+            }
+        }
+        if (more && FMapThe && title.startsWith(QLatin1String("the "), Qt::CaseInsensitive))
+            addName(title.mid(4) + QStringLiteral(", The"));
+        if (more) FDisplayNames.AddObject(title, group);
+    }
+    FDisplayNames.EndUpdate();
+}
+
+void TaudioTagArtistList::DisplayNames(TmyStringList& strings) const { strings.Assign(FDisplayNames); }
+
+void TaudioTagArtistList::SetMappingListFile(const QString& fileName) {
+    FMappingListFile = fileName;
+    QFile file(fileName);
+    if (!fileName.isEmpty() && file.open(QIODevice::ReadOnly)) FMappings.SetText(TextCodec::Decode(file.readAll()));
+    else FMappings.Clear();
+}
+
+void TaudioTagArtistList::MappingsChanged() {
+    if (UpdateCount() == 0) BuildDisplayNames();
+}
+
+bool TaudioTagArtistList::SaveToIndexFile(const QString& fileName) const {
+    return GroupingIndexFile::Save(fileName, GroupingIndexFile::EncodeArtists(*this));
+}
+
+bool TaudioTagArtistList::LoadFromIndexFile(const QString& fileName, const TaudioTagList& master) {
+    return GroupingIndexFile::LoadArtists(fileName, *this, master);
+}

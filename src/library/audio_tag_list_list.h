@@ -1,0 +1,174 @@
+// The list of lists: named track lists kept in a title index (playlists, stacker CDs, and the
+// groupings by album, artist, genre and year built on it). Member lists are shared; the list of
+// lists routes their change notifications to its own playlist-change event. UI thread only.
+#pragma once
+
+#include "common/event_lists.h"
+#include "common/tobject.h"
+#include "library/audio_tag_list.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TmyStringList;
+
+using TaudioTagListPtr = std::shared_ptr<TaudioTagList>;
+using TlistPlaylistChangeEvent = std::function<void(TObject* Sender, TaudioTagList* list)>;
+
+class TaudioTagListList : public TObject {
+public:
+    TaudioTagListList();
+    ~TaudioTagListList() override;
+    TaudioTagListList(const TaudioTagListList&) = delete;
+    TaudioTagListList& operator=(const TaudioTagListList&) = delete;
+
+    // --- members ---
+    int Count() const noexcept { return static_cast<int>(FMembers.size()); }
+    // Out of range: no list.
+    TaudioTagListPtr Lists(int index) const;
+    // The first member of that title, letter case ignored.
+    TaudioTagListPtr FindList(const QString& title) const;
+    int IndexOfList(const TaudioTagList* list) const;
+    // The first member holding the track.
+    TaudioTagListPtr ListOfTrack(const TaudioTag* tag) const;
+    // The track of that file name among all members (file names compare exactly).
+    TaudioTagPtr TrackByFilename(const QString& fileName) const;
+
+    // index -1 inserts in title order (at the end when the names are not sorted), otherwise at
+    // the index, clamped to the list. Returns the member's index.
+    int AddList(const TaudioTagListPtr& list, int index = -1);
+    // A new member holding copies of the tracks of list, mirroring the same playlist file.
+    TaudioTagListPtr AddCopyOfList(const TaudioTagList& list, const QString& title, int index = -1);
+    void DeleteList(int index);
+    bool RemoveList(const TaudioTagList* list);
+    virtual void Clear();
+    void RenameList(TaudioTagList* list, const QString& title);
+    // Targets above the end go to the last place, below 0 to the first.
+    void MoveList(int from, int to);
+    void MoveListUp(int index);
+    void MoveListDown(int index);
+    bool SortedNames() const noexcept { return FSortedNames; }
+    void SetSortedNames(bool on);
+    // The titles in index order; a member mirroring a playlist file gets " [m3u]".
+    void ListNames(TmyStringList& strings) const;
+    int TrackCount() const noexcept;
+    std::int64_t TotalDuration() const noexcept;
+
+    // --- changes ---
+    void BeginUpdate() noexcept { ++FUpdateCount; }
+    // The outermost end settles the members touched during the update, then runs Changed.
+    void EndUpdate();
+    int UpdateCount() const noexcept { return FUpdateCount; }
+    // Numbers the members, stamps every track's PlaylistName with its member's title and, unless
+    // NoChange, fires OnChange and the change observers. Does nothing while updating.
+    virtual void Changed();
+
+    // --- properties ---
+    bool OwnsObjects() const noexcept { return FOwnsObjects; }
+    void SetOwnsObjects(bool value) noexcept { FOwnsObjects = value; }
+    bool ListsOwnObjects() const noexcept { return FListsOwnObjects; }
+    void SetListsOwnObjects(bool value);
+    bool Active() const noexcept { return FActive; }
+    void SetActive(bool value);
+    bool NoChange() const noexcept { return FNoChange; }
+    void SetNoChange(bool value) noexcept { FNoChange = value; }
+    const std::shared_ptr<TmyStringList>& LibraryIndex() const noexcept { return FLibraryIndex; }
+    void SetLibraryIndex(std::shared_ptr<TmyStringList> index);
+
+    TnotifyEventList& ChangeObservers() noexcept { return FChangeObservers; }
+    TlistPlaylistChangeEventList& PlaylistObservers() noexcept { return FPlaylistObservers; }
+
+    TnotifyEvent OnChange;
+    TnotifyEvent OnActiveChanged;
+    TlistPlaylistChangeEvent OnPlaylistChange;
+
+    // Inside an update, a member about to receive many tracks is held in an update of its own
+    // until the outermost EndUpdate, so it settles (and sorts) once. Outside one: nothing.
+    void Touch(TaudioTagList& list);
+
+protected:
+    virtual void OpenMember(TaudioTagList& list) { list.BeginUpdate(); }
+    virtual void CloseMember(TaudioTagList& list) { list.EndUpdate(); }
+    // The members of that title (letter case ignored) in index order.
+    const std::vector<TaudioTagListPtr>* SameTitle(const QString& title) const;
+    // The bookkeeping of Changed without its notification, for groupings that notify otherwise.
+    void Renumber();
+    void FireChange();
+    void MemberChanged(TaudioTagList* list);
+    // A member left the list of lists (deleted, removed or cleared).
+    virtual void ListRemoved(TaudioTagList* list) {}
+    // Set while a grouping settles its members, so their changes are not reported one by one.
+    int FQuiet = 0;
+    bool FDestroying = false;
+
+private:
+    struct Tmember {
+        QString Key;  // case-folded title
+        TaudioTagListPtr List;
+        bool RoutesMode = false;
+    };
+    static QString FoldTitle(const QString& title) { return title.toCaseFolded(); }
+    void Attach(Tmember& member);
+    void Detach(Tmember& member);
+    // After members were inserted, removed or reordered: rebuild the title index, renumber.
+    void MembersMoved();
+    void SortMembers();
+    void CloseTouched();
+    void BuildTrackIndex() const;
+
+    std::vector<Tmember> FMembers;
+    // Title key -> members of that title in index order.
+    QHash<QString, std::vector<TaudioTagListPtr>> FByKey;
+    QSet<TaudioTagList*> FTouched;
+    mutable QHash<QString, TaudioTagPtr> FTrackIndex;
+    mutable QHash<const TaudioTagList*, int> FPositions;
+    mutable bool FIndexStale = true;
+    mutable bool FPositionsStale = false;
+    bool FSortedNames = true;
+    bool FMembersUnsorted = false;
+    bool FOwnsObjects = true;
+    bool FListsOwnObjects = false;
+    bool FActive = false;
+    bool FNoChange = false;
+    int FUpdateCount = 0;
+    std::shared_ptr<TmyStringList> FLibraryIndex;
+    TnotifyEventList FChangeObservers;
+    TlistPlaylistChangeEventList FPlaylistObservers;
+};
+
+enum TplaylistListMode : int { plmNormal, plmStacker };
+
+// The user's playlists (or the stacker's CDs): a current list that is forgotten when removed.
+class TaudioTagPlaylistList : public TaudioTagListList {
+public:
+    TplaylistListMode Mode() const noexcept { return FMode; }
+    void SetMode(TplaylistListMode value) noexcept { FMode = value; }
+    const TaudioTagListPtr& CurrentList() const noexcept { return FCurrentList; }
+    void SetCurrentList(TaudioTagListPtr list) noexcept { FCurrentList = std::move(list); }
+
+protected:
+    void ListRemoved(TaudioTagList* list) override {
+        if (FCurrentList.get() == list) FCurrentList.reset();
+    }
+
+private:
+    TplaylistListMode FMode = plmNormal;
+    TaudioTagListPtr FCurrentList;
+};
+
+// The CD stacker's lists; selecting, stepping and the combined play list belong to the stacker.
+class TaudioTagStacker : public TaudioTagPlaylistList {
+public:
+    TaudioTagStacker() { SetMode(plmStacker); }
+    bool ShuffleAll() const noexcept { return FShuffleAll; }
+    void SetShuffleAll(bool value) noexcept { FShuffleAll = value; }
+
+private:
+    bool FShuffleAll = false;
+};

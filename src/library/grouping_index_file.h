@@ -1,0 +1,52 @@
+// The grouping index files ("albums.idx", "artists.idx", "titles.idx", "genres.idx",
+// "years.idx"): each group's name and its tracks as record numbers of the master library file,
+// so the groupings come back at start-up without regrouping the library.
+//
+// Little-endian i32 counts, counted strings (i32 byte length, at most 8192 bytes, UTF-8; text
+// that is not UTF-8 reads as Windows-1252) and record-number blocks ("IXTL", count, RecordIds).
+//   "IXAL": count, per album: title, album artist, record block
+//   "IXAR": count, per artist: name, record block
+//   "IXGR"/"IXYR": count, per group: name, record block, a whole "IXAR", a whole "IXAL"
+// A file is read whole or not at all: a short or damaged file, or one naming a record the
+// master list does not have, leaves the grouping untouched and the caller regroups.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class TaudioTagList;
+class TaudioTagAlbumList;
+class TaudioTagArtistList;
+class TaudioTagCategoryList;
+
+namespace GroupingIndexFile {
+
+inline constexpr char kRecordsMagic[] = "IXTL";
+inline constexpr char kAlbumMagic[] = "IXAL";
+inline constexpr char kArtistMagic[] = "IXAR";
+inline constexpr char kGenreMagic[] = "IXGR";
+inline constexpr char kYearMagic[] = "IXYR";
+// Longest counted string a reader accepts; writers cut longer text at a character boundary.
+inline constexpr int kMaxStringBytes = 8192;
+
+QByteArray EncodeAlbums(const TaudioTagAlbumList& albums);
+QByteArray EncodeArtists(const TaudioTagArtistList& artists);
+QByteArray EncodeCategories(const TaudioTagCategoryList& groups, const char* magic);
+
+// Replaces the file as a whole (temporary file, then rename); false when that failed, and the
+// old file stays.
+bool Save(const QString& fileName, const QByteArray& bytes);
+
+// Each returns true when the grouping now holds what the file says. A file of 8 bytes or less
+// holds no groups: the grouping is emptied and the result is false.
+bool LoadAlbums(const QString& fileName, TaudioTagAlbumList& albums, const TaudioTagList& master);
+bool LoadArtists(const QString& fileName, TaudioTagArtistList& artists, const TaudioTagList& master);
+bool LoadCategories(const QString& fileName, const char* magic, TaudioTagCategoryList& groups,
+                    const TaudioTagList& master);
+
+// A readable listing of an index file's content for the dump tool; a damaged file gives the
+// groups read up to the damage and a line saying where it stopped.
+QStringList Describe(const QByteArray& bytes);
+
+}  // namespace GroupingIndexFile

@@ -1,0 +1,33 @@
+#include "library/year_grouping.h"
+
+#include "library/group_names.h"
+#include "library/grouping_index_file.h"
+
+QString TaudioTagYearList::GroupKeyOf(TaudioTag& tag) const {
+    const QString& date = tag.Date();
+    if (date.isEmpty()) {
+        switch (FMode) {
+            case ymYears: return GroupNames::NoYear();
+            case ymDecades: return GroupNames::NoDecade();
+        }
+        return GroupNames::Undefined();
+    }
+    if (FMode == ymDecades) return date.left(3) + QStringLiteral("0's");
+    return date;
+}
+
+std::shared_ptr<TaudioTagCategory> TaudioTagYearList::MakeCategory() const { return std::make_shared<TaudioTagYear>(); }
+
+void TaudioTagYearList::Changed() {
+    if (UpdateCount() > 0 || FDestroying) return;
+    TaudioTagCategoryList::Changed();
+    FireChange();
+}
+
+bool TaudioTagYearList::SaveToIndexFile(const QString& fileName) const {
+    return GroupingIndexFile::Save(fileName, GroupingIndexFile::EncodeCategories(*this, GroupingIndexFile::kYearMagic));
+}
+
+bool TaudioTagYearList::LoadFromIndexFile(const QString& fileName, const TaudioTagList& master) {
+    return GroupingIndexFile::LoadCategories(fileName, GroupingIndexFile::kYearMagic, *this, master);
+}
