@@ -41,6 +41,14 @@ void SyncToClock(GstElement* sink) {
         g_object_set(sink, "sync", TRUE, nullptr);
 }
 
+// A stand-in sink (fakesink) describes every buffer it drops unless told to be silent, which
+// costs a headless kiosk more than decoding does.
+void QuietStandIn(GstElement* sink, const QString& description) {
+    if (sink && !description.contains(QLatin1String("silent")) &&
+        g_object_class_find_property(G_OBJECT_GET_CLASS(sink), "silent"))
+        g_object_set(sink, "silent", TRUE, nullptr);
+}
+
 QString EnvSink(const char* variable) { return QString::fromLocal8Bit(qgetenv(variable)).trimmed(); }
 
 }  // namespace
@@ -129,6 +137,7 @@ GstElement* TmyFilterGraph::MakeSinkFromDescription(const QString& description) 
         g_error_free(error);
     }
     SyncToClock(sink);
+    QuietStandIn(sink, description);
     return sink;
 }
 

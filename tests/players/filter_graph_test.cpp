@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -149,6 +151,32 @@ TEST_F(TmyFilterGraphTest, MissingAndUndecodableFilesFailWithoutHanging) {
     QTest::qWait(100);
     EXPECT_EQ(FGraph->GetState(), psPlaying);
     EXPECT_FALSE(FLog.contains("complete"));
+}
+
+TEST_F(TmyFilterGraphTest, AStreamThatNeverAnswersNeverBlocks) {
+    QTcpServer silent;  // accepts the connection and never sends a byte
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/radio").arg(silent.serverPort());
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(FGraph->Open(address));  // connects in the background
+    EXPECT_TRUE(FGraph->Play());
+    EXPECT_EQ(FGraph->GetState(), psPlaying);
+    EXPECT_TRUE(FGraph->Stop());
+    EXPECT_EQ(FGraph->GetState(), psStopped);
+    ASSERT_TRUE(FGraph->Open(FWav));  // tearing the waiting stream down does not wait for it
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_TRUE(FErrors.isEmpty());
+
+    // A refused address ends like a finished track once playing, so the music goes on.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    ASSERT_TRUE(FGraph->Open(QStringLiteral("http://127.0.0.1:%1/radio").arg(port)));
+    ASSERT_TRUE(FGraph->Play());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FLog.contains("complete"); }, 10000));
+    EXPECT_EQ(FGraph->GetState(), psStopped);
 }
 
 TEST_F(TmyFilterGraphTest, KaraokeGraphicsBesideATrackLeaveItsSoundPlaying) {
