@@ -116,7 +116,9 @@ void DrawSliced(int width, int height, int left, int top, bool stretch, const Ts
             target.drawImage(inner, source, parts.Middle);
         } else {
             // Tiles start one pixel up and left of the inner corner; the corners cover the overlap.
-            TileImage(target, inner, source, parts.Middle, inner.topLeft() - QPoint(1, 1));
+            // A middle that is the whole frame has no corners and starts at the corner itself.
+            const QPoint shift = parts.TopLeft.isEmpty() ? QPoint(0, 0) : QPoint(1, 1);
+            TileImage(target, inner, source, parts.Middle, inner.topLeft() - shift);
         }
     }
 

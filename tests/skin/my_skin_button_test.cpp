@@ -168,3 +168,28 @@ TEST(TmySkinButton, ReprocessesOncePerBatchAndOnResizeOnlyWhenStretching) {
     EXPECT_TRUE(button.HitTest(QPoint(1, 1)));
     EXPECT_FALSE(button.HitTest(QPoint(48, 15)));
 }
+
+TEST(TmySkinButton, AssignSkinCopiesBitmapsColoursAndFontColoursInOneUpdate) {
+    TmySkinButton source;
+    source.SetSkinBitmap(ButtonTemplate(10, 10, {128, 128}, QRect(0, 0, 10, 10)));
+    source.ButtonSkinColors().SetColor1(Qt::green);
+    source.OuterSkinColors().SetColor2(Qt::yellow);
+    source.SetFontColor(Qt::red);
+    source.SetCheckedFontColor(Qt::blue);
+    QFont big = source.font();
+    big.setPointSize(31);
+    source.setFont(big);
+
+    TmySkinButton copy;
+    const int before = copy.ProcessCount();
+    copy.AssignSkin(source, false);
+    EXPECT_EQ(copy.ProcessCount(), before + 1);
+    EXPECT_EQ(copy.SkinBitmap(), source.SkinBitmap());
+    EXPECT_TRUE(copy.ButtonSkinColors() == source.ButtonSkinColors());
+    EXPECT_TRUE(copy.OuterSkinColors() == source.OuterSkinColors());
+    EXPECT_EQ(copy.FontColor(), QColor(Qt::red));
+    EXPECT_EQ(copy.CheckedFontColor(), QColor(Qt::blue));
+    EXPECT_NE(copy.font().pointSize(), 31) << "only the colours without copyFont";
+    copy.AssignSkin(source, true);
+    EXPECT_EQ(copy.font().pointSize(), 31);
+}
