@@ -16,7 +16,7 @@ struct ToolCommand {
 };
 
 const ToolCommand kCommands[] = {
-    {"make-demo", "make-demo DIR [N]          write N short tagged tracks (default 24) into DIR/<artist>/<album>/",
+    {"make-demo", "make-demo [--seconds S] DIR [N]  write N short tagged tracks (default 24) into DIR/<artist>/<album>/",
      VelmoraTool::MakeDemo},
 };
 

@@ -13,6 +13,8 @@
 #include <taglib/fileref.h>
 #include <taglib/tpropertymap.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -33,14 +35,14 @@ const Format kFormats[] = {
     {"flac", "flacenc"},
 };
 
-void Encode(const QString& path, const Format& format, double frequency, int seconds) {
+void Encode(const QString& path, const Format& format, double frequency, double seconds) {
     QString location = path;
     location.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
     const QString description =
         QStringLiteral("audiotestsrc wave=sine freq=%1 volume=0.3 num-buffers=%2 samplesperbuffer=4410 ! "
                        "audio/x-raw,rate=44100,channels=2 ! audioconvert ! %3 ! filesink location=\"%4\"")
             .arg(frequency)
-            .arg(seconds * 10)
+            .arg(std::max(1L, std::lround(seconds * 10)))
             .arg(QLatin1String(format.Encoder), location);
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
@@ -83,9 +85,20 @@ void Tag(const QString& path, const QString& artist, const QString& album, const
 
 namespace VelmoraTool {
 
-int MakeDemo(const QStringList& args) {
+int MakeDemo(const QStringList& arguments) {
+    QStringList args = arguments;
+    double seconds = 0;  // 0: two to four seconds a track
+    if (const int at = args.indexOf(QStringLiteral("--seconds")); at >= 0) {
+        bool ok = at + 1 < args.size();
+        if (ok) seconds = args[at + 1].toDouble(&ok);
+        if (!ok || seconds <= 0 || seconds > 600) {
+            std::fprintf(stderr, "velmora-tool make-demo: --seconds needs a length from 0.1 to 600\n");
+            return 2;
+        }
+        args.remove(at, 2);
+    }
     if (args.isEmpty() || args.size() > 2) {
-        std::fprintf(stderr, "usage: velmora-tool make-demo DIR [N]\n");
+        std::fprintf(stderr, "usage: velmora-tool make-demo [--seconds S] DIR [N]\n");
         return 2;
     }
     const QString root = QDir(args[0]).absolutePath();
@@ -99,6 +112,12 @@ int MakeDemo(const QStringList& args) {
         }
     }
     gst_init(nullptr, nullptr);
+    // A few tones per format are encoded once; every track is a tagged copy of one of them, so
+    // large demo libraries are made quickly.
+    constexpr int kTones = 12;
+    const QString templates = root + QStringLiteral("/.templates");
+    if (!QDir().mkpath(templates)) throw EvjError(QStringLiteral("cannot create %1").arg(templates));
+    QStringList made;
     constexpr int kTracksPerAlbum = 6;
     for (int i = 0; i < count; ++i) {
         const int albumNo = i / kTracksPerAlbum;
@@ -110,6 +129,10 @@ int MakeDemo(const QStringList& args) {
         const QString title = QStringLiteral("%1 %2").arg(QString::fromUtf8(kWords[(i * 7) % std::size(kWords)]),
                                                           QString::fromUtf8(kWords[(i * 3 + 5) % std::size(kWords)]));
         const Format& format = kFormats[i % std::size(kFormats)];
+        const int tone = i % kTones;
+        const QString templ = QStringLiteral("%1/%2.%3").arg(templates).arg(tone).arg(QLatin1String(format.Extension));
+        if (!QFileInfo::exists(templ))
+            Encode(templ, format, 220.0 * (1.0 + tone / 12.0), seconds > 0 ? seconds : 2 + tone % 3);
         const QString folder = root + QLatin1Char('/') + Paths::SafeFileNamePart(artist) + QLatin1Char('/') +
                                Paths::SafeFileNamePart(album);
         if (!QDir().mkpath(folder)) throw EvjError(QStringLiteral("cannot create %1").arg(folder));
@@ -117,11 +140,12 @@ int MakeDemo(const QStringList& args) {
                                  .arg(folder)
                                  .arg(track, 2, 10, QLatin1Char('0'))
                                  .arg(Paths::SafeFileNamePart(title), QLatin1String(format.Extension));
-        Encode(file, format, 220.0 * (1.0 + (i % 12) / 12.0), 2 + i % 3);
-        Tag(file, artist, album, title, track, 2001 + albumNo % 20,
-            QString::fromUtf8(kGenres[albumNo % std::size(kGenres)]));
-        std::printf("%s\n", qPrintable(QDir(root).relativeFilePath(file)));
+        QFile::remove(file);
+        if (!QFile::copy(templ, file)) throw EvjError(QStringLiteral("cannot write %1").arg(file));
+        Tag(file, artist, album, title, track, 2001 + albumNo % 20, QString::fromUtf8(kGenres[albumNo % std::size(kGenres)]));
+        if (count <= 100) std::printf("%s\n", qPrintable(QDir(root).relativeFilePath(file)));
     }
+    QDir(templates).removeRecursively();
     std::printf("%d demo tracks in %s\n", count, qPrintable(root));
     return 0;
 }
