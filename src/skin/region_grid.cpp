@@ -286,10 +286,11 @@ void TpaintRegionContainer::keyPressEvent(QKeyEvent* e) {
 }
 
 void TpaintRegionContainer::wheelEvent(QWheelEvent* e) {
-    const int dy = e->angleDelta().y();
-    if (dy > 0)
-        PageUp();
-    else if (dy < 0)
-        PageDown();
+    // A page per notch; wheels and touch pads that report fractions of a notch add up to one.
+    FWheelDelta += e->angleDelta().y();
+    const int notches = FWheelDelta / QWheelEvent::DefaultDeltasPerStep;
+    FWheelDelta -= notches * QWheelEvent::DefaultDeltasPerStep;
+    for (int i = 0; i < notches; ++i) PageUp();
+    for (int i = 0; i < -notches; ++i) PageDown();
     e->accept();
 }

@@ -153,4 +153,5 @@ private:
     TpaintRegion* FFocused = nullptr;
     TpaintRegion* FPressed = nullptr;
     int FPaintHold = 0;
+    int FWheelDelta = 0;  // part of a wheel notch not yet turned into a page
 };

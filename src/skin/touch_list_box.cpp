@@ -348,11 +348,12 @@ void TcustomYorvListBox::MomentumTick() {
 
 void TcustomYorvListBox::wheelEvent(QWheelEvent* e) {
     StopMomentum();
-    const int dy = e->angleDelta().y();
-    if (dy > 0)
-        SetTopIndex(FTopIndex - 1);
-    else if (dy < 0)
-        SetTopIndex(FTopIndex + 1);
+    // One row per notch; wheels and touch pads that report fractions of a notch add up to one.
+    FWheelDelta += e->angleDelta().y();
+    const int notches = FWheelDelta / QWheelEvent::DefaultDeltasPerStep;
+    FWheelDelta -= notches * QWheelEvent::DefaultDeltasPerStep;
+    for (int i = 0; i < notches; ++i) SetTopIndex(FTopIndex - 1);
+    for (int i = 0; i < -notches; ++i) SetTopIndex(FTopIndex + 1);
     e->accept();
 }
 

@@ -216,6 +216,7 @@ private:
     double FOffset = 0;
     qint64 FLastTick = 0;
     QTimer FMomentumTimer;
+    int FWheelDelta = 0;  // part of a wheel notch not yet turned into a row
 
     TtouchClock FClock;
     QElapsedTimer FElapsed;

@@ -163,6 +163,10 @@ TEST(TpaintRegionContainer, PageEventsOnlyWhenWantedAndTheWheelPages) {
     Wheel(f.Grid, -1);
     EXPECT_EQ(f.PageUps, 1);
     EXPECT_EQ(f.PageDowns, 2);
+    for (int i = 0; i < 7; ++i) WheelBy(f.Grid, -15);  // a touch pad: eighths of a notch
+    EXPECT_EQ(f.PageDowns, 2);
+    WheelBy(f.Grid, -15);
+    EXPECT_EQ(f.PageDowns, 3);
 }
 
 TEST(TpaintRegionContainer, PaintsEveryRegionInItsCell) {

@@ -34,12 +34,13 @@ inline void Key(QWidget& w, int key, Qt::KeyboardModifiers mods = {}) {
     QApplication::sendEvent(&w, &e);
 }
 
-// One notch of the wheel: up (away from the user) when notches > 0.
-inline void Wheel(QWidget& w, int notches) {
+// A wheel turn in eighths of a degree (120 is one notch); up (away from the user) when positive.
+inline void WheelBy(QWidget& w, int angleDelta) {
     const QPointF p(5, 5);
-    QWheelEvent e(p, w.mapToGlobal(p), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+    QWheelEvent e(p, w.mapToGlobal(p), QPoint(), QPoint(0, angleDelta), Qt::NoButton, Qt::NoModifier,
                   Qt::NoScrollPhase, false);
     QApplication::sendEvent(&w, &e);
 }
+inline void Wheel(QWidget& w, int notches) { WheelBy(w, 120 * notches); }
 
 }  // namespace vjtest
