@@ -44,7 +44,8 @@ protected:
 
     QString Path(const QString& rel) const { return FDir.path() + QLatin1Char('/') + rel; }
 
-    QProcess* Start(const QStringList& args) {
+    // withoutDisplay: no window system at all, as a start from a remote shell.
+    QProcess* Start(const QStringList& args, bool withoutDisplay = false) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FDir.path());
@@ -52,6 +53,9 @@ protected:
         env.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vj.commands.info=true"));
+        if (withoutDisplay) {
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(QString::fromLatin1(name));
+        }
         p->setProcessEnvironment(env);
         QStringList all{QStringLiteral("-RootFolder=") + Path(QStringLiteral("root"))};
         all << args;
@@ -100,7 +104,7 @@ TEST_F(TwoInstances, SecondStartHandsOverAndEndsAnotherInstanceKeepsRunning) {
     QProcess* first = Start({});
     ASSERT_TRUE(WaitForListener(QStringLiteral("VelmoraJukebox")));
 
-    QProcess* second = Start({QStringLiteral("/srv/music/a b.mp3"), QStringLiteral("RunScan")});
+    QProcess* second = Start({QStringLiteral("/srv/music/a b.mp3"), QStringLiteral("RunScan")}, true);
     ASSERT_TRUE(second->waitForFinished(5000));
     EXPECT_EQ(second->exitCode(), 0);
     QByteArray firstOutput;

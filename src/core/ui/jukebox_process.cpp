@@ -12,7 +12,62 @@
 
 #include <memory>
 
+namespace {
+
+// Collects what a later start has to report, so the report can wait for a window system.
+struct TcollectedBoxes : TsilentDialogService {
+    QStringList Texts;
+    TdialogResult MessageBox(const QString& text, const QString&, TdialogIcon, TdialogButtons) override {
+        Texts << text;
+        return TdialogResult::Ok;
+    }
+};
+
+bool HasWindowSystem() {
+    return qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsSet("DISPLAY") ||
+           qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
 int RunJukeboxProcess(int& argc, char** argv) {
+    // The instance check needs no window system: a later start handed a command from a shell
+    // without a display still reaches the running jukebox.
+    TcommandLine commandLine;
+    std::unique_ptr<TsingleInstance> instance;
+    QStringList handOverFailures;
+    {
+        QCoreApplication probe(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("velmora-jukebox"));
+        commandLine = TcommandLine(QCoreApplication::arguments().mid(1));
+        const QStringList unknown = commandLine.UnknownSwitches();
+        if (!unknown.isEmpty())
+            qWarning("Unknown switches (passed on as commands): %s", qUtf8Printable(unknown.join(QLatin1Char(' '))));
+
+        instance = std::make_unique<TsingleInstance>(
+            TsingleInstance::MutexName(ApplicationTitle(), commandLine.SwitchValue(QStringLiteral("instance"))));
+        const TsingleInstance::Tclaim claim = instance->Claim();
+        if (claim != TsingleInstance::Tclaim::First) {
+            // Without a lock of its own the process cannot tell whether a jukebox runs, so it
+            // behaves as a later start.
+            if (claim == TsingleInstance::Tclaim::Failed) qWarning("%s", qUtf8Printable(instance->LastError()));
+            TcollectedBoxes collected;
+            HandOverToFirstInstance(*instance, commandLine, collected);
+            if (collected.Texts.isEmpty()) return 0;
+            handOverFailures = collected.Texts;
+        }
+    }
+    if (!handOverFailures.isEmpty()) {
+        for (const QString& text : handOverFailures) qWarning("%s", qUtf8Printable(text));
+        if (HasWindowSystem()) {
+            QApplication app(argc, argv);
+            TqtDialogService dialogs;
+            for (const QString& text : handOverFailures)
+                dialogs.MessageBox(text, QStringLiteral("Error"), TdialogIcon::Error, TdialogButtons::Ok);
+        }
+        return 0;
+    }
+
     TjukeboxApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-jukebox"));
     QGuiApplication::setApplicationDisplayName(ApplicationTitle());
@@ -20,23 +75,6 @@ int RunJukeboxProcess(int& argc, char** argv) {
     QPointer<QWidget> dialogParent;
     TqtDialogService dialogs([&dialogParent] { return dialogParent.data(); });
     SetDialogService(&dialogs);
-
-    const TcommandLine commandLine(QCoreApplication::arguments().mid(1));
-    const QStringList unknown = commandLine.UnknownSwitches();
-    if (!unknown.isEmpty())
-        qWarning("Unknown switches (passed on as commands): %s", qUtf8Printable(unknown.join(QLatin1Char(' '))));
-
-    TsingleInstance instance(
-        TsingleInstance::MutexName(ApplicationTitle(), commandLine.SwitchValue(QStringLiteral("instance"))));
-    const TsingleInstance::Tclaim claim = instance.Claim();
-    if (claim != TsingleInstance::Tclaim::First) {
-        // Without a lock of its own the process cannot tell whether a jukebox runs, so it
-        // behaves as a later start.
-        if (claim == TsingleInstance::Tclaim::Failed) qWarning("%s", qUtf8Printable(instance.LastError()));
-        HandOverToFirstInstance(instance, commandLine, dialogs);
-        SetDialogService(nullptr);
-        return 0;
-    }
 
     int exitCode = 0;
     {
@@ -48,9 +86,9 @@ int RunJukeboxProcess(int& argc, char** argv) {
         }
         app.OnException = [window = frm.get()](const QString& message) { window->HandleException(message); };
 
-        instance.OnCommands = [window = frm.get()](int count, const QString& text) { window->HandOverCommands(count, text); };
-        instance.OnRaise = [window = frm.get()] { window->BringToFront(); };
-        RunProcessStep(dialogs, QStringLiteral("Error Listening for Later Starts"), [&instance] { instance.Listen(); });
+        instance->OnCommands = [window = frm.get()](int count, const QString& text) { window->HandOverCommands(count, text); };
+        instance->OnRaise = [window = frm.get()] { window->BringToFront(); };
+        RunProcessStep(dialogs, QStringLiteral("Error Listening for Later Starts"), [&instance] { instance->Listen(); });
 
         std::unique_ptr<TterminationSignals> terminationWatch;
         try {
@@ -71,8 +109,8 @@ int RunJukeboxProcess(int& argc, char** argv) {
 
         terminationWatch.reset();
         app.OnException = nullptr;
-        instance.OnCommands = nullptr;
-        instance.OnRaise = nullptr;
+        instance->OnCommands = nullptr;
+        instance->OnRaise = nullptr;
         frm->FormDestroy();
         dialogParent = nullptr;
     }
