@@ -28,7 +28,7 @@ protected:
         vjtest::ForceTestSinks();
         ASSERT_TRUE(FDir.isValid());
         FWav = FDir.filePath("tone.wav");
-        vjtest::MakeWav(FWav, 0.6);
+        vjtest::MakeWav(FWav, 2.0);
         FEvents.OnPlaybackStart = [this](TObject*, const TaudioTagPtr& tag) {
             FLog << "start " + (tag ? tag->Title() : QStringLiteral("-"));
         };
@@ -73,9 +73,11 @@ TEST_F(TdshowPlayerTest, ATrackReportsStartVolumeTimeFinishedAndStopped) {
     EXPECT_NE(FPlayer.GetCurrentTag(), track);  // the engine plays its own copy
     EXPECT_EQ(FPlayer.GetTitle(), "Tone");
 
+    FPlayer.SetPosition(1500);  // whole seconds: 1 s
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FPlayer.GetPosition() == 1000; }, 3000));
     FLog.clear();
     FPlayer.Video().Graph().TimerTick();  // one tick of the 500 ms timer
-    EXPECT_EQ(FLog.join(", "), QStringList({"time 0/0"}).join(", "));  // whole seconds: 0.6 s is 0 of 0
+    EXPECT_EQ(FLog.join(", "), "time 1000/2000");
 
     FLog.clear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !FLog.isEmpty() && FLog.last() == "state 0"; }, 5000));

@@ -92,6 +92,39 @@ TEST_F(TmyFilterGraphTest, RestartOnPlaySeeksBackToTheStart) {
     }
 }
 
+TEST_F(TmyFilterGraphTest, OpenRunsNoQueuedEvents) {
+    ASSERT_TRUE(FGraph->Open(FWav));
+    ASSERT_TRUE(FGraph->Play());
+    bool ran = false;
+    QObject context;
+    QMetaObject::invokeMethod(&context, [&] { ran = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(FGraph->Open(FWav));  // rebuilds the graph without running the event loop
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(TmyFilterGraphTest, RateHoldsUntilTheNextFile) {
+    EXPECT_EQ(FGraph->GetRate(), 1.0);
+    ASSERT_TRUE(FGraph->Open(FWav));
+    ASSERT_TRUE(FGraph->Play());
+    FGraph->SetRate(2.0);
+    EXPECT_EQ(FGraph->GetRate(), 2.0);
+    EXPECT_EQ(FGraph->GetState(), psPlaying);
+    ASSERT_TRUE(FGraph->Open(FWav));
+    EXPECT_EQ(FGraph->GetRate(), 1.0);
+    TmyFilterGraph bare;
+    EXPECT_EQ(bare.GetRate(), 0.0);  // not ready
+}
+
+TEST(SystemAudioOutputDevices, ListStartsWithTheDefaultOutput) {
+    const auto devices = SystemAudioOutputDevices();
+    ASSERT_FALSE(devices.empty());
+    EXPECT_EQ(devices.front().Name, DefaultSoundDeviceName);
+    EXPECT_FALSE(devices.front().CreateSink);
+    EXPECT_EQ(AudioOutputDeviceNames(devices).size(), static_cast<qsizetype>(devices.size()));
+}
+
 TEST_F(TmyFilterGraphTest, PlayWithoutAFileOrGraphReportsAndFails) {
     EXPECT_FALSE(FGraph->Play());
     EXPECT_EQ(FErrors, QStringList{"No File Specified"});
