@@ -41,9 +41,13 @@ void TmyCustomSkinControl::SkinChanged() {
         FPending = true;
         return;
     }
+    RebuildNow();
+    update();
+}
+
+void TmyCustomSkinControl::RebuildNow() {
     ProcessSkin();
     ++FProcessCount;
-    update();
 }
 
 void TmyCustomSkinControl::WatchColors(TskinColors& colors) {

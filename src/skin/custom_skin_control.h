@@ -45,6 +45,8 @@ protected:
     virtual void ProcessSkin() = 0;
     // Call after any change of source, colours or style.
     void SkinChanged();
+    // Rebuilds at once, for a change noticed while painting.
+    void RebuildNow();
     // Wires a colour set's change callback to SkinChanged.
     void WatchColors(TskinColors& colors);
     // Paints the client area white: what a control without a usable skin shows.

@@ -299,7 +299,7 @@ QSize TmySkinButton::sizeHint() const {
 void TmySkinButton::paintEvent(QPaintEvent*) {
     // A stretch button resized while hidden gets no resize event: catch up before painting.
     if (FIsStretchButton && !FProcessed.isNull() && FProcessed.size() != QSize(width() * FrameCount(), height()))
-        ProcessSkin();
+        RebuildNow();
     QPainter p(this);
     const int frame = CurrentFrame();
     if (FProcessed.isNull()) {

@@ -167,6 +167,13 @@ TEST(TmySkinButton, ReprocessesOncePerBatchAndOnResizeOnlyWhenStretching) {
     // at the left and the mask's black right third stays black.
     EXPECT_TRUE(button.HitTest(QPoint(1, 1)));
     EXPECT_FALSE(button.HitTest(QPoint(48, 15)));
+
+    // Painting only draws the processed bitmap.
+    const int processed = button.ProcessCount();
+    skintest::Render(button);
+    button.SetDown(true);
+    skintest::Render(button);
+    EXPECT_EQ(button.ProcessCount(), processed);
 }
 
 TEST(TmySkinButton, AssignSkinCopiesBitmapsColoursAndFontColoursInOneUpdate) {
