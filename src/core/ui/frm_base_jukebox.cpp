@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcCommands, "vj.commands", QtWarningMsg)
@@ -167,8 +168,8 @@ void TfrmBaseJukebox::ReadLateSettings(const TiniFile& ini) {
 
 void TfrmBaseJukebox::WriteSettings(TiniFile& ini) {
     if (isVisible()) {
-        if (SupportsFullScreen()) FSettings.Geometry.FullScreen = isFullScreen();
-        if (!isFullScreen() && !isMaximized() && !isMinimized()) {
+        if (SupportsFullScreen()) FSettings.Geometry.FullScreen = FInFullScreen || isFullScreen();
+        if (!FInFullScreen && !isFullScreen() && !isMaximized() && !isMinimized()) {
             const QRect g = geometry();
             FSettings.Geometry.Left = g.left();
             FSettings.Geometry.Top = g.top();
@@ -218,10 +219,25 @@ void TfrmBaseJukebox::SetReady() {
 
 void TfrmBaseJukebox::ShowMainWindow() {
     if (FClosing) return;  // closed while starting (a signal, a command): stays closed
-    if (SupportsFullScreen() && FSettings.Geometry.FullScreen)
-        showFullScreen();
-    else
+    const auto& g = FSettings.Geometry;
+    FInFullScreen = SupportsFullScreen() && g.FullScreen;
+    if (!FInFullScreen) {
         showNormal();
+        return;
+    }
+    if (g.FSOverride) {
+        // Full screen on a rectangle of the owner's choice: a frameless window there.
+        setWindowFlag(Qt::FramelessWindowHint, true);
+        setGeometry(QRect(g.FSLeft, g.FSTop, std::max(g.FSWidth, 100), std::max(g.FSHeight, 100)));
+        showNormal();
+        return;
+    }
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (!screens.isEmpty()) {
+        const QScreen* screen = screens.value(g.FullScreenMonitor, screens.first());
+        setGeometry(screen->geometry());
+    }
+    showFullScreen();
 }
 
 void TfrmBaseJukebox::UpdateMainWindow() { update(); }

@@ -148,6 +148,7 @@ private:
     bool FiniExistedAtStartup = false;
     bool FAutoAdvance = true;
     bool FPrefsUpdateOpen = false;
+    bool FInFullScreen = false;  // shown full screen (on a monitor or the owner's rectangle)
     bool FSaveFailureShown = false;
     bool FDestroyed = false;
     QString FShutdownMessage;

@@ -25,6 +25,8 @@ TfrmMain::TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWi
     exitButton->setMinimumHeight(60);
     layout->addWidget(exitButton);
     setCentralWidget(central);
+    // The owner's sizes win over what the controls would like: a kiosk rectangle may be small.
+    setMinimumSize(100, 100);
 
     auto* actnFileExit = new QAction(QStringLiteral("E&xit"), this);
     actnFileExit->setObjectName(QStringLiteral("actnFileExit"));

@@ -136,6 +136,24 @@ TEST(TfrmMain, StartsUpReadsSettingsAndTheExitChooserDecides) {
     EXPECT_TRUE(saved.ValueExists(QStringLiteral("View"), QStringLiteral("ShowFullPlayingTrackDetails")));  // TfrmMain's
 }
 
+TEST(TfrmMain, FullScreenOnTheOwnersRectangleIsKeptAsFullScreen) {
+    Sandbox s;
+    vjtest::WriteFile(s.SettingsFile(),
+                      "[Geometry]\nFullScreen=1\nFSOverride=1\nFSLeft=10\nFSTop=20\nFSWidth=300\nFSHeight=200\n"
+                      "Left=-50\nWidth=640\n");
+    TscopedDialogs dialogs;
+    TfrmMain frm(TcommandLine(), s.Folders({}));
+    frm.FormCreate();
+    StartUp(frm, dialogs.Dialogs);
+    EXPECT_EQ(frm.geometry(), QRect(10, 20, 300, 200));
+    frm.CloseForTermination();
+    const TiniFile saved(s.SettingsFile());
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Geometry"), QStringLiteral("FullScreen"), -1), 1);
+    // The normal geometry is kept as stored while the window is full screen.
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Geometry"), QStringLiteral("Left"), 0), -50);
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Geometry"), QStringLiteral("Width"), 0), 640);
+}
+
 TEST(TfrmMain, OwnAndHandedOverCommandsReachProcessCommands) {
     Sandbox s;
     TscopedDialogs dialogs;
