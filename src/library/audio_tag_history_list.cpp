@@ -1,0 +1,68 @@
+#include "library/audio_tag_history_list.h"
+
+#include "common/errors.h"
+#include "common/my_string_list.h"
+#include "common/paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace {
+
+void WriteWhole(const QString& fileName, const QByteArray& bytes) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EvjError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+}  // namespace
+
+bool TaudioTagHistoryList::Add(const TtagPtr& tag) {
+    if (tag) tag->SetModDate(Now());
+    return TaudioTagList::Add(tag);
+}
+
+void TaudioTagHistoryList::Lines(TmyStringList& strings) const {
+    DisplayLines(strings, false, 0xFFFFFFFFu, false, tdfTimeArtistTitleFilename);
+}
+
+QString TaudioTagHistoryList::ChooseCsvName(const QString& folder) {
+    if (FCsvNameChosen) return FCsvFileName;
+    const QString stem = Paths::IncludeTrailingSlash(folder) +
+                         DateTimeUtil::ToQDateTime(Now()).toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_');
+    for (int n = 1;; ++n) {
+        const QString name = stem + QStringLiteral("%1_History.csv").arg(n, 4, 10, QLatin1Char('0'));
+        if (!QFileInfo::exists(name)) {
+            FCsvFileName = name;
+            break;
+        }
+    }
+    FCsvNameChosen = true;
+    return FCsvFileName;
+}
+
+void TaudioTagHistoryList::Save(const QString& fileName) {
+    const QString folder = Paths::ExtractFilePath(fileName);
+    if (!FCsvNameChosen) ChooseCsvName(folder);
+    if (!folder.isEmpty() && !QDir().mkpath(folder))
+        throw EvjError(QStringLiteral("Cannot create the folder \"%1\"").arg(folder));
+
+    TmyStringList lines;
+    Lines(lines);
+    WriteWhole(fileName, lines.Text().toUtf8());
+    if (!KeepSessionHistoryFiles) return;
+
+    // One row per file: of the plays of one file the latest stays.
+    std::vector<TtagPtr> rows(begin(), end());
+    std::stable_sort(rows.begin(), rows.end(), [](const TtagPtr& a, const TtagPtr& b) {
+        return CompareTags(*a, *b, tstTrackFilename, tsoAscending) < 0;
+    });
+    for (std::size_t i = rows.size(); i-- > 1;)
+        if (rows[i - 1]->Filename() == rows[i]->Filename()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i - 1));
+    QString csv = TaudioTag::CsvLine(TaudioTag::CsvHeader(true), CsvSeparator) + QLatin1Char('\n');
+    for (const TtagPtr& tag : rows) csv += TaudioTag::CsvLine(tag->CsvFields(true, QString()), CsvSeparator) + QLatin1Char('\n');
+    WriteWhole(FCsvFileName, csv.toUtf8());
+}

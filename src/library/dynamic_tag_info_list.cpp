@@ -1,0 +1,251 @@
+#include "library/dynamic_tag_info_list.h"
+
+#include "common/errors.h"
+#include "common/ini_file.h"
+#include "common/my_string_list.h"
+#include "common/text_codec.h"
+#include "library/audio_tag.h"
+#include "library/audio_tag_list.h"
+#include "library/audio_tag_list_list.h"
+#include "library/dynamic_random_rules.h"
+#include "library/random_pointer_list.h"
+#include "library/statistics_lines.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <random>
+
+TdynamicTagInfoList::TdynamicTagInfoList() = default;
+TdynamicTagInfoList::~TdynamicTagInfoList() = default;
+
+const QString& TdynamicTagInfoList::Names(int index) const {
+    if (index < 0 || index >= Count()) throw EvjError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FItems[static_cast<std::size_t>(index)].Name;
+}
+
+const TdynamicTagInfoPtr& TdynamicTagInfoList::Items(int index) const {
+    if (index < 0 || index >= Count()) throw EvjError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FItems[static_cast<std::size_t>(index)].Info;
+}
+
+std::vector<TdynamicTagInfoList::Tentry>::const_iterator TdynamicTagInfoList::LowerBound(const QString& fileName) const {
+    return std::lower_bound(FItems.begin(), FItems.end(), fileName,
+                            [](const Tentry& e, const QString& name) { return e.Name < name; });
+}
+
+TdynamicTagInfoPtr TdynamicTagInfoList::Find(const QString& fileName) const {
+    const auto it = LowerBound(fileName);
+    return it != FItems.end() && it->Name == fileName ? it->Info : nullptr;
+}
+
+void TdynamicTagInfoList::Clear() {
+    FItems.clear();
+}
+
+void TdynamicTagInfoList::LinkFromIndex(const QString& fileName, const TdynamicTagInfoPtr& info) const {
+    if (!FLibraryIndex) return;
+    int index = -1;
+    if (!FLibraryIndex->Find(fileName, &index)) return;
+    auto tag = std::dynamic_pointer_cast<TaudioTag>(FLibraryIndex->Objects(index));
+    if (!tag) return;
+    tag->SetStatistics(info);
+    info->Track = tag;
+}
+
+TdynamicTagInfoPtr TdynamicTagInfoList::StatisticsFor(const QString& fileName) {
+    const auto it = LowerBound(fileName);
+    if (it != FItems.end() && it->Name == fileName) return it->Info;
+    auto info = std::make_shared<TdynamicTagInfo>();
+    info->DateAdded = Now();
+    FItems.insert(it, Tentry{fileName, info});
+    LinkFromIndex(fileName, info);
+    return info;
+}
+
+void TdynamicTagInfoList::LinkTrack(const std::shared_ptr<TaudioTag>& tag) {
+    if (!tag) return;
+    const TdynamicTagInfoPtr info = Find(tag->Filename());
+    if (!info) return;
+    tag->SetStatistics(info);
+    info->Track = tag;
+}
+
+void TdynamicTagInfoList::LinkTracks(const TaudioTagList& list) {
+    for (const auto& tag : list) LinkTrack(tag);
+}
+
+void TdynamicTagInfoList::LinkLists(const TaudioTagListList& lists) {
+    for (int i = 0; i < lists.Count(); ++i)
+        if (const auto list = lists.Lists(i)) LinkTracks(*list);
+}
+
+void TdynamicTagInfoList::AttachLibrary(std::shared_ptr<TmyStringList> index) {
+    FLibraryIndex = std::move(index);
+    for (const Tentry& e : FItems) LinkFromIndex(e.Name, e.Info);
+}
+
+void TdynamicTagInfoList::TrackPlayed(const QString& fileName) {
+    const TdynamicTagInfoPtr info = StatisticsFor(fileName);
+    info->LastPlayed = Now();
+    ++info->TimesPlayed;
+    ++info->TimesPlayedSession;
+    if (const auto track = info->Track.lock()) FLastPlayed.SetLastPlayed(track->Artist(), info->LastPlayed);
+}
+
+void TdynamicTagInfoList::TrackPlayed(const TaudioTag& tag) {
+    TrackPlayed(tag.Filename());
+}
+
+void TdynamicTagInfoList::AutoRate(TdynamicTagInfo& info) const {
+    if (!AutoRatingsEnabled) return;
+    if (info.Rating() < 0 || info.Rating() < AutoRatingsLevel) {
+        info.SetRating(AutoRatingsLevel);
+    } else if (AutoRatingsIncCount > 0 && info.TimesQueued % AutoRatingsIncCount == 0) {
+        info.SetRating(info.Rating() + 1);
+    }
+}
+
+void TdynamicTagInfoList::TrackQueued(const QString& fileName) {
+    const TdynamicTagInfoPtr info = StatisticsFor(fileName);
+    info->LastQueued = Now();
+    ++info->TimesQueued;
+    AutoRate(*info);
+}
+
+void TdynamicTagInfoList::TrackQueued(const TaudioTag& tag) {
+    TrackQueued(tag.Filename());
+}
+
+void TdynamicTagInfoList::TracksQueued(const TaudioTagList& list) {
+    for (const auto& tag : list) TrackQueued(*tag);
+}
+
+void TdynamicTagInfoList::SetRating(const QString& fileName, int rating) {
+    StatisticsFor(fileName)->SetRating(rating);
+}
+
+void TdynamicTagInfoList::SetRatings(const TaudioTagList& tracks, int rating) {
+    for (const auto& tag : tracks) SetRating(tag->Filename(), rating);
+}
+
+bool TdynamicTagInfoList::LoadFromFile(const QString& fileName) {
+    FItems.clear();
+    FFileName = fileName;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QString text = TextCodec::Decode(file.readAll());
+    file.close();
+
+    std::vector<Tentry> entries;
+    entries.reserve(static_cast<std::size_t>(text.count(QLatin1Char('\n')) + 1));
+    QString name;
+    TdynamicTagInfo parsed;
+    const QStringView all(text);
+    qsizetype pos = 0;
+    while (pos < all.size()) {
+        qsizetype end = all.indexOf(QLatin1Char('\n'), pos);
+        if (end < 0) end = all.size();
+        const QStringView line = all.sliced(pos, end - pos);
+        pos = end + 1;
+        if (StatisticsLines::Parse(line, &name, &parsed) == StatisticsLines::TlineResult::Ignored) continue;
+        entries.push_back(Tentry{name, std::make_shared<TdynamicTagInfo>(parsed)});
+    }
+    // A file named twice keeps its last line.
+    std::stable_sort(entries.begin(), entries.end(), [](const Tentry& a, const Tentry& b) { return a.Name < b.Name; });
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + 1 < entries.size() && entries[i + 1].Name == entries[i].Name) continue;
+        FItems.push_back(std::move(entries[i]));
+    }
+    if (FLibraryIndex)
+        for (const Tentry& e : FItems) LinkFromIndex(e.Name, e.Info);
+    return true;
+}
+
+void TdynamicTagInfoList::SaveToFile(const QString& fileName) const {
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(FItems.size()) * 140);
+    for (const Tentry& e : FItems) StatisticsLines::AppendUtf8(bytes, e.Name, *e.Info);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EvjError(QStringLiteral("Cannot write the play statistics \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+const TdynamicTagInfo* TdynamicTagInfoList::StatisticsOf(const TaudioTag& tag) const {
+    if (const auto& linked = tag.Statistics()) return linked.get();
+    return Find(tag.Filename()).get();
+}
+
+void TdynamicTagInfoList::WeightedOrder(TaudioTagList& target, const TratingWeights& weights,
+                                        const TaudioTagList& candidates, std::optional<std::uint64_t> seed) const {
+    std::mt19937_64 rng(seed ? *seed : (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}());
+    std::array<std::vector<std::shared_ptr<TaudioTag>>, 6> buckets;
+    for (const auto& tag : candidates) {
+        const TdynamicTagInfo* info = StatisticsOf(*tag);
+        if (!info || info->Rating() < 0) continue;
+        const auto rating = static_cast<std::size_t>(info->Rating());
+        if (weights.Weights[rating] > 0) buckets[rating].push_back(tag);
+    }
+    auto shuffle = [&rng](auto& items) {
+        for (std::size_t i = 0; i + 1 < items.size(); ++i)
+            std::swap(items[i], items[std::uniform_int_distribution<std::size_t>(i, items.size() - 1)(rng)]);
+    };
+    std::vector<int> tickets;
+    for (int rating = 0; rating < 6; ++rating) {
+        const int weight = weights.Weights[static_cast<std::size_t>(rating)];
+        if (weight >= 0) tickets.insert(tickets.end(), static_cast<std::size_t>(weight) + 1, rating);
+    }
+    shuffle(tickets);
+    // A drawn ticket stays in the lottery, and a ticket of an empty bucket draws nothing; so once
+    // a bucket is empty its tickets go, which leaves every other draw's odds as they were.
+    std::array<std::size_t, 6> next{};
+    auto empty = [&](int rating) { return next[static_cast<std::size_t>(rating)] >= buckets[static_cast<std::size_t>(rating)].size(); };
+    std::erase_if(tickets, empty);
+    for (auto& bucket : buckets) shuffle(bucket);
+    target.BeginUpdate();
+    while (!tickets.empty()) {
+        const int rating = tickets[std::uniform_int_distribution<std::size_t>(0, tickets.size() - 1)(rng)];
+        auto& bucket = buckets[static_cast<std::size_t>(rating)];
+        target.Add(bucket[next[static_cast<std::size_t>(rating)]++]);
+        if (empty(rating)) std::erase(tickets, rating);
+    }
+    target.EndUpdate();
+}
+
+bool TdynamicTagInfoList::HoldBackRecent(TrandomPointerList& order, const TdynamicRandomRules& rules) const {
+    if (order.IsEmpty()) return false;
+    const TDateTime now = Now();
+    const double trackLimit = rules.TrackMinutes / 1440.0;
+    const double artistLimit = rules.ArtistMinutes / 1440.0;
+    int rejected = 0;
+    for (int i = 0; i < order.Count(); ++i) {
+        const auto tag = order.Items(i);
+        bool held = false;
+        if (const TdynamicTagInfo* info = StatisticsOf(*tag); info && now - info->LastPlayed < trackLimit) {
+            held = true;
+        } else if (const auto artistPlayed = FLastPlayed.LastPlayed(tag->Artist());
+                   artistPlayed && now - *artistPlayed < artistLimit) {
+            held = true;
+        }
+        if (!held) {
+            if (rejected == 0) return false;
+            order.Move(i, 0);
+            return true;
+        }
+        if (++rejected > rules.MaxSearchDepth) return false;
+    }
+    return false;
+}
+
+void TdynamicTagInfoList::ReadSettings(const TiniFile& ini, const QString& section, const QString& prefix) {
+    AutoRatingsEnabled = ini.ReadBool(section, prefix + QStringLiteral("AutoRatingsEnabled"), false);
+    AutoRatingsLevel = ini.ReadInteger(section, prefix + QStringLiteral("AutoRatingsLevel"), 3);
+    AutoRatingsIncCount = ini.ReadInteger(section, prefix + QStringLiteral("AutoRatingsIncCount"), 3);
+}
+
+void TdynamicTagInfoList::WriteSettings(TiniFile& ini, const QString& section, const QString& prefix) const {
+    ini.WriteBool(section, prefix + QStringLiteral("AutoRatingsEnabled"), AutoRatingsEnabled);
+    ini.WriteInteger(section, prefix + QStringLiteral("AutoRatingsLevel"), AutoRatingsLevel);
+    ini.WriteInteger(section, prefix + QStringLiteral("AutoRatingsIncCount"), AutoRatingsIncCount);
+}
