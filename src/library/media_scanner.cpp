@@ -26,7 +26,30 @@ qint64 MTimeMs(const struct stat& st) noexcept {
     return static_cast<qint64>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
 }
 
-TDateTime FileTime(qint64 mtimeMs) { return DateTimeUtil::FromQDateTime(QDateTime::fromMSecsSinceEpoch(mtimeMs)); }
+// A file time as the records keep it: local wall-clock time in days since 30 December 1899.
+// Converting through QDateTime asks the time-zone rules every time, which dominates a rescan;
+// the offset from UTC is looked up once per quarter of an hour (every zone changes its offset on a
+// quarter-hour boundary) and the rest is arithmetic.
+}  // namespace
+
+TDateTime TmediaScanner::FileTime(qint64 mtimeMs) {
+    constexpr qint64 kQuarter = 15 * 60 * 1000;
+    constexpr double kMsPerDay = 86400000.0;
+    constexpr double kUnixEpochDays = 25569.0;  // 1 January 1970 in days since 30 December 1899
+    thread_local std::unordered_map<qint64, qint64> offsets;
+    const qint64 quarter = mtimeMs >= 0 ? mtimeMs / kQuarter : (mtimeMs - kQuarter + 1) / kQuarter;
+    auto it = offsets.find(quarter);
+    if (it == offsets.end()) {
+        if (offsets.size() > 100000) offsets.clear();
+        it = offsets.emplace(quarter, QDateTime::fromMSecsSinceEpoch(quarter * kQuarter).offsetFromUtc() * qint64(1000)).first;
+    }
+    const qint64 local = mtimeMs + it->second;
+    if (local < 0) return DateTimeUtil::FromQDateTime(QDateTime::fromMSecsSinceEpoch(mtimeMs));  // before 1970: the slow way
+    const qint64 day = local / 86400000;
+    return kUnixEpochDays + static_cast<double>(day) + static_cast<double>(local - day * 86400000) / kMsPerDay;
+}
+
+namespace {
 
 TfolderCacheFormat& CacheFormatRef() {
     static TfolderCacheFormat format;

@@ -72,6 +72,9 @@ public:
     static void SetCacheFormat(TfolderCacheFormat format);
     static const TfolderCacheFormat& CacheFormat();
 
+    // A file's modification time (milliseconds since 1970, UTC) as records keep it: local time in
+    // days since 30 December 1899, equal to the QDateTime conversion to the millisecond.
+    static TDateTime FileTime(qint64 mtimeMs);
     // Two modification times are the same when they agree to the millisecond.
     static bool SameFileTime(TDateTime a, TDateTime b) noexcept;
 

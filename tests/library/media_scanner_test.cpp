@@ -286,6 +286,16 @@ TEST_F(MediaScannerTest, BadFilesAreSkippedAndTheScanGoesOn) {
     EXPECT_EQ(Titles(), QStringList({"Good"}));
 }
 
+TEST(MediaScannerTime, FileTimesMatchTheDateTimeConversionToTheMillisecond) {
+    for (const qint64 ms : {0LL, 1LL, 86399999LL, 1500000000123LL, 1711846799999LL, 1711846800000LL, 1729990800500LL,
+                            4102444800000LL, -86400001LL}) {
+        SCOPED_TRACE(ms);
+        const TDateTime slow = DateTimeUtil::FromQDateTime(QDateTime::fromMSecsSinceEpoch(ms));
+        EXPECT_TRUE(TmediaScanner::SameFileTime(TmediaScanner::FileTime(ms), slow));
+        EXPECT_FALSE(TmediaScanner::SameFileTime(TmediaScanner::FileTime(ms + 1), slow));
+    }
+}
+
 TEST_F(MediaScannerTest, MergeUpdatesKnownTracksAndCopiesNewOnes) {
     auto known = std::make_shared<TaudioTag>();
     known->SetFilename("/m/known.mp3");
