@@ -18,6 +18,13 @@ void TfrmBaseLocalJukebox::MakeFolders() {
         throw EvjError(QStringLiteral("These folders could not be created: %1").arg(tagPlugins));
 }
 
+void TfrmBaseLocalJukebox::DescribeWindow(TsettingsContext& context) const {
+    TfrmBaseJukebox::DescribeWindow(context);
+    // The local jukebox list is always made with video support, so the video node of the
+    // jukebox list is the owner's to switch.
+    context.VideoSupport = true;
+}
+
 void TfrmBaseLocalJukebox::ReadSettings(const TiniFile& ini) {
     TfrmBaseJukebox::ReadSettings(ini);
     Settings().Read(ini, TsettingsLayer::Local, false);

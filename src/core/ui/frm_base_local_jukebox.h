@@ -17,4 +17,5 @@ public:
 
 protected:
     void MakeFolders() override;
+    void DescribeWindow(TsettingsContext& context) const override;
 };

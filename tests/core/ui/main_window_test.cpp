@@ -101,6 +101,7 @@ TEST(TfrmMain, StartsUpReadsSettingsAndTheExitChooserDecides) {
     Sandbox s;
     vjtest::WriteFile(s.SettingsFile(),
                       "[Preferences]\nConfirmExit=1\nShutdownOnExit=0\nKeyboardTimeout=0\n[Geometry]\nFullScreen=0\n"
+                      "[View]\nJukeboxList=4294967295\n"
                       "[Unowned]\nKeep=me\n");
     TscopedDialogs dialogs;
     TfrmMain frm(TcommandLine(), s.Folders({}));
@@ -132,6 +133,8 @@ TEST(TfrmMain, StartsUpReadsSettingsAndTheExitChooserDecides) {
     EXPECT_EQ(saved.ReadString(QStringLiteral("Preferences"), QStringLiteral("KeyboardTimeout")), QStringLiteral("1"));
     EXPECT_EQ(saved.ReadString(QStringLiteral("Geometry"), QStringLiteral("FullScreen")), QStringLiteral("0"));
     EXPECT_EQ(saved.ReadString(QStringLiteral("Unowned"), QStringLiteral("Keep")), QStringLiteral("me"));
+    // Every node kind is the main window's to show, video and radio included; only bits 0 to 17.
+    EXPECT_EQ(saved.ReadInt64(QStringLiteral("View"), QStringLiteral("JukeboxList"), 0), 0x3FFFF);
     EXPECT_TRUE(saved.ValueExists(QStringLiteral("OnScreenKeyboards"), QStringLiteral("KeySize")));  // the preferences
     EXPECT_TRUE(saved.ValueExists(QStringLiteral("View"), QStringLiteral("ShowFullPlayingTrackDetails")));  // TfrmMain's
 }
