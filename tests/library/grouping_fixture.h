@@ -1,0 +1,35 @@
+// Small track records for the grouping tests.
+#pragma once
+
+#include "library/audio_tag.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace groupingtest {
+
+struct TrackSpec {
+    const char* File;
+    const char* Artist;
+    const char* Title;
+    const char* Album = "";
+    const char* Genre = "";
+    const char* Date = "";
+    int TrackNo = 0;
+};
+
+inline std::shared_ptr<TaudioTag> MakeTrack(const TrackSpec& s) {
+    auto tag = std::make_shared<TaudioTag>();
+    tag->SetFilename(QString::fromUtf8(s.File));
+    tag->SetArtist(QString::fromUtf8(s.Artist));
+    tag->SetTitle(QString::fromUtf8(s.Title));
+    tag->SetAlbum(QString::fromUtf8(s.Album));
+    tag->SetGenreString(QString::fromUtf8(s.Genre));
+    tag->SetDate(QString::fromUtf8(s.Date));
+    tag->SetTrackNo(static_cast<std::uint32_t>(s.TrackNo));
+    tag->SetMediaType(mtAudio);
+    return tag;
+}
+
+}  // namespace groupingtest
