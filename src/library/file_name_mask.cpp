@@ -2,20 +2,15 @@
 
 #include "library/audio_tag.h"
 #include "library/audio_tag_list.h"
+#include "library/genre_table.h"
 
 #include <QStringList>
 
-#include <utility>
 #include <vector>
 
 namespace FileNameMask {
 
 namespace {
-
-TgenreLookup& GenreLookup() {
-    static TgenreLookup lookup;
-    return lookup;
-}
 
 bool IsPlaceholder(QChar c) {
     return c == QLatin1Char('t') || c == QLatin1Char('a') || c == QLatin1Char('b') || c == QLatin1Char('n') ||
@@ -110,7 +105,7 @@ void Apply(TaudioTag& tag, const QString& mask, bool albumFromParent, std::uint3
         tag.SetArtist(FolderName(fileName, 1));
     }
 
-    if (const TgenreLookup& lookup = GenreLookup()) tag.SetGenreID(lookup(tag.GenreString()));
+    tag.SetGenreID(GenresList().GenreNumber(tag.GenreString()));
 }
 
 void ApplyListMasks(const TaudioTagList& settings, TaudioTag& tag) {
@@ -124,7 +119,5 @@ void ApplyListMasks(const TaudioTagList& settings, TaudioTag& tag) {
         if (settings.UseVideoFileMask()) apply(settings.VideoFileMask());
     }
 }
-
-void SetGenreLookup(TgenreLookup lookup) { GenreLookup() = std::move(lookup); }
 
 }  // namespace FileNameMask

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 class TaudioTag;
 class TaudioTagList;
@@ -16,7 +15,8 @@ namespace FileNameMask {
 // Placeholders: %t title, %a artist, %b album, %n track number, %g genre. A mask with k folder
 // separators ("\" or "/") reads the last k+1 parts of the path. After the mask, albumFromParent
 // makes the file's folder the album (the genre on a video-only level 2), and artistFromParent
-// makes the folder above it (or, without albumFromParent, the file's folder) the artist.
+// makes the folder above it (or, without albumFromParent, the file's folder) the artist. GenreID
+// then follows GenreString through the genre table (255 for a name not in it).
 void Apply(TaudioTag& tag, const QString& mask, bool albumFromParent, std::uint32_t mediaSupportLevel,
            bool artistFromParent);
 
@@ -24,10 +24,5 @@ void Apply(TaudioTag& tag, const QString& mask, bool albumFromParent, std::uint3
 // empty, or the artist is empty and UseAudioFileMask is on, or OverrideTagInfo is on; video when
 // UseVideoFileMask is on.
 void ApplyListMasks(const TaudioTagList& settings, TaudioTag& tag);
-
-// The genre table's name -> number lookup (255 for a name not in it). Until one is installed,
-// a mask leaves GenreID as the tag reader set it.
-using TgenreLookup = std::function<std::uint32_t(const QString& name)>;
-void SetGenreLookup(TgenreLookup lookup);
 
 }  // namespace FileNameMask

@@ -53,6 +53,7 @@ TEST(FileNameMask, ReadsFieldsFromNamesAndFolders) {
         EXPECT_EQ(tag.Album(), QString::fromUtf8(c.album));
         EXPECT_EQ(tag.TrackNo(), c.track);
         EXPECT_EQ(tag.GenreString(), QString::fromUtf8(c.genre));
+        EXPECT_EQ(tag.GenreID(), QByteArray(c.genre) == "Jazz" ? 8u : 255u);  // through the genre table
     }
 }
 
