@@ -141,6 +141,18 @@ void TfrmBaseJukebox::HideProgress() {
     if (TfrmVJAbout* progress = ProgressWindow()) progress->hide();
 }
 
+void TfrmBaseJukebox::ProgressJobStart(const QString& caption) {
+    if (TfrmVJAbout* progress = ProgressWindow()) progress->JobStart(caption, !FReady);
+}
+
+void TfrmBaseJukebox::ProgressJobProgress(int index, int count) {
+    if (TfrmVJAbout* progress = ProgressWindow()) progress->JobProgress(index, count);
+}
+
+void TfrmBaseJukebox::ProgressJobEnd() {
+    if (TfrmVJAbout* progress = ProgressWindow()) progress->JobEnd();
+}
+
 void TfrmBaseJukebox::LoadSettings() {
     TsettingsContext context = FSettings.Context();
     DescribeWindow(context);

@@ -69,8 +69,12 @@ public:
     // An exception reached the event loop: one line in log.log, nothing shown.
     void HandleException(const QString& message);
 
-    // The progress window; none in the base layers.
+    // The progress window; none in the base layers. Long jobs report through the three calls
+    // below, which do nothing without it.
     virtual TfrmVJAbout* ProgressWindow() const { return nullptr; }
+    void ProgressJobStart(const QString& caption);
+    void ProgressJobProgress(int index, int count);
+    void ProgressJobEnd();
 
     const TcommandLine& CommandLine() const noexcept { return FCommandLine; }
     TjukeboxFolders& Folders() noexcept { return FFolders; }

@@ -2,22 +2,26 @@
 
 #include <exception>
 
-TjukeboxApplication::TjukeboxApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-bool TjukeboxApplication::notify(QObject* receiver, QEvent* event) {
+bool DeliverGuarded(const std::function<bool()>& deliver, const std::function<void(const QString&)>& onException) {
     QString message;
     try {
-        return QApplication::notify(receiver, event);
+        return deliver();
     } catch (const std::exception& e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {
         message = QStringLiteral("Unknown exception");
     }
-    if (OnException) {
+    if (onException) {
         try {
-            OnException(message);
+            onException(message);
         } catch (...) {
         }
     }
     return false;
+}
+
+TjukeboxApplication::TjukeboxApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TjukeboxApplication::notify(QObject* receiver, QEvent* event) {
+    return DeliverGuarded([&] { return QApplication::notify(receiver, event); }, OnException);
 }

@@ -7,6 +7,10 @@
 
 #include <functional>
 
+// Runs deliver; an exception it throws goes to onException (whose own failure is dropped) and
+// the result is false.
+bool DeliverGuarded(const std::function<bool()>& deliver, const std::function<void(const QString&)>& onException);
+
 class TjukeboxApplication : public QApplication {
 public:
     TjukeboxApplication(int& argc, char** argv);
