@@ -64,8 +64,9 @@ bool MakeVideo(const QString& path, int width, int height, int frames) {
 }
 
 void ForceTestSinks() {
-    qputenv("VJ_AUDIO_SINK", "fakesink");
-    qputenv("VJ_VIDEO_SINK", "fakevideosink");
+    // A sink already chosen by the caller is kept: a manual run under X11 can watch the picture.
+    if (qEnvironmentVariableIsEmpty("VJ_AUDIO_SINK")) qputenv("VJ_AUDIO_SINK", "fakesink");
+    if (qEnvironmentVariableIsEmpty("VJ_VIDEO_SINK")) qputenv("VJ_VIDEO_SINK", "fakevideosink");
 }
 
 }  // namespace vjtest

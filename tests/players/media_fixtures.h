@@ -13,7 +13,7 @@ void MakeWav(const QString& path, double seconds, int sampleRate = 8000);
 // A Motion-JPEG AVI of the given size (25 frames a second) with no sound; false when it could not
 // be encoded.
 bool MakeVideo(const QString& path, int width, int height, int frames);
-// Makes sure the engine plays into sinks that need no device, whatever the caller's environment.
+// Makes sure the engine plays into sinks that need no device unless the caller chose sinks.
 void ForceTestSinks();
 
 }  // namespace vjtest
