@@ -32,10 +32,8 @@ QString Word(std::mt19937& rng, int length) {
 // One typical record: 80-character path, 15-character artist, 25-character title, 20-character
 // album, a year and a genre. Path, artist, title and album are new text for every record (the
 // worst case); years and genres repeat as they do in a library.
-std::shared_ptr<TaudioTag> TypicalTag(std::mt19937& rng, int i) {
+std::shared_ptr<TaudioTag> TypicalTag(std::mt19937& rng, int i, const QString& artist, const QString& album) {
     auto tag = std::make_shared<TaudioTag>();
-    const QString artist = Word(rng, 15);
-    const QString album = Word(rng, 20);
     tag->SetArtist(artist);
     tag->SetTitle(Exact(Word(rng, 12) + QLatin1Char(' ') + Word(rng, 12)));
     tag->SetAlbum(album);
@@ -54,18 +52,18 @@ std::shared_ptr<TaudioTag> TypicalTag(std::mt19937& rng, int i) {
     return tag;
 }
 
-// A library of n tracks by about n/10 artists, made once per size.
+// A library of n tracks, made once per size, in the order a folder scan delivers them: albums
+// of ten tracks, an artist's albums one after another, about n/20 artists.
 const std::vector<std::shared_ptr<TaudioTag>>& Library(int n) {
     static std::vector<std::shared_ptr<TaudioTag>> tags;
     if (static_cast<int>(tags.size()) != n) {
         std::mt19937 rng(42);
-        std::vector<QString> artists;
-        for (int i = 0; i < n / 10 + 1; ++i) artists.push_back(Word(rng, 15));
         tags.clear();
+        QString artist, album;
         for (int i = 0; i < n; ++i) {
-            auto tag = TypicalTag(rng, i);
-            tag->SetArtist(artists[rng() % artists.size()]);
-            tags.push_back(tag);
+            if (i % 20 == 0) artist = Word(rng, 15);
+            if (i % 10 == 0) album = Word(rng, 20);
+            tags.push_back(TypicalTag(rng, i, artist, album));
         }
     }
     return tags;
@@ -142,7 +140,7 @@ void BM_MemoryPerRecord(benchmark::State& state) {
         std::vector<std::shared_ptr<TaudioTag>> tags;
         tags.reserve(static_cast<std::size_t>(n));
         const auto before = mallinfo2().uordblks;
-        for (int i = 0; i < n; ++i) tags.push_back(TypicalTag(rng, i));
+        for (int i = 0; i < n; ++i) tags.push_back(TypicalTag(rng, i, Word(rng, 15), Word(rng, 20)));
         const auto after = mallinfo2().uordblks;
         perRecord = static_cast<double>(after - before) / n;
     }

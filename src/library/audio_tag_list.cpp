@@ -52,13 +52,17 @@ int CompareAscending(const TaudioTag& a, const TaudioTag& b, TaudioTagSortType t
     return c != 0 ? c : CompareKeys(a.TitleKey(), b.TitleKey());
 }
 
-// The leading part of an item's sort key: the first eight code units of its text, high unit
-// first, so that integer order agrees with the full comparison; or its number.
+// An item as the sort sees it: the first eight code units of its primary key, high unit first,
+// so that integer order agrees with the full comparison (or the key's number); where the key's
+// text lies; and the leading part of the next level.
 struct TsortEntry {
     std::uint64_t Hi = 0;
     std::uint64_t Lo = 0;
-    const TaudioTag* Tag = nullptr;
+    const QChar* Key = nullptr;  // null for number keys, which Hi holds whole
+    std::uint32_t KeyLength = 0;
     std::uint32_t Index = 0;
+    std::uint64_t Next = 0;
+    const TaudioTag* Tag = nullptr;
 };
 
 // Folds one code unit as the case-insensitive comparison does.
@@ -68,44 +72,85 @@ inline char16_t FoldUnit(char16_t c) noexcept {
     return static_cast<char16_t>(QChar::toCaseFolded(static_cast<char32_t>(c)));
 }
 
-TsortEntry TextEntry(const TaudioTag& tag, const QString& text, bool fold) noexcept {
-    std::uint64_t units[8] = {};
-    const char16_t* data = reinterpret_cast<const char16_t*>(text.utf16());
-    const qsizetype n = std::min<qsizetype>(text.size(), 8);
-    for (qsizetype i = 0; i < n; ++i) units[i] = fold ? FoldUnit(data[i]) : data[i];
-    TsortEntry e;
-    e.Hi = units[0] << 48 | units[1] << 32 | units[2] << 16 | units[3];
-    e.Lo = units[4] << 48 | units[5] << 32 | units[6] << 16 | units[7];
-    e.Tag = &tag;
-    return e;
+// Packs up to `units` leading code units into 64-bit words, high unit first.
+void Pack(const QString& text, bool fold, std::uint64_t* words, int units) noexcept {
+    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = std::min<qsizetype>(text.size(), units);
+    for (qsizetype i = 0; i < n; ++i) {
+        const std::uint64_t u = fold ? FoldUnit(data[i]) : data[i];
+        words[i / 4] |= u << (48 - 16 * (i % 4));
+    }
 }
 
-TsortEntry NumberEntry(const TaudioTag& tag, std::uint64_t number) noexcept {
-    TsortEntry e;
-    e.Hi = number;
-    e.Tag = &tag;
-    return e;
+// The sort types whose primary key is text, and whether it compares with letter case ignored
+// (Title and Artist compare through their upper-case keys).
+const QString* PrimaryText(const TaudioTag& tag, TaudioTagSortType type, bool* fold) noexcept {
+    *fold = true;
+    switch (type) {
+        case tstTitle: *fold = false; return &tag.TitleKey();
+        case tstArtist: *fold = false; return &tag.ArtistKey();
+        case tstAlbum: return &tag.Album();
+        case tstComment: return &tag.Comment();
+        case tstGenre: return &tag.GenreString();
+        case tstYear: return &tag.Date();
+        case tstTagType: return &tag.TagType();
+        case tstCaption: return &tag.Caption();
+        default: return nullptr;
+    }
+}
+
+std::uint64_t PrimaryNumber(const TaudioTag& tag, TaudioTagSortType type) noexcept {
+    switch (type) {
+        case tstTrackTitle:
+        case tstTrackFilename: return tag.TrackNo();
+        // Shifted so that negative durations order below positive ones.
+        case tstDuration: return static_cast<std::uint64_t>(static_cast<std::int64_t>(tag.Duration()) + INT32_MAX + 1);
+        case tstSampleRate: return tag.SampleRate();
+        case tstBitrate: return tag.BitRate();
+        case tstChannels: return tag.Channels();
+        default: return 0;
+    }
 }
 
 TsortEntry SortEntry(const TaudioTag& tag, TaudioTagSortType type) noexcept {
-    switch (type) {
-        case tstTitle: return TextEntry(tag, tag.TitleKey(), false);
-        case tstArtist: return TextEntry(tag, tag.ArtistKey(), false);
-        case tstAlbum: return TextEntry(tag, tag.Album(), true);
-        case tstTrackTitle:
-        case tstTrackFilename: return NumberEntry(tag, tag.TrackNo());
-        case tstComment: return TextEntry(tag, tag.Comment(), true);
-        case tstGenre: return TextEntry(tag, tag.GenreString(), true);
-        case tstYear: return TextEntry(tag, tag.Date(), true);
-        // Shifted so that negative durations order below positive ones.
-        case tstDuration: return NumberEntry(tag, static_cast<std::uint64_t>(static_cast<std::int64_t>(tag.Duration()) + INT32_MAX + 1));
-        case tstSampleRate: return NumberEntry(tag, tag.SampleRate());
-        case tstBitrate: return NumberEntry(tag, tag.BitRate());
-        case tstChannels: return NumberEntry(tag, tag.Channels());
-        case tstTagType: return TextEntry(tag, tag.TagType(), true);
-        case tstCaption: return TextEntry(tag, tag.Caption(), true);
+    TsortEntry e;
+    e.Tag = &tag;
+    bool fold = true;
+    if (const QString* text = PrimaryText(tag, type, &fold)) {
+        std::uint64_t words[2] = {0, 0};
+        Pack(*text, fold, words, 8);
+        e.Hi = words[0];
+        e.Lo = words[1];
+        e.Key = text->constData();
+        e.KeyLength = static_cast<std::uint32_t>(text->size());
+    } else {
+        e.Hi = PrimaryNumber(tag, type);
     }
-    return NumberEntry(tag, 0);
+    switch (type) {
+        case tstTitle:
+        case tstCaption: break;
+        case tstAlbum: e.Next = tag.TrackNo(); break;
+        case tstTrackFilename: Pack(tag.Filename(), true, &e.Next, 4); break;
+        default: Pack(tag.TitleKey(), false, &e.Next, 4); break;
+    }
+    return e;
+}
+
+// Orders two entries as CompareAscending orders their records, touching the records only when
+// the compact parts tie.
+bool EntryLess(const TsortEntry& a, const TsortEntry& b, TaudioTagSortType type) noexcept {
+    if (a.Hi != b.Hi) return a.Hi < b.Hi;
+    if (a.Lo != b.Lo) return a.Lo < b.Lo;
+    // Equal prefixes: texts of up to eight units and equal length are equal; so is shared text.
+    const bool sameText = a.KeyLength == b.KeyLength && (a.Key == b.Key || a.KeyLength <= 8);
+    if (!sameText) {
+        const bool keys = type == tstTitle || type == tstArtist;
+        const int c = QStringView(a.Key, a.KeyLength)
+                          .compare(QStringView(b.Key, b.KeyLength), keys ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        if (c != 0) return c < 0;
+    }
+    if (a.Next != b.Next) return a.Next < b.Next;
+    return CompareAscending(*a.Tag, *b.Tag, type) < 0;
 }
 
 bool MatchesMedia(const TaudioTag& tag, std::uint32_t mediaMask) noexcept {
@@ -117,12 +162,18 @@ bool TitleMatches(const QString& titleKey, const QString& key, bool anyWord) noe
     const qsizetype n = titleKey.size();
     const qsizetype k = key.size();
     if (k > n) return false;
-    const char16_t* title = reinterpret_cast<const char16_t*>(titleKey.utf16());
-    const char16_t* wanted = reinterpret_cast<const char16_t*>(key.utf16());
-    if (std::equal(wanted, wanted + k, title)) return true;
+    const QChar* title = titleKey.constData();
+    const QChar* wanted = key.constData();
+    // Keys are a few letters: a plain loop beats a library call per position.
+    auto matchesAt = [&](qsizetype at) {
+        for (qsizetype j = 0; j < k; ++j)
+            if (title[at + j] != wanted[j]) return false;
+        return true;
+    };
+    if (matchesAt(0)) return true;
     if (!anyWord) return false;
     for (qsizetype i = 0; i + k < n; ++i)
-        if (title[i] == u' ' && std::equal(wanted, wanted + k, title + i + 1)) return true;
+        if (title[i] == u' ' && matchesAt(i + 1)) return true;
     return false;
 }
 
@@ -353,11 +404,7 @@ void TaudioTagList::SortItems(TaudioTagSortType type, TaudioTagSortOrder order) 
         entries[i] = SortEntry(*FItems[i], type);
         entries[i].Index = static_cast<std::uint32_t>(i);
     }
-    auto ascending = [type](const TsortEntry& a, const TsortEntry& b) {
-        if (a.Hi != b.Hi) return a.Hi < b.Hi;
-        if (a.Lo != b.Lo) return a.Lo < b.Lo;
-        return CompareAscending(*a.Tag, *b.Tag, type) < 0;
-    };
+    auto ascending = [type](const TsortEntry& a, const TsortEntry& b) { return EntryLess(a, b, type); };
     // Every level, tie-breakers included, turns round for descending order, so descending is the
     // ascending comparison with its operands swapped.
     if (order == tsoDescending)

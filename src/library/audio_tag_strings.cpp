@@ -3,28 +3,24 @@
 #include <QHash>
 #include <QSet>
 
+#include <array>
 #include <mutex>
 
 namespace {
 
 // Past this many entries the pool drops the values no record holds any more; if that frees
 // too little it starts afresh (records keep their copies either way).
-constexpr qsizetype kPoolLimit = 1 << 16;
+constexpr qsizetype kPoolLimit = 1 << 14;
 
 struct Tpool {
     std::mutex Lock;
     QSet<QString> Values;
-    QHash<QString, QString> Keys;  // artist -> upper-case key
 
     void Trim() {
-        if (Values.size() + Keys.size() < kPoolLimit) return;
+        if (Values.size() < kPoolLimit) return;
         // An entry whose text nobody else shares is held by the pool alone.
         for (auto it = Values.begin(); it != Values.end();) it = it->isDetached() ? Values.erase(it) : std::next(it);
-        Keys.removeIf([](const auto& entry) { return entry.key().isDetached() && entry.value().isDetached(); });
-        if (Values.size() + Keys.size() >= kPoolLimit / 2) {
-            Values.clear();
-            Keys.clear();
-        }
+        if (Values.size() >= kPoolLimit / 2) Values.clear();
     }
 };
 
@@ -32,6 +28,27 @@ Tpool& Pool() {
     static Tpool pool;
     return pool;
 }
+
+// Recently seen artists and albums, one slot per hash bucket: the tracks of an album come
+// together, and a scan that sets the artist twice (tag, then folder name) still finds both.
+constexpr std::size_t kRecentSlots = 256;
+
+struct TrecentArtist {
+    QString Artist;
+    QString ArtistKey;
+};
+
+struct Trecent {
+    std::array<TrecentArtist, kRecentSlots> Artists;
+    std::array<QString, kRecentSlots> Albums;
+};
+
+Trecent& Recent() {
+    thread_local Trecent recent;
+    return recent;
+}
+
+std::size_t Slot(const QString& text) noexcept { return qHash(text) & (kRecentSlots - 1); }
 
 }  // namespace
 
@@ -48,22 +65,32 @@ QString Shared(const QString& text) {
     return text;
 }
 
-QString SharedKey(const QString& artist) {
-    if (artist.isEmpty()) return artist;
-    Tpool& pool = Pool();
-    std::lock_guard guard(pool.Lock);
-    const auto it = pool.Keys.constFind(artist);
-    if (it != pool.Keys.constEnd()) return it.value();
-    pool.Trim();
-    const QString key = artist.toUpper();
-    pool.Keys.insert(artist, key);
-    return key;
-}
-
 int PoolSize() {
     Tpool& pool = Pool();
     std::lock_guard guard(pool.Lock);
-    return static_cast<int>(pool.Values.size() + pool.Keys.size());
+    return static_cast<int>(pool.Values.size());
+}
+
+void Artist(const QString& value, QString& artist, QString& key) {
+    if (value.isEmpty()) {
+        artist = value;
+        key = value;
+        return;
+    }
+    TrecentArtist& slot = Recent().Artists[Slot(value)];
+    if (value != slot.Artist) {
+        slot.Artist = value;
+        slot.ArtistKey = value.toUpper();
+    }
+    artist = slot.Artist;
+    key = slot.ArtistKey;
+}
+
+QString Album(const QString& value) {
+    if (value.isEmpty()) return value;
+    QString& slot = Recent().Albums[Slot(value)];
+    if (value != slot) slot = value;
+    return slot;
 }
 
 }  // namespace AudioTagStrings

@@ -8,6 +8,7 @@
 
 #include <QSet>
 
+#include <random>
 #include <set>
 
 namespace {
@@ -570,4 +571,45 @@ TEST(TaudioTagListXMLer, ReadsTitleFlagsAndTracks) {
     EXPECT_EQ(Titles(read), (QStringList{"T0", "T1"}));
     EXPECT_EQ(read.Items(1)->ArtistKey(), QStringLiteral("A1"));
     EXPECT_EQ(changes, 1);  // one settle for the whole load
+}
+
+TEST(TaudioTagListSort, EveryTypeAndOrderAgreesWithTheRecordComparison) {
+    // Texts that share long prefixes, differ only in letter case or beyond the eighth letter, and
+    // carry non-ASCII letters: the cases where a shortcut in the sort could go wrong.
+    const QStringList texts{QStringLiteral("The Beatles"), QStringLiteral("the beatles"), QStringLiteral("The Beatles Band"),
+                            QStringLiteral("The Beach Boys"), QStringLiteral("Élan"), QStringLiteral("élan"),
+                            QStringLiteral("Straße"), QStringLiteral("STRASSE"), QStringLiteral("_under"),
+                            QStringLiteral("abcdefgh"), QStringLiteral("abcdefghi"), QStringLiteral("ABCDEFGH"), QString()};
+    std::mt19937 rng(5);
+    auto pick = [&] { return texts[static_cast<qsizetype>(rng() % texts.size())]; };
+    TaudioTagList list;
+    list.BeginUpdate();
+    for (int i = 0; i < 300; ++i) {
+        auto tag = MakeTag(pick(), pick(), static_cast<std::int32_t>(rng() % 5) - 2);
+        tag->SetAlbum(pick());
+        tag->SetComment(pick());
+        tag->SetGenreString(pick());
+        tag->SetDate(pick());
+        tag->SetTagType(pick());
+        tag->SetCaption(pick());
+        tag->SetFilename(pick());
+        tag->SetTrackNo(rng() % 3 == 0 ? 4000000000u : rng() % 3);
+        tag->SetBitRate(rng() % 2 ? 0x80000000u : rng() % 4);
+        tag->SetSampleRate(rng() % 3);
+        tag->SetChannels(rng() % 3);
+        list.Add(tag);
+    }
+    list.EndUpdate();
+    for (int type = tstTitle; type <= tstCaption; ++type) {
+        for (const auto order : {tsoAscending, tsoDescending}) {
+            list.Shuffle(static_cast<std::uint64_t>(type));
+            list.SetNoChangeOnSort(true);
+            if (list.SortOrder() != order) list.SetSortOrder(order);
+            list.SortOnce(static_cast<TaudioTagSortType>(type));
+            for (int i = 1; i < list.Count(); ++i)
+                ASSERT_LE(TaudioTagList::CompareTags(*list.Items(i - 1), *list.Items(i),
+                                                     static_cast<TaudioTagSortType>(type), order), 0)
+                    << "type " << type << " order " << order << " at " << i;
+        }
+    }
 }

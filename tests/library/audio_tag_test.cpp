@@ -406,3 +406,21 @@ TEST(TaudioTagXML, MissingAndBrokenValuesTakeTheirDefaults) {
     EXPECT_FALSE(tag.XMLer().LoadFromXml(QStringLiteral("<Other><Title val=\"x\"/></Other>")));
     EXPECT_EQ(tag.Title(), QStringLiteral("Song"));
 }
+
+TEST(TaudioTag, RepeatedTextIsSharedBetweenRecords) {
+    TaudioTag a, b, c;
+    for (TaudioTag* t : {&a, &b}) {
+        t->SetArtist(QStringLiteral("Daft ") + QStringLiteral("Punk"));  // equal text, separate buffers
+        t->SetAlbum(QStringLiteral("Discovery ") + QStringLiteral("(2001)"));
+        t->SetGenreString(QStringLiteral("House ") + QStringLiteral("Music"));
+        t->SetDate(QString::number(2001));
+    }
+    c.SetArtist(QStringLiteral("Air"));
+    EXPECT_EQ(a.Artist().constData(), b.Artist().constData());
+    EXPECT_EQ(a.ArtistKey().constData(), b.ArtistKey().constData());
+    EXPECT_EQ(a.Album().constData(), b.Album().constData());
+    EXPECT_EQ(a.GenreString().constData(), b.GenreString().constData());
+    EXPECT_EQ(a.Date().constData(), b.Date().constData());
+    EXPECT_EQ(c.ArtistKey(), QStringLiteral("AIR"));
+    EXPECT_EQ(a.ArtistKey(), QStringLiteral("DAFT PUNK"));
+}
