@@ -80,13 +80,12 @@ int TaudioTag::Year() const {
 }
 
 void TaudioTag::SetDate(const QString& value) { FDate = AudioTagStrings::Shared(value); }
-void TaudioTag::SetAlbum(const QString& value) { FAlbum = AudioTagStrings::Shared(value); }
+void TaudioTag::SetAlbum(const QString& value) { FAlbum = AudioTagStrings::Album(value); }
 void TaudioTag::SetTagType(const QString& value) { FTagType = AudioTagStrings::Shared(value); }
 void TaudioTag::SetGenreString(const QString& value) { FGenreString = AudioTagStrings::Shared(value); }
 
 void TaudioTag::SetArtist(const QString& value) {
-    FArtist = AudioTagStrings::Shared(value);
-    FArtistKey = AudioTagStrings::SharedKey(value);
+    AudioTagStrings::Artist(value, FArtist, FArtistKey);
     FMainArtistLength = -1;
     if (!FArtistKey.contains(QLatin1Char(' '))) return;
     // Searched in Artist itself, letter case ignored, so the cut stays right even where the

@@ -72,7 +72,7 @@ public:
     void SetAlbum(const QString& value);
     const QString& Artist() const noexcept { return FArtist; }
     // Recomputes ArtistKey and MainArtist. Artist, album, date, genre text and tag type are held
-    // as shared copies of the values that repeat across a library.
+    // as shared copies of values that repeat (audio_tag_strings.h).
     void SetArtist(const QString& value);
     const QString& TagType() const noexcept { return FTagType; }
     void SetTagType(const QString& value);
