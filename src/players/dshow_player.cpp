@@ -3,7 +3,7 @@
 #include "library/audio_tag.h"
 
 std::function<void(TdshowPlayer&)> TdshowPlayer::ConfigureDialog;
-TdshowPlayer::TcoverArtLookup TdshowPlayer::CoverArtLookup;
+TdshowPlayer::TcoverArtHook TdshowPlayer::CoverArtLookup;
 
 TdshowPlayer::TdshowPlayer() {
     FVideoPlayers.push_back(std::make_unique<TVideoPlayer>());
@@ -97,7 +97,16 @@ void TdshowPlayer::LoadCoverArt(const QString& coverFolder, bool onlyCoverFolder
         imageName.clear();
         return;
     }
-    if (CoverArtLookup)
+    if (CoverArtLookup) {
         CoverArtLookup(*FCurrentTag, coverFolder, picture, imageName, masks, onlyCoverFolder,
                        CoverArtUseFolderDefault, loadPicture);
+        return;
+    }
+    // Masks bring their own cover folder; without any, the folder and flag given here apply.
+    FCoverArt.SetMasks(masks && masks->Count() > 0 ? masks : nullptr);
+    FCoverArt.SetCoverFolder(coverFolder);
+    FCoverArt.SetCoverFolderOnly(onlyCoverFolder);
+    imageName = FCoverArt.FindCoverFile(*FCurrentTag);
+    if (loadPicture && picture) FCoverArt.LoadCoverPicture(*FCurrentTag, *picture, true, true);
+    FCoverArt.SetMasks(nullptr);
 }

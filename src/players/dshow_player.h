@@ -4,6 +4,7 @@
 // file before. UI thread only.
 #pragma once
 
+#include "library/cover_art.h"
 #include "players/custom_media_player.h"
 #include "players/video_player.h"
 
@@ -15,11 +16,11 @@ class TdshowPlayer : public TcustomMediaPlayer {
 public:
     // Shows the engine's settings window; installed by the players' ui target.
     static std::function<void(TdshowPlayer& player)> ConfigureDialog;
-    // Finds a track's cover art; installed by whoever knows the library's cover-art rules.
-    using TcoverArtLookup = std::function<void(const TaudioTag& tag, const QString& coverFolder, QImage* picture,
+    // Replaces the library's cover-art lookup when set (a core with rules of its own).
+    using TcoverArtHook = std::function<void(const TaudioTag& tag, const QString& coverFolder, QImage* picture,
                                                QString& imageName, const TcoverArtMaskList* masks,
                                                bool onlyCoverFolder, bool useFolderDefault, bool loadPicture)>;
-    static TcoverArtLookup CoverArtLookup;
+    static TcoverArtHook CoverArtLookup;
 
     TdshowPlayer();
     ~TdshowPlayer() override;
@@ -61,4 +62,5 @@ private:
     int FCurrentIndex = 0;
     TaudioTagPtr FCurrentTag;
     std::uint8_t FVolume = 255;
+    TcoverArtLookup FCoverArt;  // keeps its folder listings between tracks
 };

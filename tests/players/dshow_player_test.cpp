@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +190,21 @@ TEST_F(TdshowPlayerTest, LoadsTheStoredVolume) {
         FPlayer.LoadSettings(ini, "Player");
         EXPECT_EQ(FPlayer.GetVolume(), c.want) << (c.stored ? c.stored : "missing");
     }
+}
+
+TEST_F(TdshowPlayerTest, CoverArtOfTheCurrentTrack) {
+    QString name = "stale";
+    QImage picture;
+    FPlayer.LoadCoverArt(FDir.path(), false, &picture, true, nullptr, name);
+    EXPECT_TRUE(name.isEmpty());  // no current track
+
+    QImage cover(8, 8, QImage::Format_RGB32);
+    cover.fill(Qt::red);
+    ASSERT_TRUE(cover.save(FDir.filePath("Folder.jpg")));
+    FPlayer.PlayTag(Track(FWav));
+    FPlayer.LoadCoverArt(QString(), false, &picture, true, nullptr, name);
+    EXPECT_EQ(name, FDir.filePath("Folder.jpg"));
+    EXPECT_EQ(picture.size(), QSize(8, 8));
 }
 
 TEST_F(TdshowPlayerTest, ATimeListenerThatThrowsIsIgnored) {
