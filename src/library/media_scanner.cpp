@@ -63,6 +63,11 @@ std::shared_ptr<TaudioTag> Known(const TmyStringList* index, const QString& file
     return std::dynamic_pointer_cast<TaudioTag>(index->Objects(at));
 }
 
+void DropFromIndex(TmyStringList* index, const TaudioTag* tag) {
+    int at = -1;
+    if (index && index->Find(tag->Filename(), &at) && index->Objects(at).get() == tag) index->Delete(at);
+}
+
 // Ends the list's update and reports the end of the operation, however the scan leaves.
 struct TupdateGuard {
     TaudioTagList& List;
@@ -367,6 +372,9 @@ void TmediaScanner::RemoveMissingFiles() {
         const QString& name = tag->Filename();
         if (name.contains(QLatin1String("://"))) continue;  // streams are not files
         if (QFileInfo::exists(name)) continue;
+        // The indexes must not lead a later scan to a record that left the library.
+        DropFromIndex(FList.FileNameIndex().get(), tag.get());
+        DropFromIndex(FList.LibraryIndex().get(), tag.get());
         FList.Delete(i);
         ++FCounts.Removed;
     }

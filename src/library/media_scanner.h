@@ -60,7 +60,8 @@ public:
     // the folder's current count of plain files (the cache file not counted).
     bool IsFolderCacheCurrent(const QString& cacheFile, int* fileCount = nullptr) const;
 
-    // Drops every track whose file no longer exists (streams and other addresses stay).
+    // Drops every track whose file no longer exists (streams and other addresses stay), from the
+    // list and from its file-name and library indexes.
     void RemoveMissingFiles();
     // Each track of other: a record the index knows takes its values, any other is added as a
     // copy; OnTagFound fires for each.

@@ -1,0 +1,57 @@
+// A scan run over the library: the search the media-search window starts. Scans the chosen
+// folders into a search list, appends what is new to the library, refreshes what changed, can
+// first drop tracks whose files are gone, merges the importers' list and numbers the records.
+// UI thread; Stop may be called from the progress handlers.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TaudioTagList;
+class TmyStringList;
+class TtaggerLoader;
+
+struct TscanRunOptions {
+    QStringList Folders;
+    bool RemoveMissingFiles = false;  // "Remove Missing Files"
+    bool FullRescan = false;          // "Full Rescan": the library is emptied and read again
+    // Lists of other sources (importers) merged into the library after an unstopped scan.
+    std::function<void(TaudioTagList& into)> Importers;
+};
+
+struct TscanRunResult {
+    int FilesSeen = 0;
+    int Added = 0;
+    int Refreshed = 0;
+    int Removed = 0;
+    int FromCache = 0;
+    bool Stopped = false;
+};
+
+class TlibraryScan {
+public:
+    // libraryIndex: the library's file-name index (may be null: a fresh one is made for the run).
+    TlibraryScan(TaudioTagList& library, std::shared_ptr<TmyStringList> libraryIndex, TtaggerLoader* loader = nullptr);
+
+    TscanRunResult Run(const TscanRunOptions& options);
+    void Stop();
+
+    // "Action : " and the operation's status line.
+    std::function<void(const QString& status)> OnStatus;
+    // "%d/%d" of the folder being scanned, and the folder.
+    std::function<void(const QString& progress)> OnProgress;
+    std::function<void(const QString& folder)> OnFolder;
+
+    // A sorted, letter-case-sensitive file-name index of a list.
+    static std::shared_ptr<TmyStringList> MakeIndex(const TaudioTagList& list);
+
+private:
+    TaudioTagList& FLibrary;
+    std::shared_ptr<TmyStringList> FIndex;
+    TtaggerLoader* FLoader;
+    TaudioTagList* FSearch = nullptr;
+    bool FStopRequested = false;
+};

@@ -1,0 +1,110 @@
+// A scan run over the library: first run, incremental runs with removal, full rescan, stop and
+// importers, with the status and progress texts the search window shows.
+#include "library/library_scan.h"
+
+#include "common/my_string_list.h"
+#include "library/audio_tag_list.h"
+#include "library/tagger_loader.h"
+#include "scan_media.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LibraryScanTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        vjtest::LoadShippedReaders(loader);
+        root = dir.path() + "/Music";
+        for (const char* name : {"A/one.mp3", "A/two.ogg", "B/three.flac", "B/C/four.mp3"}) Track(name);
+        library.SetOwnsObjects(true);
+    }
+    void Track(const QString& relative) {
+        const QString path = root + '/' + relative;
+        ASSERT_TRUE(vjtest::CopyTagged(vjtest::TemplateMedia(QFileInfo(path).suffix()), path,
+                                       {{"TITLE", QFileInfo(path).baseName()}, {"ARTIST", "Artist"}}));
+    }
+    QStringList Titles() const {
+        QStringList t;
+        for (const auto& tag : library) t << tag->Title();
+        t.sort();
+        return t;
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    TtaggerLoader loader;
+    TaudioTagList library;
+};
+
+TEST_F(LibraryScanTest, RunsFirstIncrementalAndFullScans) {
+    TlibraryScan run(library, TlibraryScan::MakeIndex(library), &loader);
+    QStringList statuses, progress;
+    run.OnStatus = [&](const QString& s) { statuses << s; };
+    run.OnProgress = [&](const QString& p) { progress << p; };
+
+    TscanRunResult r = run.Run({{root}});
+    EXPECT_EQ(r.Added, 4);
+    EXPECT_EQ(Titles(), QStringList({"four", "one", "three", "two"}));
+    for (int i = 0; i < library.Count(); ++i) EXPECT_EQ(library.Items(i)->RecordId(), i);
+    EXPECT_TRUE(statuses.contains("Action : Scanning Folder..."));
+    EXPECT_TRUE(progress.contains("2/2"));
+
+    ASSERT_TRUE(QFile::remove(root + "/A/one.mp3"));
+    Track("B/five.mp3");
+    TscanRunOptions options{{root}};
+    options.RemoveMissingFiles = true;
+    statuses.clear();
+    r = run.Run(options);
+    EXPECT_EQ(r.Removed, 1);
+    EXPECT_EQ(r.Added, 1);
+    EXPECT_TRUE(statuses.contains("Action : Removing Missing Files..."));
+    EXPECT_EQ(Titles(), QStringList({"five", "four", "three", "two"}));
+
+    r = run.Run(options);
+    EXPECT_EQ(r.Added + r.Refreshed + r.Removed, 0);
+    EXPECT_EQ(library.Count(), 4);
+
+    options.FullRescan = true;
+    r = run.Run(options);
+    EXPECT_EQ(r.Added, 4);
+    EXPECT_EQ(Titles(), QStringList({"five", "four", "three", "two"}));
+}
+
+TEST_F(LibraryScanTest, StoppedRunKeepsWhatWasFoundAndSkipsImporters) {
+    TlibraryScan run(library, nullptr, &loader);
+    bool imported = false;
+    TscanRunOptions options{{root}};
+    options.Importers = [&](TaudioTagList&) { imported = true; };
+    run.OnFolder = [&](const QString& folder) {
+        if (folder.endsWith("/B/")) run.Stop();
+    };
+    const TscanRunResult r = run.Run(options);
+    EXPECT_TRUE(r.Stopped);
+    EXPECT_FALSE(imported);
+    EXPECT_EQ(Titles(), QStringList({"one", "two"}));
+}
+
+TEST_F(LibraryScanTest, ImportedListsAreMergedThroughTheIndex) {
+    TlibraryScan run(library, nullptr, &loader);
+    TscanRunOptions options{{root}};
+    options.Importers = [&](TaudioTagList& into) {
+        for (const QString& name : {root + "/A/one.mp3", QStringLiteral("/elsewhere/imported.mp3")}) {
+            auto t = std::make_shared<TaudioTag>();
+            t->SetFilename(name);
+            t->SetTitle("Imported");
+            into.Add(t);
+        }
+    };
+    run.Run(options);
+    EXPECT_EQ(Titles(), QStringList({"Imported", "Imported", "four", "three", "two"}));
+    EXPECT_EQ(library.Count(), 5);
+}
+
+}  // namespace
