@@ -20,7 +20,8 @@ namespace {
 
 using TagPtr = std::shared_ptr<TaudioTag>;
 
-const TDateTime kNoon = DateTimeUtil::EncodeDateTime(2026, 12, 13, 12, 0, 0);
+// A function, not a constant: the date-time module is ready only once static set-up is over.
+TDateTime Noon() { return DateTimeUtil::EncodeDateTime(2026, 12, 13, 12, 0, 0); }
 
 TagPtr Track(const QString& file, const QString& artist = QStringLiteral("Artist")) {
     auto tag = std::make_shared<TaudioTag>();
@@ -169,9 +170,9 @@ TEST(DynamicTagInfoList, LinksRecordsAndLibraryTracksBothWays) {
     const TagPtr a = lib.Add(QStringLiteral("/m/a.mp3"));
     const TagPtr b = lib.Add(QStringLiteral("/m/b.mp3"));
     TdynamicTagInfoList stats;
-    stats.Clock = [] { return kNoon; };
+    stats.Clock = [] { return Noon(); };
     const auto before = stats.StatisticsFor(QStringLiteral("/m/a.mp3"));  // not attached yet: no link
-    EXPECT_EQ(before->DateAdded, kNoon);
+    EXPECT_EQ(before->DateAdded, Noon());
     EXPECT_FALSE(a->Statistics());
 
     stats.AttachLibrary(lib.Index);
@@ -197,7 +198,7 @@ TEST(DynamicTagInfoList, PlaysCountAndNoteTheArtist) {
     Library lib;
     lib.Add(QStringLiteral("/m/a.mp3"), QStringLiteral("Air"));
     TdynamicTagInfoList stats;
-    TDateTime now = kNoon;
+    TDateTime now = Noon();
     stats.Clock = [&now] { return now; };
     stats.AttachLibrary(lib.Index);
     stats.TrackPlayed(QStringLiteral("/m/a.mp3"));
@@ -352,16 +353,16 @@ struct HoldBack {
     TdynamicRandomRules Rules;
     HoldBack() {
         for (int i = 0; i < 5; ++i) Lib.Add(QStringLiteral("/m/%1.mp3").arg(i), i < 3 ? QStringLiteral("Air") : QStringLiteral("Blur"));
-        Stats.Clock = [] { return kNoon; };
+        Stats.Clock = [] { return Noon(); };
         Stats.AttachLibrary(Lib.Index);
         Rules.Enabled = true;
         Rules.TrackMinutes = 60;
         Rules.ArtistMinutes = 20;
     }
     void PlayedMinutesAgo(int track, int minutes) {
-        Stats.Clock = [minutes] { return kNoon - minutes / 1440.0; };
+        Stats.Clock = [minutes] { return Noon() - minutes / 1440.0; };
         Stats.TrackPlayed(QStringLiteral("/m/%1.mp3").arg(track));
-        Stats.Clock = [] { return kNoon; };
+        Stats.Clock = [] { return Noon(); };
     }
     // The order is the library's order, so expectations name tracks by number.
     void Deal() {

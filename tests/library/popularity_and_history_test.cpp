@@ -1,0 +1,146 @@
+#include "library/audio_tag_history_list.h"
+#include "library/popularity_tag_list.h"
+
+#include "common/errors.h"
+#include "common/my_string_list.h"
+#include "library/dynamic_tag_info.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using TagPtr = std::shared_ptr<TaudioTag>;
+
+// A function, not a constant: the date-time module is ready only once static set-up is over.
+TDateTime Day() { return DateTimeUtil::EncodeDateTime(2026, 12, 13, 21, 30, 0); }
+
+TagPtr Track(const QString& file, const QString& title = QStringLiteral("Title")) {
+    auto tag = std::make_shared<TaudioTag>();
+    tag->SetFilename(file);
+    tag->SetArtist(QStringLiteral("Artist"));
+    tag->SetTitle(title);
+    tag->SetMediaType(mtAudio);
+    return tag;
+}
+
+TEST(TpopularityTagList, CountsRequestsOnACopyPerFile) {
+    TpopularityTagList pop;
+    TDateTime now = Day();
+    pop.Clock = [&now] { return now; };
+    const TagPtr a = Track(QStringLiteral("/m/b.mp3"));
+    const TagPtr b = Track(QStringLiteral("/m/a.mp3"));
+    b->SetData(5);  // a library record that already carries a count
+    for (int i = 0; i < 3; ++i) {
+        pop.TrackRequested(*a);
+        now += 0.01;
+    }
+    pop.TrackRequested(*b);
+    ASSERT_EQ(pop.Count(), 2);
+    EXPECT_EQ(pop.Items(0)->Filename(), QStringLiteral("/m/a.mp3"));  // sorted by file name
+    EXPECT_EQ(pop.Items(0)->Data(), 6u);
+    const TagPtr stored = pop.Find(QStringLiteral("/m/b.mp3"));
+    EXPECT_EQ(stored->Data(), 3u);
+    EXPECT_DOUBLE_EQ(stored->ModDate(), Day() + 0.02);
+    EXPECT_NE(stored, a);
+    EXPECT_EQ(a->Data(), 0u);  // the library record is left alone
+}
+
+TEST(TpopularityTagList, SavesAndLoadsThroughTheTrackListFileCode) {
+    TpopularityTagList pop;
+    pop.TrackRequested(*Track(QStringLiteral("/m/x.mp3")));
+    pop.TrackRequested(*Track(QStringLiteral("/m/x.mp3")));
+    TaudioTagList written;
+    pop.SaveToFile(QStringLiteral("poplist.dat"), [&](const TaudioTagList& list, const QString& name) {
+        EXPECT_EQ(name, QStringLiteral("poplist.dat"));
+        for (const auto& tag : list) written.Add(tag->Clone());
+    });
+    ASSERT_EQ(written.Count(), 1);
+
+    TpopularityTagList back;
+    EXPECT_TRUE(back.LoadFromFile(QStringLiteral("poplist.dat"), [&](TaudioTagList& list, const QString&) {
+        for (const auto& tag : written) list.Add(tag);
+        return true;
+    }));
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_EQ(back.Items(0)->Data(), 2u);
+    EXPECT_FALSE(back.LoadFromFile(QStringLiteral("gone.dat"), [](TaudioTagList&, const QString&) { return false; }));
+    EXPECT_EQ(back.Count(), 0);
+}
+
+TEST(TaudioTagHistoryList, StampsStartTimesAndWritesLines) {
+    QTemporaryDir dir;
+    TaudioTagHistoryList history;
+    TDateTime now = Day();
+    history.Clock = [&now] { return now; };
+    history.Add(Track(QStringLiteral("/m/one.mp3"), QStringLiteral("One")));
+    now += 0.002;
+    history.Add(Track(QStringLiteral("/m/two.mp3"), QStringLiteral("Two")));
+    EXPECT_EQ(history.Items(0)->ModDate(), Day());
+    EXPECT_EQ(history.Items(1)->ModDate(), Day() + 0.002);
+
+    const QString file = dir.filePath(QStringLiteral("new/folder/history.txt"));
+    history.Save(file);
+    const QStringList lines = QString::fromUtf8(vjtest::ReadFile(file)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Artist - One (/m/one.mp3)"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral("Artist - Two (/m/two.mp3)")));
+    // Without the option no CSV file is written, but its name is chosen for the run.
+    EXPECT_TRUE(history.CsvNameChosen());
+    EXPECT_FALSE(QFile::exists(history.CsvFileName()));
+}
+
+TEST(TaudioTagHistoryList, CsvNamesOfOneDayAreNumbered) {
+    QTemporaryDir dir;
+    TaudioTagHistoryList first, second;
+    first.Clock = second.Clock = [] { return Day(); };
+    first.KeepSessionHistoryFiles = second.KeepSessionHistoryFiles = true;
+    first.Add(Track(QStringLiteral("/m/a.mp3")));
+    second.Add(Track(QStringLiteral("/m/b.mp3")));
+    first.Save(dir.filePath(QStringLiteral("history.txt")));
+    second.Save(dir.filePath(QStringLiteral("history.txt")));
+    EXPECT_EQ(first.CsvFileName().toStdString(), dir.filePath(QStringLiteral("20261213_0001_History.csv")).toStdString());
+    EXPECT_EQ(second.CsvFileName().toStdString(), dir.filePath(QStringLiteral("20261213_0002_History.csv")).toStdString());
+    first.Save(dir.filePath(QStringLiteral("history.txt")));  // a run keeps its name
+    EXPECT_EQ(first.CsvFileName().toStdString(), dir.filePath(QStringLiteral("20261213_0001_History.csv")).toStdString());
+}
+
+TEST(TaudioTagHistoryList, CsvHasOneRowPerFileWithStatistics) {
+    QTemporaryDir dir;
+    TaudioTagHistoryList history;
+    history.Clock = [] { return Day(); };
+    history.KeepSessionHistoryFiles = true;
+    history.CsvSeparator = QLatin1Char(';');
+    auto stats = std::make_shared<TdynamicTagInfo>();
+    stats->SetRating(4);
+    stats->TimesPlayed = 2;
+    for (const char* file : {"/m/b.mp3", "/m/a.mp3", "/m/b.mp3"}) {
+        auto tag = Track(QString::fromUtf8(file));
+        if (tag->Filename() == QStringLiteral("/m/b.mp3")) tag->SetStatistics(stats);
+        history.Add(tag);
+    }
+    history.Save(dir.filePath(QStringLiteral("history.txt")));
+    const QStringList rows =
+        QString::fromUtf8(vjtest::ReadFile(history.CsvFileName())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 3);  // header, a, b
+    EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Filename;PathPart;")));
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral(";Rating;LastPlayed;TimesPlayed;TimesPlayedSession;LastQueued;TimesQueued;PlaylistName")));
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("/m/a.mp3;")));
+    EXPECT_TRUE(rows[1].endsWith(QStringLiteral(";-1;00000000_000000;0;0;00000000_000000;0;")));
+    EXPECT_TRUE(rows[2].startsWith(QStringLiteral("/m/b.mp3;")));
+    EXPECT_TRUE(rows[2].contains(QStringLiteral(";4;")));
+}
+
+TEST(TaudioTagHistoryList, UnwritableFileIsReported) {
+    QTemporaryDir dir;
+    vjtest::WriteFile(dir.filePath(QStringLiteral("blocker")), "a file, not a folder");
+    TaudioTagHistoryList history;
+    history.Add(Track(QStringLiteral("/m/a.mp3")));
+    EXPECT_THROW(history.Save(dir.filePath(QStringLiteral("blocker/history.txt"))), EvjError);
+}
+
+}  // namespace
