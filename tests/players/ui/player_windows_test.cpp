@@ -103,6 +103,26 @@ TEST_F(PlayerWindowsTest, CursorHidesAfterFiveIdleSecondsInFullScreen) {
     EXPECT_TRUE(panel.CursorHidden());
 }
 
+TEST_F(PlayerWindowsTest, DoubleClickTogglesFullScreenWhenAllowed) {
+    auto video = MakeVideo();
+    auto& panel = PanelOf(*video);
+    auto doubleClick = [&panel] {
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&panel, &click);
+    };
+    doubleClick();
+    EXPECT_TRUE(video->GetFullScreen());
+    doubleClick();
+    EXPECT_FALSE(video->GetFullScreen());
+
+    TiniFile ini;
+    ini.WriteBool("Player", "DoubleClickFullScreen", false);
+    video->LoadSettings(ini, "Player");
+    doubleClick();
+    EXPECT_FALSE(video->GetFullScreen());
+}
+
 TEST_F(PlayerWindowsTest, APanelFreedWithItsWindowIsNotFreedAgain) {
     auto parent = std::make_unique<QWidget>();
     auto video = std::make_unique<TVideoPlayer>();
