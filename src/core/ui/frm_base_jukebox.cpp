@@ -2,6 +2,7 @@
 
 #include "common/global_prefs.h"
 #include "core/exception_log.h"
+#include "core/ui/action_shortcuts.h"
 #include "core/ui/frm_vj_about.h"
 #include "platform/dialog_service.h"
 #include "platform/system_power.h"
@@ -160,6 +161,7 @@ void TfrmBaseJukebox::LoadSettings() {
     const TiniFile ini(SettingsFileName());
     ReadSettings(ini);
     TglobalPrefs::Instance().LoadFromIni(ini);
+    ReadShortcuts(ini, MainActions(this));
 }
 
 void TfrmBaseJukebox::ReadSettings(const TiniFile& ini) {
@@ -199,6 +201,7 @@ bool TfrmBaseJukebox::SaveSettings() {
         TiniFile ini(SettingsFileName());
         WriteSettings(ini);
         TglobalPrefs::Instance().SaveToIni(ini);
+        WriteShortcuts(ini, MainActions(this));
         ini.UpdateFile();
         return true;
     } catch (...) {
