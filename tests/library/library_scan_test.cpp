@@ -16,6 +16,12 @@
 
 namespace {
 
+TscanRunOptions Folders(const QString& folder) {
+    TscanRunOptions options;
+    options.Folders = QStringList{folder};
+    return options;
+}
+
 class LibraryScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -49,7 +55,7 @@ TEST_F(LibraryScanTest, RunsFirstIncrementalAndFullScans) {
     run.OnStatus = [&](const QString& s) { statuses << s; };
     run.OnProgress = [&](const QString& p) { progress << p; };
 
-    TscanRunResult r = run.Run({{root}});
+    TscanRunResult r = run.Run(Folders(root));
     EXPECT_EQ(r.Added, 4);
     EXPECT_EQ(Titles(), QStringList({"four", "one", "three", "two"}));
     for (int i = 0; i < library.Count(); ++i) EXPECT_EQ(library.Items(i)->RecordId(), i);
@@ -58,7 +64,7 @@ TEST_F(LibraryScanTest, RunsFirstIncrementalAndFullScans) {
 
     ASSERT_TRUE(QFile::remove(root + "/A/one.mp3"));
     Track("B/five.mp3");
-    TscanRunOptions options{{root}};
+    TscanRunOptions options = Folders(root);
     options.RemoveMissingFiles = true;
     statuses.clear();
     r = run.Run(options);
@@ -80,7 +86,7 @@ TEST_F(LibraryScanTest, RunsFirstIncrementalAndFullScans) {
 TEST_F(LibraryScanTest, StoppedRunKeepsWhatWasFoundAndSkipsImporters) {
     TlibraryScan run(library, nullptr, &loader);
     bool imported = false;
-    TscanRunOptions options{{root}};
+    TscanRunOptions options = Folders(root);
     options.Importers = [&](TaudioTagList&) { imported = true; };
     run.OnFolder = [&](const QString& folder) {
         if (folder.endsWith("/B/")) run.Stop();
@@ -93,7 +99,7 @@ TEST_F(LibraryScanTest, StoppedRunKeepsWhatWasFoundAndSkipsImporters) {
 
 TEST_F(LibraryScanTest, ImportedListsAreMergedThroughTheIndex) {
     TlibraryScan run(library, nullptr, &loader);
-    TscanRunOptions options{{root}};
+    TscanRunOptions options = Folders(root);
     options.Importers = [&](TaudioTagList& into) {
         for (const QString& name : {root + "/A/one.mp3", QStringLiteral("/elsewhere/imported.mp3")}) {
             auto t = std::make_shared<TaudioTag>();
