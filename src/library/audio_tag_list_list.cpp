@@ -79,6 +79,13 @@ void TaudioTagListList::Detach(Tmember& member) {
     if (FTouched.remove(&list) && !FDestroying) CloseMember(list);
 }
 
+void TaudioTagListList::MembersMoved() {
+    FByKey.clear();
+    for (const Tmember& m : FMembers) FByKey[m.Key].push_back(m.List);
+    FIndexStale = true;
+    FPositionsStale = true;
+}
+
 int TaudioTagListList::AddList(const TaudioTagListPtr& list, int index) {
     if (!list) return -1;
     Tmember member{FoldTitle(list->Title()), list};
