@@ -114,6 +114,8 @@ int RunJukeboxProcess(int& argc, char** argv) {
         frm->FormDestroy();
         dialogParent = nullptr;
     }
+    // The hand-over socket goes before the application object, and with it the instance lock.
+    instance.reset();
     SetDialogService(nullptr);
     return exitCode;
 }
