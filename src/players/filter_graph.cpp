@@ -14,10 +14,12 @@
 
 namespace {
 
-bool IsNetworkAddress(const QString& name) {
-    const int colon = name.indexOf(QLatin1String("://"));
-    return colon > 0 && !name.startsWith(QLatin1String("file://"), Qt::CaseInsensitive);
-}
+bool IsFileUri(const QString& name) { return name.startsWith(QLatin1String("file://"), Qt::CaseInsensitive); }
+
+bool IsNetworkAddress(const QString& name) { return name.indexOf(QLatin1String("://")) > 0 && !IsFileUri(name); }
+
+// The local file a name stands for: a plain path or a "file://" address.
+QString LocalPath(const QString& name) { return IsFileUri(name) ? QUrl(name).toLocalFile() : name; }
 
 QByteArray UriFor(const QString& name) {
     if (name.contains(QLatin1String("://"))) return name.toUtf8();
@@ -290,7 +292,7 @@ bool TmyFilterGraph::Open(const QString& fileName) {
         // A karaoke graphics file (".cdg") beside the track has no decoder here: the track's own
         // sound is rendered and the graphics are left out.
         const bool network = IsNetworkAddress(fileName);
-        bool opened = network || QFileInfo(fileName).isFile();
+        bool opened = network || QFileInfo(LocalPath(fileName)).isFile();
         if (opened) {
             g_object_set(FPipeline.Get(), "uri", UriFor(fileName).constData(), nullptr);
             GstStateChangeReturn ret = gst_element_set_state(FPipeline.Get(), GST_STATE_PAUSED);

@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QTest>
 
 #include <gst/audio/streamvolume.h>
@@ -44,6 +45,9 @@ TEST_F(TmyFilterGraphTest, OpenPrerollsAndReadsAsStoppedUntilPlay) {
     ASSERT_TRUE(FGraph->IsReady());
     ASSERT_TRUE(FGraph->Open(FWav)) << FErrors.join("; ").toStdString();
     EXPECT_EQ(FGraph->FileName(), FWav);
+    const QString address = QUrl::fromLocalFile(FWav).toString();
+    ASSERT_TRUE(FGraph->Open(address));  // a local file by its address
+    EXPECT_EQ(FGraph->FileName(), address);
     EXPECT_EQ(FGraph->GetState(), psStopped);
     EXPECT_EQ(FGraph->GetDuration(), 2u);
     EXPECT_FALSE(FGraph->HasVideo());
