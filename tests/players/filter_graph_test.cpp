@@ -239,6 +239,10 @@ TEST_F(TmyFilterGraphTest, VolumeOutlivesTheFilesThatFail) {
     FGraph->SetVolume(100);
     EXPECT_FALSE(FGraph->Open(Path("missing.wav")));
     EXPECT_EQ(FGraph->GetVolume(), 100);
+    const QString silentVideo = Path("silent.avi");
+    ASSERT_TRUE(vjtest::MakeVideo(silentVideo, 64, 48, 5));
+    ASSERT_TRUE(FGraph->OpenAndPlay(silentVideo));  // nothing to hear
+    EXPECT_EQ(FGraph->GetVolume(), 100);
     ASSERT_TRUE(FGraph->OpenAndPlay(FWav));
     EXPECT_EQ(FGraph->GetVolume(), 100);
     EXPECT_EQ(pipelineLevel(), VolumeToHundredthsDb(100));
