@@ -178,6 +178,9 @@ TEST_F(PlayerWindowsTest, FiltersWindowListsTheGraphsElements) {
     ASSERT_GT(window.List()->count(), 2);
     EXPECT_EQ(window.List()->item(0)->text(), "Velmora graph");
     EXPECT_FALSE(window.List()->findItems("wavparse", Qt::MatchStartsWith).isEmpty());
+
+    const QStringList properties = TfrmFilters::PropertyLines(video->Graph().Filters().Item(0).Filter.Get());
+    EXPECT_TRUE(properties.contains("name = \"Velmora graph\"")) << properties.join("; ").toStdString();
 }
 
 }  // namespace
