@@ -113,21 +113,24 @@ void TsingleInstance::NewConnection() {
 }
 
 void TsingleInstance::ReadFrames(QLocalSocket* socket) {
-    auto it = FBuffers.find(socket);
-    if (it == FBuffers.end()) return;
-    it->append(socket->readAll());
-    QByteArray& buffer = *it;
-    while (buffer.size() >= kHeaderBytes) {
+    if (!FBuffers.contains(socket)) return;
+    FBuffers[socket].append(socket->readAll());
+    // The buffer is looked up on every turn: answering a raise may end the connection (and
+    // drop its buffer) underneath the loop.
+    for (;;) {
+        const auto it = FBuffers.find(socket);
+        if (it == FBuffers.end() || it->size() < kHeaderBytes) return;
+        QByteArray& buffer = *it;
         const auto kind = static_cast<quint8>(buffer[0]);
         const qint32 count = qFromBigEndian<qint32>(buffer.constData() + 1);
         const quint32 length = qFromBigEndian<quint32>(buffer.constData() + 5);
         if (length > kMaxFrameBytes || (kind != kFrameCommands && kind != kFrameRaise)) {
             qWarning("Dropped a hand-over connection with a malformed frame.");
-            FBuffers.remove(socket);
+            FBuffers.erase(it);
             socket->abort();
             return;
         }
-        if (static_cast<quint64>(buffer.size()) < kHeaderBytes + quint64(length)) break;
+        if (static_cast<quint64>(buffer.size()) < kHeaderBytes + quint64(length)) return;
         const QByteArray payload = buffer.mid(kHeaderBytes, length);
         buffer.remove(0, kHeaderBytes + qsizetype(length));
         QPointer<TsingleInstance> self(this);
