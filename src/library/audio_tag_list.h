@@ -21,6 +21,7 @@
 
 class TmyStringList;
 class TmyCustomXMLer;
+class TbinaryReader;
 
 enum TaudioTagListModes : std::uint8_t { lmRandom, lmLoop, lmResetOnActivate };
 
@@ -183,6 +184,32 @@ public:
     void SearchTitles(const QString& text, TmyStringList& lines, TmyStringList* exclude, bool append,
                       std::uint32_t mediaMask, bool anyWord) const;
 
+    // --- files (audio_tag_list_files.cpp; byte formats in audio_tag_stream.h) ---
+    // Reads a "VATL" track-list file. Unless append, the list is emptied first. True when the
+    // header was read. A list naming an existing playlist file and holding a library index
+    // mirrors that playlist instead of its stored records. With a mount point, file names of a
+    // removable disc's catalogue are moved under it (a Windows drive "X:" is replaced by it). A
+    // record that cannot be decoded ends the read: what came before stays, the file is kept as
+    // "<name>.damaged" and LoadDamage says so.
+    bool LoadFromFile(const QString& fileName, bool append = false, const QString& mountPoint = QString());
+    // Reads one "VATL" block at the reader's place (list-of-lists files hold several).
+    bool ReadBlock(TbinaryReader& in, bool append, const QString& mountPoint = QString());
+    // Why the last load stopped early; empty when it read everything.
+    const QString& LoadDamage() const noexcept { return FLoadDamage; }
+    // Replaces the file as a whole; false when that failed (the old file stays). An empty name
+    // throws EvjError "No File Supplied".
+    bool SaveToFile(const QString& fileName);
+    // Reads an M3U playlist: library records by copy, other existing files through the tag
+    // readers; "\" separators and entries relative to the playlist's folder are accepted.
+    bool LoadFromM3U(const QString& fileName, bool append);
+    // Writes an M3U playlist (extended information, the dummy entry, appended to the old lines
+    // when append); the list then mirrors that file.
+    bool SaveToM3U(const QString& fileName, bool extended, bool dummyEntry, bool append);
+    // Writes the CSV export: header (unless appending to an existing file), 51 placeholder rows
+    // when asked, one row per track.
+    bool ExportCsv(const QString& fileName, QChar separator, bool withStatistics, bool placeholders, bool append,
+                   const QString& playlistName = QString()) const;
+
     // --- progress of long operations ---
     int ListProcessFactor() const noexcept { return FListProcessFactor; }
     void SetListProcessFactor(int value) noexcept { FListProcessFactor = value < 1 ? 1 : value; }
@@ -311,4 +338,5 @@ private:
     std::shared_ptr<TmyStringList> FFileNameIndex;
     TnotifyEventList FChangeObservers;
     std::unique_ptr<TmyCustomXMLer> FXMLer;
+    QString FLoadDamage;
 };

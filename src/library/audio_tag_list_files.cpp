@@ -1,0 +1,260 @@
+// Loading and saving of track lists: "VATL" files, M3U playlists and the CSV export, plus the
+// "VALL" list-of-lists files (audio_tag_list_files.h).
+#include "library/audio_tag_list_files.h"
+
+#include "common/errors.h"
+#include "common/my_string_list.h"
+#include "common/paths.h"
+#include "common/text_codec.h"
+#include "library/audio_tag_list.h"
+#include "library/audio_tag_list_list.h"
+#include "library/audio_tag_stream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+bool WriteWhole(const QString& fileName, const QByteArray& bytes) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool ReadWhole(const QString& fileName, QByteArray* bytes) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    *bytes = file.readAll();
+    return true;
+}
+
+QStringList ReadLines(const QString& fileName) {
+    QByteArray bytes;
+    if (!ReadWhole(fileName, &bytes)) return {};
+    QString text = TextCodec::Decode(bytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+bool WriteLines(const QString& fileName, const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines) {
+        bytes += line.toUtf8();
+        bytes += '\n';
+    }
+    return WriteWhole(fileName, bytes);
+}
+
+// A catalogue written for a disc mounted elsewhere (or a Windows drive letter) moves under the
+// disc's current mount point.
+QString RewriteToMount(const QString& fileName, const QString& mountPoint) {
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]?"));
+    const QRegularExpressionMatch m = drive.match(fileName);
+    if (!m.hasMatch()) return fileName;
+    return Paths::IncludeTrailingSlash(mountPoint) + Paths::FromWindows(fileName.mid(m.capturedLength()));
+}
+
+}  // namespace
+
+bool TaudioTagList::ReadBlock(TbinaryReader& in, bool append, const QString& mountPoint) {
+    FLoadDamage.clear();
+    DoListProcessStart(QStringLiteral("Loading..."));
+    BeginUpdate();
+    if (!append) Clear();
+    bool headerRead = false;
+    if (in.Raw(4) == QByteArray(AudioTagStream::kListMagic)) {
+        const QString title = in.CountedString();
+        const bool active = in.U8() != 0;
+        const std::uint8_t mode = in.U8();
+        const QString playlist = in.CountedString();
+        const std::int32_t count = in.I32();
+        if (!in.Ok() || count < 0) {
+            FLoadDamage = QStringLiteral("List header damaged at byte %1").arg(in.Position());
+        } else {
+            headerRead = true;
+            SetTitle(title);
+            SetActive(active);
+            SetPlayMode(TaudioTagListMode::FromByte(mode));
+            FFilename = playlist;
+            const bool mirror = !playlist.isEmpty() && FLibraryIndex && QFileInfo::exists(playlist);
+            if (mirror) LoadFromM3U(playlist, true);
+            for (std::int32_t i = 0; i < count; ++i) {
+                auto tag = std::make_shared<TaudioTag>();
+                QString error;
+                if (!AudioTagStream::ReadTag(in, *tag, &error)) {
+                    // Records carry no length: the rest of the block cannot be found.
+                    FLoadDamage = QStringLiteral("Record %1 of %2: %3").arg(i + 1).arg(count).arg(error);
+                    break;
+                }
+                if (mirror) continue;  // read past the stored records
+                tag->SetRecordId(i);
+                if (!mountPoint.isEmpty() && !tag->Filename().isEmpty())
+                    tag->SetFilename(RewriteToMount(tag->Filename(), mountPoint));
+                Add(tag);
+                if (i % 10 == 0) DoListProcess(i, count, tag.get());
+            }
+            if (mirror) FFilename = playlist;
+        }
+    }
+    EndUpdate();
+    DoListProcessFinished();
+    return headerRead;
+}
+
+bool TaudioTagList::LoadFromFile(const QString& fileName, bool append, const QString& mountPoint) {
+    QByteArray bytes;
+    if (!ReadWhole(fileName, &bytes)) {
+        FLoadDamage.clear();
+        return false;  // a missing file is no error: the list stays as it is
+    }
+    FLastFileSize = bytes.size();
+    TbinaryReader in(bytes);
+    const bool ok = ReadBlock(in, append, mountPoint);
+    if (!FLoadDamage.isEmpty()) {
+        // Kept before anything can write the shortened list over it.
+        const QString keep = fileName + QStringLiteral(".damaged");
+        QFile::remove(keep);
+        QFile::copy(fileName, keep);
+        FLoadDamage = QStringLiteral("%1 is damaged (%2). What could be read was loaded; the file was kept as %3.")
+                          .arg(fileName, FLoadDamage, keep);
+    }
+    return ok;
+}
+
+bool TaudioTagList::SaveToFile(const QString& fileName) {
+    if (fileName.isEmpty()) throw EvjError("No File Supplied");
+    TbinaryWriter out;
+    AudioTagStream::WriteList(out, *this);
+    if (!WriteWhole(fileName, out.Bytes())) return false;
+    FLastFileSize = out.Bytes().size();
+    return true;
+}
+
+bool TaudioTagList::LoadFromM3U(const QString& fileName, bool append) {
+    if (!QFileInfo::exists(fileName)) return false;
+    const QStringList lines = ReadLines(fileName);
+    const QString folder = Paths::ExtractFilePath(QFileInfo(fileName).absoluteFilePath());
+    DoListProcessStart(QStringLiteral("Adding Files..."));
+    BeginUpdate();
+    if (!append) Clear();
+    const int count = static_cast<int>(lines.size());
+    for (int i = 0; i < count; ++i) {
+        const QString entry = lines[i].trimmed();
+        if (entry.isEmpty() || entry.startsWith(QLatin1Char('#'))) continue;
+        QString path = Paths::FromWindows(entry);
+        if (!path.startsWith(QLatin1Char('/'))) path = folder + path;
+        path = QDir::cleanPath(path);
+        TaudioTag* added = nullptr;
+        int at = -1;
+        if (FLibraryIndex && FLibraryIndex->Find(path, &at)) {
+            if (auto known = std::dynamic_pointer_cast<TaudioTag>(FLibraryIndex->Objects(at)))
+                added = AddCopy(*known).get();
+        } else if (QFileInfo(path).isFile()) {
+            added = AddFromFile(path).get();
+        }
+        DoListProcess(i, count, added);
+    }
+    if (!append) FFilename = fileName;
+    EndUpdate();
+    DoListProcessFinished();
+    return true;
+}
+
+bool TaudioTagList::SaveToM3U(const QString& fileName, bool extended, bool dummyEntry, bool append) {
+    QStringList lines = append ? ReadLines(fileName) : QStringList();
+    int header = 0;
+    if (extended) {
+        if (lines.isEmpty() || lines.first() != QLatin1String("#EXTM3U")) lines.prepend(QStringLiteral("#EXTM3U"));
+        header = 1;
+    }
+    if (dummyEntry) {
+        lines.insert(header, QStringLiteral("#EXTINF:0,Dummy Entry"));
+        lines.insert(header + 1, QStringLiteral("DoesNotExist"));
+    }
+    for (const auto& tag : FItems) {
+        if (extended) {
+            QString name = tag->Artist();
+            if (!tag->Title().isEmpty()) name += (name.isEmpty() ? QString() : QStringLiteral(" - ")) + tag->Title();
+            lines << QStringLiteral("#EXTINF:%1,%2").arg(tag->Duration()).arg(name);
+        }
+        lines << tag->Filename();
+    }
+    if (!WriteLines(fileName, lines)) return false;
+    FFilename = fileName;
+    return true;
+}
+
+bool TaudioTagList::ExportCsv(const QString& fileName, QChar separator, bool withStatistics, bool placeholders,
+                              bool append, const QString& playlistName) const {
+    QStringList lines;
+    if (append) lines = ReadLines(fileName);
+    if (lines.isEmpty()) lines << TaudioTag::CsvLine(TaudioTag::CsvHeader(withStatistics), separator);
+    if (placeholders) {
+        TaudioTag dummy;
+        dummy.SetTitle(QStringLiteral("[Dummy]"));
+        dummy.SetArtist(QStringLiteral("[Dummy]"));
+        dummy.SetAlbum(QStringLiteral("[Dummy]"));
+        const QString row = TaudioTag::CsvLine(dummy.CsvFields(withStatistics, playlistName), separator);
+        for (int i = 0; i < 51; ++i) lines << row;
+    }
+    for (const auto& tag : FItems) lines << TaudioTag::CsvLine(tag->CsvFields(withStatistics, playlistName), separator);
+    return WriteLines(fileName, lines);
+}
+
+namespace AudioTagListFiles {
+
+bool SaveLists(const QString& fileName, const TaudioTagListList& lists) {
+    if (fileName.isEmpty()) throw EvjError("No File Supplied");
+    TbinaryWriter out;
+    out.Raw(AudioTagStream::kListListMagic, 4);
+    out.I32(lists.Count());
+    for (int i = 0; i < lists.Count(); ++i) AudioTagStream::WriteList(out, *lists.Lists(i));
+    return WriteWhole(fileName, out.Bytes());
+}
+
+bool LoadLists(const QString& fileName, TaudioTagListList& lists, const std::shared_ptr<TmyStringList>& libraryIndex,
+               QString* damage) {
+    if (damage) damage->clear();
+    QByteArray bytes;
+    if (!ReadWhole(fileName, &bytes)) return false;
+    TbinaryReader in(bytes);
+    if (in.Raw(4) != QByteArray(AudioTagStream::kListListMagic)) return false;
+    const std::int32_t count = in.I32();
+    if (!in.Ok() || count < 0) return false;
+    bool ok = true;
+    QString why;
+    lists.BeginUpdate();
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto list = std::make_shared<TaudioTagList>();
+        list->SetLibraryIndex(libraryIndex);
+        const bool read = list->ReadBlock(in, false);
+        if (!read || !list->LoadDamage().isEmpty()) {
+            // The first block that fails ends the read; that list is dropped.
+            why = read ? list->LoadDamage() : QStringLiteral("List %1 of %2 has no valid header").arg(i + 1).arg(count);
+            ok = false;
+            break;
+        }
+        lists.AddList(list, lists.Count());
+    }
+    lists.EndUpdate();
+    if (!ok) {
+        const QString keep = fileName + QStringLiteral(".damaged");
+        QFile::remove(keep);
+        QFile::copy(fileName, keep);
+        if (damage)
+            *damage = QStringLiteral("%1 is damaged (%2). What could be read was loaded; the file was kept as %3.")
+                          .arg(fileName, why, keep);
+    }
+    return ok;
+}
+
+}  // namespace AudioTagListFiles

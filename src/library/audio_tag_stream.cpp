@@ -1,0 +1,428 @@
+#include "library/audio_tag_stream.h"
+
+#include "common/date_time.h"
+#include "common/my_string_list.h"
+#include "common/text_codec.h"
+#include "library/audio_tag.h"
+#include "library/audio_tag_list.h"
+
+#include <QtEndian>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Value kinds of a property record.
+enum : std::uint8_t {
+    vaNull = 0,
+    vaList = 1,
+    vaInt8 = 2,
+    vaInt16 = 3,
+    vaInt32 = 4,
+    vaExtended = 5,
+    vaString = 6,
+    vaLString = 12,
+    vaDate = 17,
+    vaWString = 18,
+    vaUTF8String = 20,
+};
+
+const QByteArray kSignature("TPF0");
+const QByteArray kClassName("TaudioTag");
+const QByteArray kExtraFieldsName("ExtraFields.Strings");
+
+bool IsAscii(const QString& text) noexcept {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+// The text cut at a character boundary so that its encoded form stays within the limit.
+QString Fit(const QString& text, qsizetype bytesPerChar) {
+    const qsizetype maxChars = AudioTagStream::kMaxStringBytes / bytesPerChar;
+    if (text.size() <= maxChars) return text;
+    qsizetype n = maxChars;
+    if (n > 0 && text[n - 1].isHighSurrogate()) --n;
+    return text.left(n);
+}
+
+void WriteInteger(TbinaryWriter& out, std::int32_t v) {
+    if (v >= -128 && v <= 127) {
+        out.U8(vaInt8);
+        out.U8(static_cast<std::uint8_t>(static_cast<std::int8_t>(v)));
+    } else if (v >= -32768 && v <= 32767) {
+        out.U8(vaInt16);
+        out.I16(static_cast<std::int16_t>(v));
+    } else {
+        out.U8(vaInt32);
+        out.I32(v);
+    }
+}
+
+// Pure ASCII as a short or long string; otherwise UTF-8 when that is shorter than two bytes a
+// character, else UTF-16.
+void WriteString(TbinaryWriter& out, const QString& value) {
+    if (IsAscii(value)) {
+        const QByteArray bytes = Fit(value, 1).toLatin1();
+        if (bytes.size() < 256) {
+            out.U8(vaString);
+            out.ShortString(bytes);
+        } else {
+            out.U8(vaLString);
+            out.I32(static_cast<std::int32_t>(bytes.size()));
+            out.Raw(bytes);
+        }
+        return;
+    }
+    QByteArray utf8 = value.toUtf8();
+    if (utf8.size() < 2 * value.size()) {
+        if (utf8.size() > AudioTagStream::kMaxStringBytes) {
+            QString cut = value;
+            while (cut.toUtf8().size() > AudioTagStream::kMaxStringBytes) cut.chop(!cut.isEmpty() && cut.back().isLowSurrogate() ? 2 : 1);
+            utf8 = cut.toUtf8();
+        }
+        out.U8(vaUTF8String);
+        out.I32(static_cast<std::int32_t>(utf8.size()));
+        out.Raw(utf8);
+        return;
+    }
+    const QString wide = Fit(value, 2);
+    out.U8(vaWString);
+    out.I32(static_cast<std::int32_t>(wide.size()));
+    for (const QChar c : wide) out.I16(static_cast<std::int16_t>(c.unicode()));
+}
+
+void StringProperty(TbinaryWriter& out, const char* name, const QString& value) {
+    if (value.isEmpty()) return;
+    out.ShortString(QByteArray(name));
+    WriteString(out, value);
+}
+
+void IntegerProperty(TbinaryWriter& out, const char* name, std::int32_t value) {
+    out.ShortString(QByteArray(name));
+    WriteInteger(out, value);
+}
+
+// --- reading ---
+
+bool ReadInteger(TbinaryReader& in, std::int32_t* value) {
+    switch (in.U8()) {
+        case vaInt8: *value = static_cast<std::int8_t>(in.U8()); break;
+        case vaInt16: *value = in.I16(); break;
+        case vaInt32: *value = in.I32(); break;
+        default: return false;
+    }
+    return in.Ok();
+}
+
+bool ReadStringValue(TbinaryReader& in, std::uint8_t kind, QString* value) {
+    switch (kind) {
+        case vaString: {
+            const QByteArray bytes = in.ShortString();
+            *value = TextCodec::DecodeWindows1252(bytes);
+            return in.Ok();
+        }
+        case vaLString:
+        case vaUTF8String: {
+            const std::int32_t n = in.I32();
+            if (!in.Ok() || n < 0 || n > AudioTagStream::kMaxStringBytes || n > in.Remaining()) return false;
+            const QByteArray bytes = in.Raw(n);
+            *value = kind == vaLString ? TextCodec::DecodeWindows1252(bytes) : TextCodec::Decode(bytes);
+            return in.Ok();
+        }
+        case vaWString: {
+            const std::int32_t n = in.I32();
+            if (!in.Ok() || n < 0 || 2 * static_cast<qint64>(n) > AudioTagStream::kMaxStringBytes ||
+                2 * static_cast<qint64>(n) > in.Remaining())
+                return false;
+            QString text(n, Qt::Uninitialized);
+            for (std::int32_t i = 0; i < n; ++i) text[i] = QChar(static_cast<char16_t>(in.I16()));
+            *value = text;
+            return in.Ok();
+        }
+        default: return false;
+    }
+}
+
+bool ReadString(TbinaryReader& in, QString* value) { return ReadStringValue(in, in.U8(), value); }
+
+bool ReadDate(TbinaryReader& in, double* value) {
+    double v = 0;
+    switch (in.U8()) {
+        case vaExtended: {
+            const QByteArray bytes = in.Raw(10);
+            if (!in.Ok()) return false;
+            v = DateTimeUtil::FromExtended(reinterpret_cast<const std::uint8_t*>(bytes.constData()));
+            break;
+        }
+        case vaDate: v = in.F64(); break;
+        default: return false;
+    }
+    // A value no date can have (infinite, not a number, beyond any calendar) reads as 0.
+    *value = std::isfinite(v) && std::fabs(v) < 3e6 ? v : 0;
+    return in.Ok();
+}
+
+using TintSetter = void (*)(TaudioTag&, std::int32_t);
+using TstringSetter = void (*)(TaudioTag&, const QString&);
+
+struct TintProperty {
+    const char* Name;
+    TintSetter Set;
+};
+struct TstringProperty {
+    const char* Name;
+    TstringSetter Set;
+};
+
+const TintProperty kIntProperties[] = {
+    {"TrackNo", [](TaudioTag& t, std::int32_t v) { t.SetTrackNo(static_cast<std::uint32_t>(v)); }},
+    {"GenreID", [](TaudioTag& t, std::int32_t v) { t.SetGenreID(static_cast<std::uint32_t>(v)); }},
+    {"BitRate", [](TaudioTag& t, std::int32_t v) { t.SetBitRate(static_cast<std::uint32_t>(v)); }},
+    {"Duration", [](TaudioTag& t, std::int32_t v) { t.SetDuration(v); }},
+    {"SampleRate", [](TaudioTag& t, std::int32_t v) { t.SetSampleRate(static_cast<std::uint32_t>(v)); }},
+    {"Channels", [](TaudioTag& t, std::int32_t v) { t.SetChannels(static_cast<std::uint32_t>(v)); }},
+    {"MediaType", [](TaudioTag& t, std::int32_t v) { t.SetMediaType(static_cast<std::uint32_t>(v)); }},
+    {"Data", [](TaudioTag& t, std::int32_t v) { t.SetData(static_cast<std::uint32_t>(v)); }},
+    {"TrackIndex", [](TaudioTag& t, std::int32_t v) { t.SetTrackIndex(v); }},
+};
+
+const TstringProperty kStringProperties[] = {
+    {"Filename", [](TaudioTag& t, const QString& v) { t.SetFilename(v); }},
+    {"Artist", [](TaudioTag& t, const QString& v) { t.SetArtist(v); }},
+    {"Title", [](TaudioTag& t, const QString& v) { t.SetTitle(v); }},
+    {"Album", [](TaudioTag& t, const QString& v) { t.SetAlbum(v); }},
+    {"Comment", [](TaudioTag& t, const QString& v) { t.SetComment(v); }},
+    {"Date", [](TaudioTag& t, const QString& v) { t.SetDate(v); }},
+    {"GenreString", [](TaudioTag& t, const QString& v) { t.SetGenreString(v); }},
+    {"TagType", [](TaudioTag& t, const QString& v) { t.SetTagType(v); }},
+};
+
+bool NameIs(const QByteArray& name, const char* wanted) { return name.compare(wanted, Qt::CaseInsensitive) == 0; }
+
+bool Fail(QString* error, const TbinaryReader& in, const QString& what) {
+    if (error) *error = QStringLiteral("%1 at byte %2").arg(what).arg(in.Position());
+    return false;
+}
+
+}  // namespace
+
+// --- TbinaryWriter ---
+
+void TbinaryWriter::I16(std::int16_t v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    FBytes.append(b, 2);
+}
+
+void TbinaryWriter::I32(std::int32_t v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    FBytes.append(b, 4);
+}
+
+void TbinaryWriter::ShortString(const QByteArray& bytes) {
+    const QByteArray cut = bytes.left(255);
+    U8(static_cast<std::uint8_t>(cut.size()));
+    FBytes.append(cut);
+}
+
+void TbinaryWriter::CountedString(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > AudioTagStream::kMaxStringBytes) {
+        qsizetype n = AudioTagStream::kMaxStringBytes;
+        while (n > 0 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80) --n;  // keep whole characters
+        bytes.truncate(n);
+    }
+    I32(static_cast<std::int32_t>(bytes.size()));
+    FBytes.append(bytes);
+}
+
+// --- TbinaryReader ---
+
+std::uint8_t TbinaryReader::U8() {
+    if (!FOk || Remaining() < 1) {
+        FOk = false;
+        return 0;
+    }
+    return static_cast<std::uint8_t>(FBytes[FPos++]);
+}
+
+std::int16_t TbinaryReader::I16() {
+    if (!FOk || Remaining() < 2) {
+        FOk = false;
+        return 0;
+    }
+    const auto v = qFromLittleEndian<std::int16_t>(FBytes.constData() + FPos);
+    FPos += 2;
+    return v;
+}
+
+std::int32_t TbinaryReader::I32() {
+    if (!FOk || Remaining() < 4) {
+        FOk = false;
+        return 0;
+    }
+    const auto v = qFromLittleEndian<std::int32_t>(FBytes.constData() + FPos);
+    FPos += 4;
+    return v;
+}
+
+double TbinaryReader::F64() {
+    if (!FOk || Remaining() < 8) {
+        FOk = false;
+        return 0;
+    }
+    const auto bits = qFromLittleEndian<quint64>(FBytes.constData() + FPos);
+    FPos += 8;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+QByteArray TbinaryReader::Raw(qsizetype n) {
+    if (!FOk || n < 0 || Remaining() < n) {
+        FOk = false;
+        return {};
+    }
+    const QByteArray bytes = FBytes.mid(FPos, n);
+    FPos += n;
+    return bytes;
+}
+
+QByteArray TbinaryReader::ShortString() { return Raw(U8()); }
+
+QString TbinaryReader::CountedString() {
+    const std::int32_t n = I32();
+    if (!FOk || n < 0 || n > AudioTagStream::kMaxStringBytes || n > Remaining()) {
+        FOk = false;
+        return {};
+    }
+    return TextCodec::Decode(Raw(n));
+}
+
+// --- records and blocks ---
+
+namespace AudioTagStream {
+
+void WriteTag(TbinaryWriter& out, const TaudioTag& tag) {
+    out.Raw(kSignature);
+    out.ShortString(kClassName);
+    out.U8(0);  // the record's name: always empty
+    StringProperty(out, "Filename", tag.Filename());
+    StringProperty(out, "Artist", tag.Artist());
+    StringProperty(out, "Title", tag.Title());
+    StringProperty(out, "Album", tag.Album());
+    StringProperty(out, "Comment", tag.Comment());
+    IntegerProperty(out, "TrackNo", static_cast<std::int32_t>(tag.TrackNo()));
+    StringProperty(out, "Date", tag.Date());
+    IntegerProperty(out, "GenreID", static_cast<std::int32_t>(tag.GenreID()));
+    StringProperty(out, "GenreString", tag.GenreString());
+    IntegerProperty(out, "BitRate", static_cast<std::int32_t>(tag.BitRate()));
+    IntegerProperty(out, "Duration", tag.Duration());
+    IntegerProperty(out, "SampleRate", static_cast<std::int32_t>(tag.SampleRate()));
+    IntegerProperty(out, "Channels", static_cast<std::int32_t>(tag.Channels()));
+    StringProperty(out, "TagType", tag.TagType());
+    if (tag.ModDate() != 0) {
+        out.ShortString(QByteArray("ModDate"));
+        out.U8(vaExtended);
+        const auto bytes = DateTimeUtil::ToExtended(tag.ModDate());
+        out.Raw(reinterpret_cast<const char*>(bytes.data()), 10);
+    }
+    IntegerProperty(out, "MediaType", static_cast<std::int32_t>(tag.MediaType()));
+    IntegerProperty(out, "Data", static_cast<std::int32_t>(tag.Data()));
+    if (tag.HasExtraFields()) {
+        out.ShortString(kExtraFieldsName);
+        out.U8(vaList);
+        const TXMLerStringList& lines = tag.ExtraFields();
+        for (int i = 0; i < lines.Count(); ++i) WriteString(out, lines.Strings(i));
+        out.U8(vaNull);
+    }
+    if (tag.TrackIndex() != 0) IntegerProperty(out, "TrackIndex", tag.TrackIndex());
+    out.U8(0);  // end of properties
+    out.U8(0);  // end of the (empty) list of child records
+}
+
+QByteArray EncodeTag(const TaudioTag& tag) {
+    TbinaryWriter out;
+    WriteTag(out, tag);
+    return out.Bytes();
+}
+
+bool ReadTag(TbinaryReader& in, TaudioTag& tag, QString* error) {
+    if (in.Raw(4) != kSignature) return Fail(error, in, QStringLiteral("No record signature"));
+    if (in.ShortString() != kClassName || !in.Ok()) return Fail(error, in, QStringLiteral("Not a track record"));
+    in.ShortString();  // the record's name, unused
+    for (;;) {
+        const QByteArray name = in.ShortString();
+        if (!in.Ok()) return Fail(error, in, QStringLiteral("Record cut short"));
+        if (name.isEmpty()) break;
+        bool known = false;
+        for (const auto& p : kStringProperties) {
+            if (!NameIs(name, p.Name)) continue;
+            QString value;
+            if (!ReadString(in, &value)) return Fail(error, in, QStringLiteral("Bad text value of %1").arg(p.Name));
+            p.Set(tag, value);
+            known = true;
+            break;
+        }
+        if (known) continue;
+        for (const auto& p : kIntProperties) {
+            if (!NameIs(name, p.Name)) continue;
+            std::int32_t value = 0;
+            if (!ReadInteger(in, &value)) return Fail(error, in, QStringLiteral("Bad number value of %1").arg(p.Name));
+            p.Set(tag, value);
+            known = true;
+            break;
+        }
+        if (known) continue;
+        if (NameIs(name, "ModDate")) {
+            double value = 0;
+            if (!ReadDate(in, &value)) return Fail(error, in, QStringLiteral("Bad date value of ModDate"));
+            tag.SetModDate(value);
+            continue;
+        }
+        if (NameIs(name, kExtraFieldsName.constData())) {
+            if (in.U8() != vaList) return Fail(error, in, QStringLiteral("ExtraFields is not a list"));
+            TXMLerStringList& lines = tag.ExtraFields();
+            lines.BeginUpdate();
+            lines.Clear();
+            for (;;) {
+                const std::uint8_t kind = in.U8();
+                if (!in.Ok()) break;
+                if (kind == vaNull) break;
+                QString line;
+                if (!ReadStringValue(in, kind, &line)) {
+                    in.Fail();
+                    break;
+                }
+                lines.Add(line);
+            }
+            lines.EndUpdate();
+            if (!in.Ok()) return Fail(error, in, QStringLiteral("Bad ExtraFields list"));
+            continue;
+        }
+        return Fail(error, in, QStringLiteral("Unknown property \"%1\"").arg(QString::fromLatin1(name)));
+    }
+    if (in.U8() != 0 || !in.Ok()) return Fail(error, in, QStringLiteral("Record has no end"));
+    return true;
+}
+
+void WriteList(TbinaryWriter& out, const TaudioTagList& list) {
+    out.Raw(kListMagic, 4);
+    out.CountedString(list.Title());
+    out.U8(list.Active() ? 1 : 0);
+    out.U8(list.PlayMode().ToByte());
+    out.CountedString(list.Filename());
+    out.I32(list.Count());
+    for (const auto& tag : list) WriteTag(out, *tag);
+}
+
+void WriteRecordNumbers(TbinaryWriter& out, const TaudioTagList& list) {
+    out.Raw(kRecordsMagic, 4);
+    out.I32(list.Count());
+    for (const auto& tag : list) out.I32(tag->RecordId());
+}
+
+}  // namespace AudioTagStream
