@@ -51,4 +51,6 @@ public:
     // Fired by a panel that is destroyed by someone else than its owner (a widget freed with its
     // parent window), so the owner drops its reference instead of freeing it a second time.
     std::function<void()> OnPanelDestroyed;
+    // Fired after the panel entered (true) or left (false) full screen, whoever asked for it.
+    std::function<void(bool on)> OnFullScreenChanged;
 };

@@ -12,6 +12,7 @@ TVideoPlayer::TVideoPlayer() : FGraph(std::make_unique<TmyFilterGraph>()) {
     if (PanelFactory) FPanel = PanelFactory();
     if (!FPanel) FPanel = std::make_unique<TheadlessGraphPanel>();
     FPanel->OnPanelDestroyed = [this] { PanelDestroyed(); };
+    FPanel->OnFullScreenChanged = [this](bool on) { FullScreenChanged(on); };
     FPanel->SetPanelVisible(false);
     FPanel->SetGraph(FGraph.get());
     FGraph->SetPanel(FPanel.get());
@@ -23,6 +24,7 @@ TVideoPlayer::TVideoPlayer() : FGraph(std::make_unique<TmyFilterGraph>()) {
 TVideoPlayer::~TVideoPlayer() {
     FGraph->SetPanel(nullptr);
     FPanel->OnPanelDestroyed = nullptr;
+    FPanel->OnFullScreenChanged = nullptr;
     FPanel->SetGraph(nullptr);
     FPanel.reset();
     FGraph.reset();
@@ -92,4 +94,10 @@ void TVideoPlayer::PanelDestroyed() {
     FPanel = std::move(headless);
     FPanel->SetGraph(FGraph.get());
     FGraph->SetPanel(FPanel.get());
+}
+
+void TVideoPlayer::FullScreenChanged(bool on) {
+    if (!FEvents) return;
+    if (on && FEvents->OnFullScreenEnable) FEvents->OnFullScreenEnable(this);
+    if (!on && FEvents->OnFullScreenDisable) FEvents->OnFullScreenDisable(this);
 }

@@ -64,6 +64,7 @@ private:
     void GraphTimer(TmyFilterGraph* graph);
     void GraphComplete(TmyFilterGraph* graph);
     void PanelDestroyed();
+    void FullScreenChanged(bool on);
 
     std::unique_ptr<TmyFilterGraph> FGraph;
     std::unique_ptr<TcustomFilterGraphPanel> FPanel;

@@ -129,10 +129,11 @@ void TmyFilterGraphPanel::SetFullScreen(bool on) {
         HandleChanged();
     }
     FGraph->ResizeVideo();
+    if (OnFullScreenChanged) OnFullScreenChanged(on);
 }
 
 void TmyFilterGraphPanel::GraphStateChanged() {
-    if (!FGraph || (isVisible() && FFullScreen)) return;
+    if (!FGraph || (!isHidden() && FFullScreen)) return;
     const TmediaPlayState state = FGraph->GetState();
     const bool video = FGraph->HasVideo();
     setVisible(video && (!FAutoHide || state != psStopped));

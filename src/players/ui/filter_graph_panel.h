@@ -39,7 +39,8 @@ public:
     void SetMonitor(int index) override;
     bool FullScreen() const override { return FFullScreen; }
     void SetFullScreen(bool on) override;
-    bool PanelVisible() const override { return isVisible() || (!isHidden() && !parentWidget()); }
+    // Shown, whether or not its window is on screen yet.
+    bool PanelVisible() const override { return !isHidden(); }
     void SetPanelVisible(bool visible) override { setVisible(visible); }
     void SetParentControl(QObject* parent) override;
     void SetPanelEnabled(bool enabled) override { setEnabled(enabled); }

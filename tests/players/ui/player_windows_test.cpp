@@ -77,14 +77,21 @@ TEST_F(PlayerWindowsTest, VideoShowsThePanelAndGoesFullScreenByItself) {
     video->Stop();
     EXPECT_FALSE(panel.isVisible());  // stopped and auto-hidden
 
+    TvideoPlayerEvents events;
+    QStringList fullScreen;
+    events.OnFullScreenEnable = [&](TObject*) { fullScreen << "on"; };
+    events.OnFullScreenDisable = [&](TObject*) { fullScreen << "off"; };
+    video->SetEvents(&events);
     video->SetAutoFullScreen(true);
     ASSERT_TRUE(video->OpenAndPlay(clip));
     EXPECT_TRUE(video->GetFullScreen());
+    EXPECT_EQ(fullScreen.join(","), "on");
     EXPECT_EQ(panel.parentWidget(), panel.FullScreenWindow());
     EXPECT_TRUE(panel.FullScreenWindow()->isVisible());
     video->SetFullScreen(false);
     EXPECT_EQ(panel.parentWidget(), &FParent);
     EXPECT_FALSE(panel.FullScreenWindow()->isVisible());
+    EXPECT_EQ(fullScreen.join(","), "on,off");
 }
 
 TEST_F(PlayerWindowsTest, CursorHidesAfterFiveIdleSecondsInFullScreen) {
