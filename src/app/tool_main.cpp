@@ -18,6 +18,8 @@ struct ToolCommand {
 const ToolCommand kCommands[] = {
     {"make-demo", "make-demo [--seconds S] DIR [N]  write N short tagged tracks (default 24) into DIR/<artist>/<album>/",
      VelmoraTool::MakeDemo},
+    {"scan", "scan [--data DIR] [--video] [--keep-missing] FOLDER...  scan folders into the data folder's library",
+     VelmoraTool::Scan},
 };
 
 int Usage(FILE* out) {

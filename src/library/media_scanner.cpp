@@ -52,7 +52,10 @@ TDateTime TmediaScanner::FileTime(qint64 mtimeMs) {
 namespace {
 
 TfolderCacheFormat& CacheFormatRef() {
-    static TfolderCacheFormat format;
+    static TfolderCacheFormat format{
+        [](TaudioTagList& into, const QString& file) { return into.LoadFromFile(file) && into.LoadDamage().isEmpty(); },
+        [](TaudioTagList& list, const QString& file) { return list.SaveToFile(file); },
+    };
     return format;
 }
 

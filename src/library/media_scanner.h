@@ -27,11 +27,11 @@ struct TscanCounts {
     int Removed = 0;      // tracks dropped because their file is gone
 };
 
-// How folder caches are read and written. The default is the track-list file format; a format
-// without functions keeps no caches.
+// How folder caches are read and written: by default as track-list files. A format without
+// functions keeps no caches.
 struct TfolderCacheFormat {
     std::function<bool(TaudioTagList& into, const QString& fileName)> Load;
-    std::function<bool(const TaudioTagList& list, const QString& fileName)> Save;
+    std::function<bool(TaudioTagList& list, const QString& fileName)> Save;
 };
 
 class TmediaScanner {

@@ -13,7 +13,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <gtest/gtest.h>
 
@@ -23,41 +22,6 @@
 #include <set>
 
 namespace {
-
-// A small stand-in for the track-list file as the folder cache: enough fields to tell a cached
-// record from one read again.
-TfolderCacheFormat TextCacheFormat() {
-    TfolderCacheFormat f;
-    f.Save = [](const TaudioTagList& list, const QString& file) {
-        QFile out(file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-        QTextStream s(&out);
-        s << list.Title() << '\n';
-        for (const auto& t : list)
-            s << t->Filename() << '\t' << QString::number(t->ModDate(), 'f', 12) << '\t' << t->Title() << '\t'
-              << t->Artist() << '\t' << t->MediaType() << '\n';
-        return true;
-    };
-    f.Load = [](TaudioTagList& list, const QString& file) {
-        QFile in(file);
-        if (!in.open(QIODevice::ReadOnly)) return false;
-        QTextStream s(&in);
-        list.SetTitle(s.readLine());
-        while (!s.atEnd()) {
-            const QStringList p = s.readLine().split('\t');
-            if (p.size() != 5) return false;
-            auto t = std::make_shared<TaudioTag>();
-            t->SetFilename(p[0]);
-            t->SetModDate(p[1].toDouble());
-            t->SetTitle(p[2]);
-            t->SetArtist(p[3]);
-            t->SetMediaType(p[4].toUInt());
-            list.Add(t);
-        }
-        return true;
-    };
-    return f;
-}
 
 std::shared_ptr<TmyStringList> IndexOf(const TaudioTagList& list) {
     auto index = std::make_shared<TmyStringList>();
@@ -74,7 +38,6 @@ protected:
         vjtest::LoadShippedReaders(loader);
         for (const char* ext : {"mp3", "ogg", "flac"}) ASSERT_FALSE(vjtest::TemplateMedia(ext).isEmpty()) << ext;
         root = dir.path() + "/Music";
-        TmediaScanner::SetCacheFormat(TextCacheFormat());
         list.SetAlbumFromParentFolder(false);
         list.SetArtistFromParentFolder(false);
         list.OnTagFound = [this](TObject*, bool modified, TaudioTag* tag) {
@@ -82,7 +45,6 @@ protected:
         };
         list.OnDirProcess = [this](TObject*, const QString& folder) { folders.append(folder); };
     }
-    void TearDown() override { TmediaScanner::SetCacheFormat({}); }
 
     QString Track(const QString& relative, const QString& title, const QString& artist = "Artist") {
         const QString path = root + '/' + relative;

@@ -8,5 +8,8 @@ namespace VelmoraTool {
 
 // make-demo DIR [N]: N short tagged tracks in DIR/<artist>/<album>/.
 int MakeDemo(const QStringList& args);
+// scan [--data DIR] [--video] [--keep-missing] FOLDER...: scans as the jukebox does and writes
+// the library file of the data folder.
+int Scan(const QStringList& args);
 
 }  // namespace VelmoraTool
