@@ -116,19 +116,26 @@ bool ReadInteger(TbinaryReader& in, std::int32_t* value) {
     return in.Ok();
 }
 
+// Bytes in the "ANSI" form: plain ASCII (all our writer puts there) without a detour.
+QString DecodeAnsi(QByteArrayView bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return TextCodec::DecodeWindows1252(bytes.toByteArray());
+    return QString::fromLatin1(bytes);
+}
+
 bool ReadStringValue(TbinaryReader& in, std::uint8_t kind, QString* value) {
     switch (kind) {
         case vaString: {
-            const QByteArray bytes = in.ShortString();
-            *value = TextCodec::DecodeWindows1252(bytes);
+            const QByteArrayView bytes = in.ShortStringView();
+            *value = DecodeAnsi(bytes);
             return in.Ok();
         }
         case vaLString:
         case vaUTF8String: {
             const std::int32_t n = in.I32();
             if (!in.Ok() || n < 0 || n > AudioTagStream::kMaxStringBytes || n > in.Remaining()) return false;
-            const QByteArray bytes = in.Raw(n);
-            *value = kind == vaLString ? TextCodec::DecodeWindows1252(bytes) : TextCodec::Decode(bytes);
+            const QByteArrayView bytes = in.View(n);
+            *value = kind == vaLString ? DecodeAnsi(bytes) : TextCodec::Decode(bytes.toByteArray());
             return in.Ok();
         }
         case vaWString: {
@@ -164,42 +171,49 @@ bool ReadDate(TbinaryReader& in, double* value) {
     return in.Ok();
 }
 
-using TintSetter = void (*)(TaudioTag&, std::int32_t);
-using TstringSetter = void (*)(TaudioTag&, const QString&);
+enum class Tkind { Integer, Text, Date, Lines };
 
-struct TintProperty {
+struct Tproperty {
     const char* Name;
-    TintSetter Set;
-};
-struct TstringProperty {
-    const char* Name;
-    TstringSetter Set;
+    Tkind Kind;
+    void (*SetInt)(TaudioTag&, std::int32_t);
+    void (*SetText)(TaudioTag&, const QString&);
 };
 
-const TintProperty kIntProperties[] = {
-    {"TrackNo", [](TaudioTag& t, std::int32_t v) { t.SetTrackNo(static_cast<std::uint32_t>(v)); }},
-    {"GenreID", [](TaudioTag& t, std::int32_t v) { t.SetGenreID(static_cast<std::uint32_t>(v)); }},
-    {"BitRate", [](TaudioTag& t, std::int32_t v) { t.SetBitRate(static_cast<std::uint32_t>(v)); }},
-    {"Duration", [](TaudioTag& t, std::int32_t v) { t.SetDuration(v); }},
-    {"SampleRate", [](TaudioTag& t, std::int32_t v) { t.SetSampleRate(static_cast<std::uint32_t>(v)); }},
-    {"Channels", [](TaudioTag& t, std::int32_t v) { t.SetChannels(static_cast<std::uint32_t>(v)); }},
-    {"MediaType", [](TaudioTag& t, std::int32_t v) { t.SetMediaType(static_cast<std::uint32_t>(v)); }},
-    {"Data", [](TaudioTag& t, std::int32_t v) { t.SetData(static_cast<std::uint32_t>(v)); }},
-    {"TrackIndex", [](TaudioTag& t, std::int32_t v) { t.SetTrackIndex(v); }},
+constexpr auto kNoInt = static_cast<void (*)(TaudioTag&, std::int32_t)>(nullptr);
+constexpr auto kNoText = static_cast<void (*)(TaudioTag&, const QString&)>(nullptr);
+
+// In the order the writer puts them, so the search usually stops at once.
+const Tproperty kProperties[] = {
+    {"Filename", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetFilename(v); }},
+    {"Artist", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetArtist(v); }},
+    {"Title", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetTitle(v); }},
+    {"Album", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetAlbum(v); }},
+    {"Comment", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetComment(v); }},
+    {"TrackNo", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetTrackNo(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"Date", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetDate(v); }},
+    {"GenreID", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetGenreID(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"GenreString", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetGenreString(v); }},
+    {"BitRate", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetBitRate(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"Duration", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetDuration(v); }, kNoText},
+    {"SampleRate", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetSampleRate(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"Channels", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetChannels(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"TagType", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetTagType(v); }},
+    {"ModDate", Tkind::Date, kNoInt, kNoText},
+    {"MediaType", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetMediaType(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"Data", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetData(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"ExtraFields.Strings", Tkind::Lines, kNoInt, kNoText},
+    {"TrackIndex", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetTrackIndex(v); }, kNoText},
 };
 
-const TstringProperty kStringProperties[] = {
-    {"Filename", [](TaudioTag& t, const QString& v) { t.SetFilename(v); }},
-    {"Artist", [](TaudioTag& t, const QString& v) { t.SetArtist(v); }},
-    {"Title", [](TaudioTag& t, const QString& v) { t.SetTitle(v); }},
-    {"Album", [](TaudioTag& t, const QString& v) { t.SetAlbum(v); }},
-    {"Comment", [](TaudioTag& t, const QString& v) { t.SetComment(v); }},
-    {"Date", [](TaudioTag& t, const QString& v) { t.SetDate(v); }},
-    {"GenreString", [](TaudioTag& t, const QString& v) { t.SetGenreString(v); }},
-    {"TagType", [](TaudioTag& t, const QString& v) { t.SetTagType(v); }},
-};
-
-bool NameIs(const QByteArray& name, const char* wanted) { return name.compare(wanted, Qt::CaseInsensitive) == 0; }
+// Names as written match exactly; other letter cases are accepted too.
+const Tproperty* FindProperty(QByteArrayView name) {
+    for (const auto& p : kProperties)
+        if (name == QByteArrayView(p.Name)) return &p;
+    for (const auto& p : kProperties)
+        if (name.compare(QByteArrayView(p.Name), Qt::CaseInsensitive) == 0) return &p;
+    return nullptr;
+}
 
 bool Fail(QString* error, const TbinaryReader& in, const QString& what) {
     if (error) *error = QStringLiteral("%1 at byte %2").arg(what).arg(in.Position());
@@ -291,6 +305,16 @@ QByteArray TbinaryReader::Raw(qsizetype n) {
     return bytes;
 }
 
+QByteArrayView TbinaryReader::View(qsizetype n) {
+    if (!FOk || n < 0 || Remaining() < n) {
+        FOk = false;
+        return {};
+    }
+    const QByteArrayView bytes(FBytes.constData() + FPos, n);
+    FPos += n;
+    return bytes;
+}
+
 QByteArray TbinaryReader::ShortString() { return Raw(U8()); }
 
 QString TbinaryReader::CountedString() {
@@ -351,59 +375,55 @@ QByteArray EncodeTag(const TaudioTag& tag) {
 }
 
 bool ReadTag(TbinaryReader& in, TaudioTag& tag, QString* error) {
-    if (in.Raw(4) != kSignature) return Fail(error, in, QStringLiteral("No record signature"));
-    if (in.ShortString() != kClassName || !in.Ok()) return Fail(error, in, QStringLiteral("Not a track record"));
-    in.ShortString();  // the record's name, unused
+    if (in.View(4) != QByteArrayView(kSignature)) return Fail(error, in, QStringLiteral("No record signature"));
+    if (in.ShortStringView() != QByteArrayView(kClassName) || !in.Ok())
+        return Fail(error, in, QStringLiteral("Not a track record"));
+    in.ShortStringView();  // the record's name, unused
     for (;;) {
-        const QByteArray name = in.ShortString();
+        const QByteArrayView name = in.ShortStringView();
         if (!in.Ok()) return Fail(error, in, QStringLiteral("Record cut short"));
         if (name.isEmpty()) break;
-        bool known = false;
-        for (const auto& p : kStringProperties) {
-            if (!NameIs(name, p.Name)) continue;
-            QString value;
-            if (!ReadString(in, &value)) return Fail(error, in, QStringLiteral("Bad text value of %1").arg(p.Name));
-            p.Set(tag, value);
-            known = true;
-            break;
-        }
-        if (known) continue;
-        for (const auto& p : kIntProperties) {
-            if (!NameIs(name, p.Name)) continue;
-            std::int32_t value = 0;
-            if (!ReadInteger(in, &value)) return Fail(error, in, QStringLiteral("Bad number value of %1").arg(p.Name));
-            p.Set(tag, value);
-            known = true;
-            break;
-        }
-        if (known) continue;
-        if (NameIs(name, "ModDate")) {
-            double value = 0;
-            if (!ReadDate(in, &value)) return Fail(error, in, QStringLiteral("Bad date value of ModDate"));
-            tag.SetModDate(value);
-            continue;
-        }
-        if (NameIs(name, kExtraFieldsName.constData())) {
-            if (in.U8() != vaList) return Fail(error, in, QStringLiteral("ExtraFields is not a list"));
-            TXMLerStringList& lines = tag.ExtraFields();
-            lines.BeginUpdate();
-            lines.Clear();
-            for (;;) {
-                const std::uint8_t kind = in.U8();
-                if (!in.Ok()) break;
-                if (kind == vaNull) break;
-                QString line;
-                if (!ReadStringValue(in, kind, &line)) {
-                    in.Fail();
-                    break;
-                }
-                lines.Add(line);
+        const Tproperty* p = FindProperty(name);
+        if (!p) return Fail(error, in, QStringLiteral("Unknown property \"%1\"").arg(QString::fromLatin1(name)));
+        switch (p->Kind) {
+            case Tkind::Text: {
+                QString value;
+                if (!ReadString(in, &value)) return Fail(error, in, QStringLiteral("Bad text value of %1").arg(p->Name));
+                p->SetText(tag, value);
+                break;
             }
-            lines.EndUpdate();
-            if (!in.Ok()) return Fail(error, in, QStringLiteral("Bad ExtraFields list"));
-            continue;
+            case Tkind::Integer: {
+                std::int32_t value = 0;
+                if (!ReadInteger(in, &value)) return Fail(error, in, QStringLiteral("Bad number value of %1").arg(p->Name));
+                p->SetInt(tag, value);
+                break;
+            }
+            case Tkind::Date: {
+                double value = 0;
+                if (!ReadDate(in, &value)) return Fail(error, in, QStringLiteral("Bad date value of ModDate"));
+                tag.SetModDate(value);
+                break;
+            }
+            case Tkind::Lines: {
+                if (in.U8() != vaList) return Fail(error, in, QStringLiteral("ExtraFields is not a list"));
+                TXMLerStringList& lines = tag.ExtraFields();
+                lines.BeginUpdate();
+                lines.Clear();
+                for (;;) {
+                    const std::uint8_t kind = in.U8();
+                    if (!in.Ok() || kind == vaNull) break;
+                    QString line;
+                    if (!ReadStringValue(in, kind, &line)) {
+                        in.Fail();
+                        break;
+                    }
+                    lines.Add(line);
+                }
+                lines.EndUpdate();
+                if (!in.Ok()) return Fail(error, in, QStringLiteral("Bad ExtraFields list"));
+                break;
+            }
         }
-        return Fail(error, in, QStringLiteral("Unknown property \"%1\"").arg(QString::fromLatin1(name)));
     }
     if (in.U8() != 0 || !in.Ok()) return Fail(error, in, QStringLiteral("Record has no end"));
     return true;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -48,7 +49,10 @@ public:
     std::int32_t I32();
     double F64();
     QByteArray Raw(qsizetype n);
+    // The next n bytes without copying them; valid while the reader's bytes live.
+    QByteArrayView View(qsizetype n);
     QByteArray ShortString();
+    QByteArrayView ShortStringView() { return View(U8()); }
     // Longer than 8192 bytes, negative, or past the end: fails. Not UTF-8: read as Windows-1252.
     QString CountedString();
 
