@@ -368,6 +368,14 @@ void TmediaScanner::ScanFolders(const QStringList& folders, bool append, const T
 void TmediaScanner::RemoveMissingFiles() {
     TupdateGuard guard(FList);
     FList.DoListProcessStart(QStringLiteral("Removing Missing Files..."));
+    // A list that mirrors a playlist file is whatever that file holds now.
+    if (!FList.Filename().isEmpty() && QFileInfo::exists(FList.Filename())) {
+        const int before = FList.Count();
+        if (FList.LoadFromM3U(FList.Filename(), false)) {
+            FCounts.Removed += std::max(0, before - FList.Count());
+            return;
+        }
+    }
     const int count = FList.Count();
     for (int i = count - 1; i >= 0; --i) {
         const TtagPtr tag = FList.Items(i);

@@ -61,7 +61,8 @@ public:
     bool IsFolderCacheCurrent(const QString& cacheFile, int* fileCount = nullptr) const;
 
     // Drops every track whose file no longer exists (streams and other addresses stay), from the
-    // list and from its file-name and library indexes.
+    // list and from its file-name and library indexes. A list mirroring an existing playlist file
+    // is read again from it instead.
     void RemoveMissingFiles();
     // Each track of other: a record the index knows takes its values, any other is added as a
     // copy; OnTagFound fires for each.

@@ -4,6 +4,7 @@
 
 #include "common/my_string_list.h"
 #include "library/audio_tag_list.h"
+#include "library/audio_tag_reader.h"
 #include "library/tagger_loader.h"
 #include "scan_media.h"
 #include "support/test_support.h"
@@ -294,6 +295,17 @@ TEST_F(MediaScannerTest, RemoveMissingFilesKeepsStreamsAndPresentFiles) {
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Items(0)->Filename(), present);
     EXPECT_EQ(list.Items(1)->Filename(), "http://radio.example/stream");
+
+    // A playlist's list is read again from its file.
+    const QString playlist = root + "/list.m3u";
+    vjtest::WriteFile(playlist, (present + "\n" + root + "/gone.mp3\n").toUtf8());
+    list.SetFilename(playlist);
+    list.Clear();
+    AudioTagReader::SetCurrent(&loader);  // the playlist reads its files through the current reader
+    scanner.RemoveMissingFiles();
+    AudioTagReader::SetCurrent(nullptr);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0)->Filename(), present);
 }
 
 }  // namespace
