@@ -16,6 +16,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <optional>
 #include <exception>
 
 Q_LOGGING_CATEGORY(lcCommands, "vj.commands", QtWarningMsg)
@@ -69,7 +70,7 @@ void TfrmBaseJukebox::CreationStep(const QString& step, const std::function<void
     try {
         fn();
     } catch (...) {
-        DialogService().MessageBox(step + QStringLiteral(":\n\n") + ReasonOf(std::current_exception()),
+        DialogService().MessageBox(CreationStepMessage(step, ReasonOf(std::current_exception())),
                                    QStringLiteral("Application Error"), TdialogIcon::Error, TdialogButtons::Ok);
     }
 }
@@ -78,9 +79,8 @@ void TfrmBaseJukebox::InitialiseStep(const QString& step, const std::function<vo
     try {
         fn();
     } catch (...) {
-        DialogService().MessageBox(
-            QStringLiteral("An error occured in: ") + step + QStringLiteral("\n\n") + ReasonOf(std::current_exception()),
-            QStringLiteral("Application Exception"), TdialogIcon::Error, TdialogButtons::Ok);
+        DialogService().MessageBox(InitialiseStepMessage(step, ReasonOf(std::current_exception())),
+                                   QStringLiteral("Application Exception"), TdialogIcon::Error, TdialogButtons::Ok);
     }
 }
 
@@ -93,22 +93,27 @@ bool TfrmBaseJukebox::FormCreate() {
     ShowDebugMessage(QStringLiteral("TfrmBaseJukebox.FormCreate"));
     try {
         FAutoAdvance = true;
-        CreationStep(QStringLiteral("Error in MakeFolders"), [this] { MakeFolders(); });
-        CreationStep(QStringLiteral("Error Setting FiniExistedAtStartup"),
-                     [this] { FiniExistedAtStartup = QFileInfo::exists(SettingsFileName()); });
-        CreationStep(QStringLiteral("Error Setting Window Size"), [this] { resize(0, 0); });
-        CreationStep(QStringLiteral("Error Setting FfirstRun"), [this] {
-            FfirstRun = !QFileInfo::exists(SettingsFileName()) || LineCount(SettingsFileName()) < 5;
-        });
-        CreationStep(QStringLiteral("Error in GlobalPrefs.BeginUpdate"), [this] {
-            TglobalPrefs& prefs = TglobalPrefs::Instance();
-            prefs.BeginUpdate();
-            FPrefsUpdateOpen = true;
-            prefs.SetItemHeightProvider([this] { return ItemHeight(); });
-        });
-        CreationStep(QStringLiteral("Error Configuring GlobalPrefs"), [this] {
-            TglobalPrefs::Instance().AddListener(this, [this](TObject*) { GlobalPrefsChanged(); });
-        });
+        std::optional<bool> hadJukeboxList;
+        for (const TcreationStepInfo& info : CreationSteps()) {
+            if (info.OnlyWithoutJukeboxList) {
+                if (!hadJukeboxList) hadJukeboxList = HasJukeboxList();
+                if (*hadJukeboxList) continue;
+            }
+            switch (info.Guard) {
+            case TstepGuard::Reported:
+                CreationStep(info.Text, [this, &info] { RunCreationStep(info.Step); });
+                break;
+            case TstepGuard::Ignored:
+                try {
+                    RunCreationStep(info.Step);
+                } catch (...) {
+                }
+                break;
+            case TstepGuard::Escapes:
+                RunCreationStep(info.Step);
+                break;
+            }
+        }
     } catch (...) {
         DialogService().MessageBox(Title() + QStringLiteral(" has encountered an error starting up and will now close:\n\n") +
                                        ReasonOf(std::current_exception()),
@@ -116,6 +121,36 @@ bool TfrmBaseJukebox::FormCreate() {
         return false;
     }
     return true;
+}
+
+void TfrmBaseJukebox::RunCreationStep(TcreationStep step) {
+    switch (step) {
+    case TcreationStep::MakeFolders:
+        MakeFolders();
+        break;
+    case TcreationStep::SetIniExistedAtStartup:
+        FiniExistedAtStartup = QFileInfo::exists(SettingsFileName());
+        break;
+    case TcreationStep::SetWindowSize:
+        resize(0, 0);
+        break;
+    case TcreationStep::SetFirstRun:
+        FfirstRun = !QFileInfo::exists(SettingsFileName()) || LineCount(SettingsFileName()) < 5;
+        break;
+    case TcreationStep::BeginPrefsUpdate: {
+        TglobalPrefs& prefs = TglobalPrefs::Instance();
+        prefs.BeginUpdate();
+        FPrefsUpdateOpen = true;
+        prefs.SetItemHeightProvider([this] { return ItemHeight(); });
+        break;
+    }
+    case TcreationStep::ConfigureGlobalPrefs:
+        TglobalPrefs::Instance().AddListener(this, [this](TObject*) { GlobalPrefsChanged(); });
+        break;
+    default:
+        // The objects of the other steps are made by the layers that own them.
+        break;
+    }
 }
 
 void TfrmBaseJukebox::MakeFolders() {
@@ -218,10 +253,24 @@ bool TfrmBaseJukebox::SaveSettings() {
 }
 
 void TfrmBaseJukebox::DoInitialise() {
-    InitialiseStep(QStringLiteral("DoInitialise - GlobalPrefsChange"), [this] {
+    for (const TinitialiseStepInfo& info : InitialiseSteps()) {
+        if (info.Text.isEmpty())
+            RunInitialiseStep(info.Step);
+        else
+            InitialiseStep(info.Text, [this, &info] { RunInitialiseStep(info.Step); });
+    }
+}
+
+void TfrmBaseJukebox::RunInitialiseStep(TinitialiseStep step) {
+    switch (step) {
+    case TinitialiseStep::GlobalPrefsChange:
         FDisplayLive = true;
         GlobalPrefsChanged();
-    });
+        break;
+    default:
+        // The other steps work on objects of the layers that own them.
+        break;
+    }
 }
 
 void TfrmBaseJukebox::SetReady() {

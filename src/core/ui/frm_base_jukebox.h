@@ -9,6 +9,7 @@
 #include "core/jukebox_folders.h"
 #include "core/jukebox_settings.h"
 #include "core/process_start.h"
+#include "core/startup_steps.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -23,9 +24,17 @@ public:
     TfrmBaseJukebox(const TcommandLine& commandLine, TjukeboxFolders folders, QWidget* parent = nullptr);
     ~TfrmBaseJukebox() override;
 
-    // Window creation: the most derived layer runs first and calls its base. Each step reports
-    // its own failure and creation goes on; only an escaped error ends the process (returns false).
+    // Window creation: the most derived layer runs first and calls its base, which runs the
+    // creation steps in their fixed order. Each step reports its own failure and creation goes
+    // on; only an escaped error ends the process (returns false).
     virtual bool FormCreate();
+    // The work of one creation step; a layer that owns a step's object extends this and calls
+    // its base for the other steps.
+    virtual void RunCreationStep(TcreationStep step);
+    // The work of one DoInitialise step, extended the same way.
+    virtual void RunInitialiseStep(TinitialiseStep step);
+    // Whether a jukebox list exists before creation makes one.
+    virtual bool HasJukeboxList() const { return false; }
     // Frees what the window created, most derived layer first; the process calls it after the
     // event loop ends.
     virtual void FormDestroy();

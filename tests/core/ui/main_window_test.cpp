@@ -12,6 +12,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 // A main window whose folders live in a temporary program folder.
@@ -69,6 +72,92 @@ TEST(TfrmMain, CreationMakesFoldersAndTellsAFirstRunByTheSettingsLineCount) {
             EXPECT_TRUE(QFileInfo(s.Root() + QString::fromLatin1(sub)).isDir()) << sub;
         EXPECT_TRUE(dialogs.Dialogs.Boxes.empty());
     }
+}
+
+// Fails the steps it is told to and records the steps it ran.
+class FailingMain : public TfrmMain {
+public:
+    using TfrmMain::TfrmMain;
+    std::optional<TcreationStep> FailCreation;
+    std::optional<TinitialiseStep> FailInitialise;
+    bool JukeboxListExists = false;
+    std::vector<TcreationStep> Ran;
+    void RunCreationStep(TcreationStep step) override {
+        Ran.push_back(step);
+        if (step == FailCreation) throw EvjError("out of handles");
+        TfrmMain::RunCreationStep(step);
+    }
+    void RunInitialiseStep(TinitialiseStep step) override {
+        if (step == FailInitialise) throw EvjError("file is damaged");
+        TfrmMain::RunInitialiseStep(step);
+    }
+    bool HasJukeboxList() const override { return JukeboxListExists; }
+};
+
+TEST(TfrmMain, AFailedCreationStepShowsItsTextAndTheRestStillRun) {
+    const struct {
+        TcreationStep step;
+        const char* text;  // nullptr: the failure is dropped
+    } cases[] = {
+        {TcreationStep::CreateController, "Error Creating Fcontroller"},
+        {TcreationStep::CreateJukebox, "Error in CreateJukebox"},
+        {TcreationStep::CreatePlayer, "Error in CreatePlayer"},
+        {TcreationStep::UpdateFontMasks, "Error in UpdateFontMasks"},
+        {TcreationStep::RegisterAutomationServers, nullptr},
+        {TcreationStep::CreateLyricsWindow, nullptr},
+    };
+    for (const auto& c : cases) {
+        Sandbox s;
+        TscopedDialogs dialogs;
+        FailingMain frm(TcommandLine(), s.Folders({}));
+        frm.FailCreation = c.step;
+        EXPECT_TRUE(frm.FormCreate());
+        EXPECT_EQ(frm.Ran.back(), TcreationStep::ShowUpdateActions);  // the last step still ran
+        if (!c.text) {
+            EXPECT_TRUE(dialogs.Dialogs.Boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(dialogs.Dialogs.Boxes.size(), 1u) << c.text;
+        EXPECT_EQ(dialogs.Dialogs.Boxes[0].Text, QString::fromLatin1(c.text) + QStringLiteral(":\n\nout of handles"));
+        EXPECT_EQ(dialogs.Dialogs.Boxes[0].Caption, QStringLiteral("Application Error"));
+    }
+}
+
+TEST(TfrmMain, AnEscapingCreationErrorEndsCreation) {
+    Sandbox s;
+    TscopedDialogs dialogs;
+    FailingMain frm(TcommandLine(), s.Folders({}));
+    frm.FailCreation = TcreationStep::CreateCurrentTrack;
+    EXPECT_FALSE(frm.FormCreate());
+    EXPECT_EQ(frm.Ran.back(), TcreationStep::CreateCurrentTrack);
+    ASSERT_EQ(dialogs.Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(dialogs.Dialogs.Boxes[0].Text,
+              QStringLiteral("Velmora Jukebox has encountered an error starting up and will now close:\n\nout of handles"));
+}
+
+TEST(TfrmMain, AnExistingJukeboxListSkipsItsCreationGroup) {
+    Sandbox s;
+    TscopedDialogs dialogs;
+    FailingMain frm(TcommandLine(), s.Folders({}));
+    frm.JukeboxListExists = true;
+    frm.FormCreate();
+    for (TcreationStep skipped : {TcreationStep::CreateJukebox, TcreationStep::SetPlaylistTitle})
+        EXPECT_EQ(std::count(frm.Ran.begin(), frm.Ran.end(), skipped), 0);
+    EXPECT_EQ(std::count(frm.Ran.begin(), frm.Ran.end(), TcreationStep::ConfigureJukeboxFolders), 1);
+}
+
+TEST(TfrmMain, AFailedInitialiseStepShowsItsTextAndTheJukeboxStillGetsReady) {
+    Sandbox s;
+    TscopedDialogs dialogs;
+    FailingMain frm(TcommandLine(), s.Folders({}));
+    frm.FailInitialise = TinitialiseStep::LoaderLoad;
+    frm.FormCreate();
+    frm.DoInitialise();
+    ASSERT_EQ(dialogs.Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(dialogs.Dialogs.Boxes[0].Text, QStringLiteral("An error occured in: DoInitialise - Loader.Load\n\nfile is damaged"));
+    EXPECT_EQ(dialogs.Dialogs.Boxes[0].Caption, QStringLiteral("Application Exception"));
+    EXPECT_TRUE(frm.DisplayLive());  // a later step
+    EXPECT_TRUE(frm.Ready());        // the touch-screen layer's end
 }
 
 TEST(TfrmMain, DebugSwitchNamesEachCreationLayer) {
