@@ -1,5 +1,8 @@
 // velmora-tool run as a program: the command table and make-demo.
+#include "library/audio_tag_list.h"
 #include "library/tagger_loader.h"
+
+#include <QFile>
 
 #include <QDirIterator>
 #include <QProcess>
@@ -35,6 +38,9 @@ TEST(VelmoraTool, UnknownCommandsAndBadArgumentsAreRefusedWithUsage) {
         {{"make-demo"}, 2},
         {{"make-demo", "/tmp/x", "zero"}, 2},
         {{"make-demo", "--seconds", "-1", "/tmp/x"}, 2},
+        {{"scan"}, 2},
+        {{"scan", "--data"}, 2},
+        {{"scan", "/no/such/folder"}, 2},
         {{"help"}, 0},
     };
     for (const auto& c : cases) {
@@ -78,6 +84,35 @@ TEST(VelmoraTool, MakeDemoWritesTaggedTracksInArtistAlbumFolders) {
         extensions << QFileInfo(file).suffix();
     }
     EXPECT_EQ(extensions, QSet<QString>({"mp3", "ogg", "flac"}));
+}
+
+TEST(VelmoraTool, ScanWritesTheLibraryAndRescansIncrementally) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString music = dir.filePath("music"), data = dir.filePath("data");
+    ASSERT_EQ(RunTool({"make-demo", "--seconds", "0.3", music, "9"}).ExitCode, 0);
+
+    ToolRun run = RunTool({"scan", "--data", data, music});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.constData();
+    EXPECT_TRUE(run.Out.startsWith("files seen: 9, added: 9, refreshed: 0, removed: 0, seconds: ")) << run.Out.constData();
+    TaudioTagList library;
+    ASSERT_TRUE(library.LoadFromFile(data + "/jukebox.dat"));
+    ASSERT_EQ(library.Count(), 9);
+    for (const auto& tag : library) {
+        EXPECT_TRUE(tag->Filename().startsWith(music));
+        EXPECT_FALSE(tag->Title().isEmpty());
+        EXPECT_FALSE(tag->Artist().isEmpty());
+        EXPECT_GT(tag->ModDate(), 0);
+    }
+
+    run = RunTool({"scan", "--data", data, music});
+    EXPECT_TRUE(run.Out.startsWith("files seen: 9, added: 0, refreshed: 0, removed: 0")) << run.Out.constData();
+    ASSERT_TRUE(QFile::remove(library.Items(0)->Filename()));
+    run = RunTool({"scan", "--data", data, music});
+    EXPECT_TRUE(run.Out.startsWith("files seen: 8, added: 0, refreshed: 0, removed: 1")) << run.Out.constData();
+    TaudioTagList after;
+    ASSERT_TRUE(after.LoadFromFile(data + "/jukebox.dat"));
+    EXPECT_EQ(after.Count(), 8);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // make-demo: a small library of our own for trying the jukebox without music. GStreamer encodes
 // a few seconds of tone per track (MP3, Ogg Vorbis and FLAC in turn), TagLib writes the tags.
-#include "tool_commands.h"
+#include "tool/tool_commands.h"
 
 #include "common/errors.h"
 #include "common/paths.h"

@@ -2,7 +2,7 @@
 // scans the folders as the jukebox does (new files added, changed files read again, vanished
 // files dropped unless --keep-missing), and writes the file back: "jukebox.dat" for the audio
 // library, or "vidlist.dat" for the video list with --video.
-#include "tool_commands.h"
+#include "tool/tool_commands.h"
 
 #include "common/paths.h"
 #include "library/audio_tag_list.h"
