@@ -73,6 +73,8 @@ public:
     const QString& ShutdownMessage() const noexcept { return FShutdownMessage; }
 
     void ShowStatusMessage(const QString& text);
+    // The on-screen keyboard was shown or a key was clicked: its idle time-out starts again.
+    void KeyboardActivity() noexcept { FkeyboardCounter = 0; }
     const QString& LastStatusMessage() const noexcept { return FLastStatusMessage; }
 
     // An exception reached the event loop: one line in log.log, nothing shown.
