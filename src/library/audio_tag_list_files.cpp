@@ -111,12 +111,16 @@ bool TaudioTagList::ReadBlock(TbinaryReader& in, bool append, const QString& mou
 }
 
 bool TaudioTagList::LoadFromFile(const QString& fileName, bool append, const QString& mountPoint) {
+    FLoadDamage.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return false;  // a missing file is no error: the list stays
+    FLastFileSize = file.size();
+    // Read in place from a mapping where the file system allows it; decoded text is copied out.
     QByteArray bytes;
-    if (!ReadWhole(fileName, &bytes)) {
-        FLoadDamage.clear();
-        return false;  // a missing file is no error: the list stays as it is
-    }
-    FLastFileSize = bytes.size();
+    if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr)
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
+    else
+        bytes = file.readAll();
     TbinaryReader in(bytes);
     const bool ok = ReadBlock(in, append, mountPoint);
     if (!FLoadDamage.isEmpty()) {
@@ -132,10 +136,32 @@ bool TaudioTagList::LoadFromFile(const QString& fileName, bool append, const QSt
 
 bool TaudioTagList::SaveToFile(const QString& fileName) {
     if (fileName.isEmpty()) throw EvjError("No File Supplied");
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    // Written in pieces so that a large library needs no second copy of itself in memory.
+    constexpr qsizetype kPiece = 1 << 20;
     TbinaryWriter out;
-    AudioTagStream::WriteList(out, *this);
-    if (!WriteWhole(fileName, out.Bytes())) return false;
-    FLastFileSize = out.Bytes().size();
+    out.Reserve(kPiece + 64 * 1024);
+    AudioTagStream::WriteListHeader(out, *this);
+    qint64 total = 0;
+    auto flush = [&] {
+        if (file.write(out.Bytes()) != out.Bytes().size()) return false;
+        total += out.Bytes().size();
+        out.Bytes().resize(0);
+        return true;
+    };
+    for (const auto& tag : FItems) {
+        AudioTagStream::WriteTag(out, *tag);
+        if (out.Bytes().size() >= kPiece && !flush()) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    if (!flush() || !file.commit()) {
+        file.cancelWriting();
+        return false;
+    }
+    FLastFileSize = total;
     return true;
 }
 

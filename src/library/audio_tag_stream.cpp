@@ -64,15 +64,15 @@ void WriteInteger(TbinaryWriter& out, std::int32_t v) {
 // character, else UTF-16.
 void WriteString(TbinaryWriter& out, const QString& value) {
     if (IsAscii(value)) {
-        const QByteArray bytes = Fit(value, 1).toLatin1();
-        if (bytes.size() < 256) {
+        const QString text = Fit(value, 1);
+        if (text.size() < 256) {
             out.U8(vaString);
-            out.ShortString(bytes);
+            out.U8(static_cast<std::uint8_t>(text.size()));
         } else {
             out.U8(vaLString);
-            out.I32(static_cast<std::int32_t>(bytes.size()));
-            out.Raw(bytes);
+            out.I32(static_cast<std::int32_t>(text.size()));
         }
+        out.Ascii(text);
         return;
     }
     QByteArray utf8 = value.toUtf8();
@@ -95,12 +95,12 @@ void WriteString(TbinaryWriter& out, const QString& value) {
 
 void StringProperty(TbinaryWriter& out, const char* name, const QString& value) {
     if (value.isEmpty()) return;
-    out.ShortString(QByteArray(name));
+    out.ShortString(QByteArrayView(name));
     WriteString(out, value);
 }
 
 void IntegerProperty(TbinaryWriter& out, const char* name, std::int32_t value) {
-    out.ShortString(QByteArray(name));
+    out.ShortString(QByteArrayView(name));
     WriteInteger(out, value);
 }
 
@@ -174,7 +174,7 @@ bool ReadDate(TbinaryReader& in, double* value) {
 enum class Tkind { Integer, Text, Date, Lines };
 
 struct Tproperty {
-    const char* Name;
+    QByteArrayView Name;
     Tkind Kind;
     void (*SetInt)(TaudioTag&, std::int32_t);
     void (*SetText)(TaudioTag&, const QString&);
@@ -209,9 +209,9 @@ const Tproperty kProperties[] = {
 // Names as written match exactly; other letter cases are accepted too.
 const Tproperty* FindProperty(QByteArrayView name) {
     for (const auto& p : kProperties)
-        if (name == QByteArrayView(p.Name)) return &p;
+        if (name.size() == p.Name.size() && std::memcmp(name.data(), p.Name.data(), name.size()) == 0) return &p;
     for (const auto& p : kProperties)
-        if (name.compare(QByteArrayView(p.Name), Qt::CaseInsensitive) == 0) return &p;
+        if (name.compare(p.Name, Qt::CaseInsensitive) == 0) return &p;
     return nullptr;
 }
 
@@ -236,10 +236,17 @@ void TbinaryWriter::I32(std::int32_t v) {
     FBytes.append(b, 4);
 }
 
-void TbinaryWriter::ShortString(const QByteArray& bytes) {
-    const QByteArray cut = bytes.left(255);
-    U8(static_cast<std::uint8_t>(cut.size()));
-    FBytes.append(cut);
+void TbinaryWriter::ShortString(QByteArrayView bytes) {
+    const qsizetype n = std::min<qsizetype>(bytes.size(), 255);
+    U8(static_cast<std::uint8_t>(n));
+    FBytes.append(bytes.data(), n);
+}
+
+void TbinaryWriter::Ascii(const QString& text) {
+    const qsizetype at = FBytes.size();
+    FBytes.resize(at + text.size());
+    char* out = FBytes.data() + at;
+    for (const QChar c : text) *out++ = static_cast<char>(c.unicode());
 }
 
 void TbinaryWriter::CountedString(const QString& text) {
@@ -349,7 +356,7 @@ void WriteTag(TbinaryWriter& out, const TaudioTag& tag) {
     IntegerProperty(out, "Channels", static_cast<std::int32_t>(tag.Channels()));
     StringProperty(out, "TagType", tag.TagType());
     if (tag.ModDate() != 0) {
-        out.ShortString(QByteArray("ModDate"));
+        out.ShortString(QByteArrayView("ModDate"));
         out.U8(vaExtended);
         const auto bytes = DateTimeUtil::ToExtended(tag.ModDate());
         out.Raw(reinterpret_cast<const char*>(bytes.data()), 10);
@@ -388,13 +395,13 @@ bool ReadTag(TbinaryReader& in, TaudioTag& tag, QString* error) {
         switch (p->Kind) {
             case Tkind::Text: {
                 QString value;
-                if (!ReadString(in, &value)) return Fail(error, in, QStringLiteral("Bad text value of %1").arg(p->Name));
+                if (!ReadString(in, &value)) return Fail(error, in, QStringLiteral("Bad text value of %1").arg(QString::fromLatin1(p->Name)));
                 p->SetText(tag, value);
                 break;
             }
             case Tkind::Integer: {
                 std::int32_t value = 0;
-                if (!ReadInteger(in, &value)) return Fail(error, in, QStringLiteral("Bad number value of %1").arg(p->Name));
+                if (!ReadInteger(in, &value)) return Fail(error, in, QStringLiteral("Bad number value of %1").arg(QString::fromLatin1(p->Name)));
                 p->SetInt(tag, value);
                 break;
             }
@@ -429,13 +436,17 @@ bool ReadTag(TbinaryReader& in, TaudioTag& tag, QString* error) {
     return true;
 }
 
-void WriteList(TbinaryWriter& out, const TaudioTagList& list) {
+void WriteListHeader(TbinaryWriter& out, const TaudioTagList& list) {
     out.Raw(kListMagic, 4);
     out.CountedString(list.Title());
     out.U8(list.Active() ? 1 : 0);
     out.U8(list.PlayMode().ToByte());
     out.CountedString(list.Filename());
     out.I32(list.Count());
+}
+
+void WriteList(TbinaryWriter& out, const TaudioTagList& list) {
+    WriteListHeader(out, list);
     for (const auto& tag : list) WriteTag(out, *tag);
 }
 

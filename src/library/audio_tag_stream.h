@@ -24,7 +24,10 @@ public:
     void Raw(const QByteArray& bytes) { FBytes.append(bytes); }
     void Raw(const char* bytes, qsizetype n) { FBytes.append(bytes, n); }
     // One length byte, then the bytes (cut to 255).
-    void ShortString(const QByteArray& bytes);
+    void ShortString(QByteArrayView bytes);
+    // Text known to be ASCII, one byte a character, without a length.
+    void Ascii(const QString& text);
+    void Reserve(qsizetype n) { FBytes.reserve(n); }
     // i32 byte length, then the text in UTF-8, cut at a character boundary to 8192 bytes.
     void CountedString(const QString& text);
     const QByteArray& Bytes() const noexcept { return FBytes; }
@@ -79,6 +82,8 @@ bool ReadTag(TbinaryReader& in, TaudioTag& tag, QString* error = nullptr);
 
 // The "VATL" block of a list: title, active flag, play mode, playlist file, records.
 void WriteList(TbinaryWriter& out, const TaudioTagList& list);
+// The block up to the record count; the records follow.
+void WriteListHeader(TbinaryWriter& out, const TaudioTagList& list);
 
 // The "IXTL" block: the tracks' RecordIds.
 void WriteRecordNumbers(TbinaryWriter& out, const TaudioTagList& list);
