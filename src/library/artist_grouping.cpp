@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 TaudioTagArtist::TaudioTagArtist() {
     SetNoRandomOrder(true);
@@ -53,15 +54,20 @@ void TaudioTagArtistList::LinkAlbums(const TaudioTagAlbumList& albums) {
     BeginUpdate();
     if (FUseCompilations && !FindList(GroupNames::Compilations())) NewArtist(GroupNames::Compilations());
     if (FUseNoName && !FindList(GroupNames::NotTagged())) NewArtist(GroupNames::NotTagged());
+    // Each artist's album list takes its albums in one update, so it settles once.
+    QSet<TaudioTagArtist*> linked;
     for (int i = 0; i < albums.Count(); ++i) {
         const auto album = std::dynamic_pointer_cast<TaudioTagAlbum>(albums.Lists(i));
         if (!album) continue;
         auto* artist = dynamic_cast<TaudioTagArtist*>(FindList(album->AlbumArtist()).get());
         if (!artist) continue;
-        artist->Albums().BeginUpdate();
+        if (!linked.contains(artist)) {
+            linked.insert(artist);
+            artist->Albums().BeginUpdate();
+        }
         artist->Albums().AddList(album, -1);
-        artist->Albums().EndUpdate();
     }
+    for (TaudioTagArtist* artist : linked) artist->Albums().EndUpdate();
     EndUpdate();
 }
 

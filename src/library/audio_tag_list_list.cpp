@@ -18,7 +18,7 @@ TaudioTagListPtr TaudioTagListList::Lists(int index) const {
 }
 
 const std::vector<TaudioTagListPtr>* TaudioTagListList::SameTitle(const QString& title) const {
-    const auto it = FByKey.constFind(FoldTitle(title));
+    const auto it = FByKey.constFind(TtitleKey{title});
     return it == FByKey.cend() || it->empty() ? nullptr : &*it;
 }
 
@@ -81,7 +81,7 @@ void TaudioTagListList::Detach(Tmember& member) {
 
 void TaudioTagListList::MembersMoved() {
     FByKey.clear();
-    for (const Tmember& m : FMembers) FByKey[m.Key].push_back(m.List);
+    for (const Tmember& m : FMembers) FByKey[TtitleKey{m.List->Title()}].push_back(m.List);
     FIndexStale = true;
     FPositionsStale = true;
 }
@@ -104,7 +104,7 @@ int TaudioTagListList::AddList(const TaudioTagListPtr& list, int index) {
     const bool atEnd = at == Count();
     FMembers.insert(FMembers.begin() + at, std::move(member));
     if (atEnd) {
-        FByKey[FMembers[static_cast<std::size_t>(at)].Key].push_back(list);
+        FByKey[TtitleKey{list->Title()}].push_back(list);
         FPositions.insert(list.get(), at);
         FIndexStale = true;
     } else {
@@ -198,9 +198,11 @@ void TaudioTagListList::SetSortedNames(bool on) {
 }
 
 void TaudioTagListList::SortMembers() {
+    // A stable sort keeps members of one title in the order the title index has them.
     std::stable_sort(FMembers.begin(), FMembers.end(), [](const Tmember& a, const Tmember& b) { return a.Key < b.Key; });
     FMembersUnsorted = false;
-    MembersMoved();
+    FIndexStale = true;
+    FPositionsStale = true;
 }
 
 void TaudioTagListList::ListNames(TmyStringList& strings) const {

@@ -32,6 +32,8 @@ public:
     int Count() const noexcept { return static_cast<int>(FMembers.size()); }
     // Out of range: no list.
     TaudioTagListPtr Lists(int index) const;
+    // The member at an index known to be in range, without taking a reference to it.
+    TaudioTagList& ListAt(int index) const { return *FMembers[static_cast<std::size_t>(index)].List; }
     // The first member of that title, letter case ignored.
     TaudioTagListPtr FindList(const QString& title) const;
     int IndexOfList(const TaudioTagList* list) const;
@@ -109,11 +111,24 @@ protected:
 
 private:
     struct Tmember {
-        QString Key;  // case-folded title
+        QString Key;  // case-folded title, the sort key
         TaudioTagListPtr List;
         bool RoutesMode = false;
     };
     static QString FoldTitle(const QString& title) { return title.toCaseFolded(); }
+    // A title as a hash key that matches without regard to letter case, so a lookup needs no
+    // folded copy of the title.
+    struct TtitleKey {
+        QString Text;
+        friend bool operator==(const TtitleKey& a, const TtitleKey& b) noexcept {
+            return a.Text.compare(b.Text, Qt::CaseInsensitive) == 0;
+        }
+        friend size_t qHash(const TtitleKey& key, size_t seed = 0) noexcept {
+            size_t h = seed;
+            for (const QChar c : key.Text) h = h * 31 + QChar::toCaseFolded(c.unicode());
+            return h;
+        }
+    };
     void Attach(Tmember& member);
     void Detach(Tmember& member);
     // After members were inserted, removed or reordered: rebuild the title index, renumber.
@@ -124,7 +139,7 @@ private:
 
     std::vector<Tmember> FMembers;
     // Title key -> members of that title in index order.
-    QHash<QString, std::vector<TaudioTagListPtr>> FByKey;
+    QHash<TtitleKey, std::vector<TaudioTagListPtr>> FByKey;
     QSet<TaudioTagList*> FTouched;
     mutable QHash<QString, TaudioTagPtr> FTrackIndex;
     mutable QHash<const TaudioTagList*, int> FPositions;

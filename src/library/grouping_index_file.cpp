@@ -41,8 +41,15 @@ public:
     void Records(const TaudioTagList& list) {
         Magic(kRecordsMagic);
         I32(list.Count());
-        for (const TaudioTagPtr& tag : list) I32(tag->RecordId());
+        const qsizetype at = FBytes.size();
+        FBytes.resize(at + 4 * static_cast<qsizetype>(list.Count()));
+        char* out = FBytes.data() + at;
+        for (const TaudioTagPtr& tag : list) {
+            qToLittleEndian(tag->RecordId(), out);
+            out += 4;
+        }
     }
+    void Reserve(qsizetype bytes) { FBytes.reserve(bytes); }
     QByteArray& Bytes() noexcept { return FBytes; }
 
 private:
@@ -53,11 +60,11 @@ void WriteAlbums(Twriter& w, const TaudioTagAlbumList& albums) {
     w.Magic(kAlbumMagic);
     w.I32(albums.Count());
     for (int i = 0; i < albums.Count(); ++i) {
-        const TaudioTagListPtr list = albums.Lists(i);
-        const auto* album = dynamic_cast<const TaudioTagAlbum*>(list.get());
-        w.String(list->Title());
+        const TaudioTagList& list = albums.ListAt(i);
+        const auto* album = dynamic_cast<const TaudioTagAlbum*>(&list);
+        w.String(list.Title());
         w.String(album ? album->AlbumArtist() : QString());
-        w.Records(*list);
+        w.Records(list);
     }
 }
 
@@ -65,9 +72,9 @@ void WriteArtists(Twriter& w, const TaudioTagArtistList& artists) {
     w.Magic(kArtistMagic);
     w.I32(artists.Count());
     for (int i = 0; i < artists.Count(); ++i) {
-        const TaudioTagListPtr list = artists.Lists(i);
-        w.String(list->Title());
-        w.Records(*list);
+        const TaudioTagList& list = artists.ListAt(i);
+        w.String(list.Title());
+        w.Records(list);
     }
 }
 
@@ -203,7 +210,9 @@ TloadResult Parse(const QString& fileName, const char* magic, const TaudioTagLis
 }
 
 void AddRecords(TaudioTagList& list, const std::vector<qint32>& records, const TaudioTagList& master) {
-    for (const qint32 r : records) list.Add(master.Items(r));
+    // Record numbers were checked against the master list before anything was applied.
+    const auto& tracks = master.ItemVector();
+    for (const qint32 r : records) list.Add(tracks[static_cast<std::size_t>(r)]);
 }
 
 void ApplyAlbums(const Tindex& index, TaudioTagAlbumList& albums, const TaudioTagList& master) {
@@ -274,12 +283,14 @@ void DescribeIndex(const Tindex& index, const QString& indent, QStringList* line
 
 QByteArray EncodeAlbums(const TaudioTagAlbumList& albums) {
     Twriter w;
+    w.Reserve(16 + 4 * static_cast<qsizetype>(albums.TrackCount()) + 64 * albums.Count());
     WriteAlbums(w, albums);
     return w.Bytes();
 }
 
 QByteArray EncodeArtists(const TaudioTagArtistList& artists) {
     Twriter w;
+    w.Reserve(16 + 4 * static_cast<qsizetype>(artists.TrackCount()) + 48 * artists.Count());
     WriteArtists(w, artists);
     return w.Bytes();
 }
@@ -288,11 +299,12 @@ QByteArray EncodeCategories(const TaudioTagCategoryList& groups, const char* mag
     Twriter w;
     w.Magic(magic);
     w.I32(groups.Count());
+    w.Reserve(16 + 12 * static_cast<qsizetype>(groups.TrackCount()));
     for (int i = 0; i < groups.Count(); ++i) {
-        const TaudioTagListPtr list = groups.Lists(i);
-        w.String(list->Title());
-        w.Records(*list);
-        if (const auto* group = dynamic_cast<const TaudioTagCategory*>(list.get())) {
+        const TaudioTagList& list = groups.ListAt(i);
+        w.String(list.Title());
+        w.Records(list);
+        if (const auto* group = dynamic_cast<const TaudioTagCategory*>(&list)) {
             WriteArtists(w, group->Artists());
             WriteAlbums(w, group->Albums());
         } else {
