@@ -9,8 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -51,10 +52,12 @@ GstElement* PipelineOf(TmyFilterGraph& graph) {
     return graph.Filters().Count() > 0 ? graph.Filters().Item(0).Filter.Get() : nullptr;
 }
 
-// Waits until the pipeline really plays (sinks running), not just asked to.
+// Waits until the pipeline really plays (sinks running), not just asked to, then lets the UI
+// thread handle what the graph posted meanwhile, as the running application's loop does.
 void WaitPlaying(TmyFilterGraph& graph) {
     GstState state = GST_STATE_NULL;
     gst_element_get_state(PipelineOf(graph), &state, nullptr, 5 * GST_SECOND);
+    QCoreApplication::processEvents();
 }
 
 void BM_OpenAndPlayToPlaying(benchmark::State& state) {
@@ -100,6 +103,14 @@ double CpuSeconds() {
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+int ThreadCount() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
+    return -1;
+}
+
 // Share of one core the process uses while a file plays for five seconds in real time.
 void BM_PlayingCpu(benchmark::State& state) {
     const QString file = state.range(0) == 0 ? Mp3320() : Ogg();
@@ -120,6 +131,7 @@ void BM_PlayingCpu(benchmark::State& state) {
         graph.Stop();
     }
     state.counters["cpu_percent"] = percent;
+    state.counters["threads"] = ThreadCount();
     state.SetLabel(state.range(0) == 0 ? "mp3 320k" : "ogg vorbis");
 }
 BENCHMARK(BM_PlayingCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -129,8 +141,7 @@ BENCHMARK(BM_PlayingCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillis
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("VJ_AUDIO_SINK")) qputenv("VJ_AUDIO_SINK", "fakesink");
     if (qEnvironmentVariableIsEmpty("VJ_VIDEO_SINK")) qputenv("VJ_VIDEO_SINK", "fakevideosink");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     gst_init(nullptr, nullptr);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
