@@ -20,6 +20,8 @@ const ToolCommand kCommands[] = {
      VelmoraTool::MakeDemo},
     {"scan", "scan [--data DIR] [--video] [--keep-missing] FOLDER...  scan folders into the data folder's library",
      VelmoraTool::Scan},
+    {"dump", "dump FILE  print a library data file (track list, list of lists, index, statistics) as JSON",
+     VelmoraTool::Dump},
 };
 
 int Usage(FILE* out) {

@@ -11,5 +11,8 @@ int MakeDemo(const QStringList& args);
 // scan [--data DIR] [--video] [--keep-missing] FOLDER...: scans as the jukebox does and writes
 // the library file of the data folder.
 int Scan(const QStringList& args);
+// dump FILE: a library data file as JSON on standard output; a damaged file prints what was
+// read, the error on standard error, and exits 1.
+int Dump(const QStringList& args);
 
 }  // namespace VelmoraTool
