@@ -112,6 +112,27 @@ void BM_RescanUnchanged(benchmark::State& state) {
 }
 BENCHMARK(BM_RescanUnchanged)->Unit(benchmark::kMillisecond);
 
+// The same with folder caches ("velmora.ubf" in every folder): unchanged folders are answered by
+// their cache, whose records then go through the library index.
+void BM_RescanUnchangedWithCaches(benchmark::State& state) {
+    const QString root = Corpus();
+    TtaggerLoader& loader = Loader();
+    TaudioTagList library;
+    library.SetOwnsObjects(true);
+    library.SetSaveDataFiles(true);
+    TmediaScanner(library, &loader).ScanFolders({root}, false, nullptr);
+    const auto index = IndexOf(library);
+    for (auto _ : state) {
+        TaudioTagList found;
+        found.SetSaveDataFiles(true);
+        TmediaScanner scanner(found, &loader);
+        scanner.ScanFolders({root}, false, index.get());
+        if (found.Count() != 0 || scanner.Counts().FromCache != kTracks) state.SkipWithError("a folder cache was not used");
+    }
+    state.SetItemsProcessed(state.iterations() * kTracks);
+}
+BENCHMARK(BM_RescanUnchangedWithCaches)->Unit(benchmark::kMillisecond);
+
 void BM_RescanTouched100(benchmark::State& state) {
     const QString root = Corpus();
     TtaggerLoader& loader = Loader();
