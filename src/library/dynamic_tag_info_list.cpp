@@ -135,25 +135,44 @@ bool TdynamicTagInfoList::LoadFromFile(const QString& fileName) {
     FFileName = fileName;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const QString text = TextCodec::Decode(file.readAll());
-    file.close();
+    // Mapped rather than read: a large file then costs no copy of its own.
+    QByteArray read;
+    QByteArray bytes;
+    if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), file.size());
+    } else {
+        read = file.readAll();
+        bytes = read;
+    }
+    const bool utf8 = TextCodec::IsValidUtf8(bytes);
 
+    // The records of one load share one block (each pointer keeps the block alive), which saves
+    // an allocation per record.
+    const auto lines = static_cast<std::size_t>(std::count(bytes.cbegin(), bytes.cend(), '\n')) + 1;
+    auto block = std::make_shared<std::vector<TdynamicTagInfo>>(lines);
     std::vector<Tentry> entries;
-    entries.reserve(static_cast<std::size_t>(text.count(QLatin1Char('\n')) + 1));
+    entries.reserve(lines);
     QString name;
     TdynamicTagInfo parsed;
-    const QStringView all(text);
-    qsizetype pos = 0;
+    const QByteArrayView all(bytes);
+    qsizetype pos = all.startsWith("\xEF\xBB\xBF") ? 3 : 0;  // a byte-order mark
     while (pos < all.size()) {
-        qsizetype end = all.indexOf(QLatin1Char('\n'), pos);
+        qsizetype end = all.indexOf('\n', pos);
         if (end < 0) end = all.size();
-        const QStringView line = all.sliced(pos, end - pos);
+        const QByteArrayView line = all.sliced(pos, end - pos);
         pos = end + 1;
-        if (StatisticsLines::Parse(line, &name, &parsed) == StatisticsLines::TlineResult::Ignored) continue;
-        entries.push_back(Tentry{name, std::make_shared<TdynamicTagInfo>(parsed)});
+        if (StatisticsLines::ParseBytes(line, utf8, &name, &parsed) == StatisticsLines::TlineResult::Ignored) continue;
+        TdynamicTagInfo& record = (*block)[entries.size()];
+        record = parsed;
+        entries.push_back(Tentry{name, TdynamicTagInfoPtr(block, &record)});
     }
-    // A file named twice keeps its last line.
-    std::stable_sort(entries.begin(), entries.end(), [](const Tentry& a, const Tentry& b) { return a.Name < b.Name; });
+    bytes.clear();  // before the mapping goes with the file
+    file.close();
+
+    // The file is written in order; sort only what is not. A file named twice keeps its last line.
+    const auto byName = [](const Tentry& a, const Tentry& b) { return a.Name < b.Name; };
+    if (!std::is_sorted(entries.begin(), entries.end(), byName)) std::stable_sort(entries.begin(), entries.end(), byName);
+    FItems.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i + 1 < entries.size() && entries[i + 1].Name == entries[i].Name) continue;
         FItems.push_back(std::move(entries[i]));
@@ -165,7 +184,9 @@ bool TdynamicTagInfoList::LoadFromFile(const QString& fileName) {
 
 void TdynamicTagInfoList::SaveToFile(const QString& fileName) const {
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(FItems.size()) * 140);
+    qsizetype size = 0;
+    for (const Tentry& e : FItems) size += e.Name.size() + 80;
+    bytes.reserve(size);
     for (const Tentry& e : FItems) StatisticsLines::AppendUtf8(bytes, e.Name, *e.Info);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())

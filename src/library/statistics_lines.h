@@ -5,6 +5,8 @@
 
 #include "common/date_time.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -24,6 +26,10 @@ enum class TlineResult {
 // an integer keeps the field's default; the rating is held to -1..5. On Defaults, info is reset
 // to a fresh record's values (DateAdded 0).
 TlineResult Parse(QStringView line, QString* fileName, TdynamicTagInfo* info);
+
+// The same on the bytes of a file's line: the file name is decoded as UTF-8, or as Windows-1252
+// when the file is not UTF-8 (see TextCodec). The fields are plain ASCII either way.
+TlineResult ParseBytes(QByteArrayView line, bool utf8, QString* fileName, TdynamicTagInfo* info);
 
 // The line for a record, without line end.
 QString Format(const QString& fileName, const TdynamicTagInfo& info);
