@@ -139,6 +139,11 @@ void TtaggerLoader::LoadLibrary(const QString& fileName) {
     };
     entry->FLibrary = TdynamicLibrary(fileName);
     if (!entry->FLibrary.IsLoaded()) return skip(entry->FLibrary.ErrorString());
+    // A second name for a library already loaded (a link) would initialise and finalise the
+    // same reader twice.
+    for (const auto& loaded : FReaders)
+        if (loaded->FLibrary.Handle() == entry->FLibrary.Handle())
+            return skip(QStringLiteral("the same library as %1").arg(loaded->FLibrary.FileName()));
     auto getTagger = entry->FLibrary.Function<VjGetTaggerFunction>(VJ_TAG_READER_EXPORT_NAME);
     if (!getTagger) return skip(QStringLiteral("no " VJ_TAG_READER_EXPORT_NAME " export"));
     const VjTagReader* record = getTagger();

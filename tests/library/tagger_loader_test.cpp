@@ -27,6 +27,7 @@ protected:
         for (const char* v : {"alpha", "beta", "refuse", "oldabi", "noext", "noexport"})
             ASSERT_TRUE(QFile::copy(FakeReader(v), dir.filePath(QStringLiteral("TAG_%1.so").arg(v))));
         vjtest::WriteFile(dir.filePath("TAG_garbage.so"), "not a shared library");
+        ASSERT_TRUE(QFile::link(dir.filePath("TAG_beta.so"), dir.filePath("TAG_zlink.so")));
         // A library without the export: any plug-in that is not a tag reader.
         ASSERT_TRUE(QFile::copy(FakeReader("alpha"), dir.filePath("ctrl_other.so")));
         vjtest::WriteFile(dir.filePath("song.mp3"), "x");
@@ -46,13 +47,14 @@ protected:
 TEST_F(TaggerLoaderTest, LoadsGoodReadersSortedAndReportsTheOthers) {
     loader.SetPluginFolder(dir.path());
     EXPECT_EQ(Descriptions(), QStringList({"Alpha Reader", "Beta Reader", "Empty Reader"}));
-    // refuses to initialise, other version, no export, not a library
-    EXPECT_EQ(loader.LoadErrors().size(), 4);
+    // refuses to initialise, other version, no export, not a library, a second name of a reader
+    EXPECT_EQ(loader.LoadErrors().size(), 5);
     const QString errors = loader.LoadErrors().join('\n');
     EXPECT_TRUE(errors.contains("TAG_refuse.so")) << errors.toStdString();
     EXPECT_TRUE(errors.contains("TAG_oldabi.so"));
     EXPECT_TRUE(errors.contains("TAG_garbage.so"));
     EXPECT_TRUE(errors.contains("TAG_noexport.so"));
+    EXPECT_TRUE(errors.contains("TAG_zlink.so"));
     EXPECT_EQ(loader.Readers(0).VersionMajor(), 2);
     EXPECT_EQ(loader.Readers(0).VersionMinor(), 3);
 }
