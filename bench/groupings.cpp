@@ -124,6 +124,31 @@ void BM_BuildAllGroupings(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAllGroupings)->Unit(benchmark::kMillisecond);
 
+// One grouping at a time, to see where the time of the whole goes: 0 albums, 1 artists,
+// 2 titles, 3 genres with their artists and albums, 4 years likewise.
+void BM_BuildOneGrouping(benchmark::State& state) {
+    const TaudioTagList& library = Library();
+    Tgroupings g;
+    TaudioTagListList* lists[] = {&g.Albums, &g.Artists, &g.Titles, &g.Genres, &g.Years};
+    TaudioTagListList& one = *lists[state.range(0)];
+    for (auto _ : state) {
+        one.BeginUpdate();
+        one.Clear();
+        for (const auto& tag : library) {
+            switch (state.range(0)) {
+                case 0: g.Albums.AddTrack(tag); break;
+                case 1: g.Artists.AddTrack(tag); break;
+                case 2: g.Titles.AddTrack(tag); break;
+                case 3: g.Genres.AddTrack(tag); break;
+                default: g.Years.AddTrack(tag); break;
+            }
+        }
+        one.EndUpdate();
+        benchmark::DoNotOptimize(one.Count());
+    }
+}
+BENCHMARK(BM_BuildOneGrouping)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
 void BM_WriteAllIndexFiles(benchmark::State& state) {
     Tgroupings groupings;
     groupings.Build(Library());

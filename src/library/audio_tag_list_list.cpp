@@ -103,9 +103,12 @@ int TaudioTagListList::AddList(const TaudioTagListPtr& list, int index) {
     Attach(member);
     const bool atEnd = at == Count();
     FMembers.insert(FMembers.begin() + at, std::move(member));
-    if (atEnd) {
+    if (atEnd || index < 0) {
+        // At the end, or at its sorted place (after every member of the same title): the title
+        // index keeps its order by appending.
         FByKey[TtitleKey{list->Title()}].push_back(list);
-        FPositions.insert(list.get(), at);
+        if (atEnd) FPositions.insert(list.get(), at);
+        else FPositionsStale = true;
         FIndexStale = true;
     } else {
         MembersMoved();

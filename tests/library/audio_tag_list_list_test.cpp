@@ -52,6 +52,22 @@ TEST(TaudioTagListList, KeepsMembersInTitleOrderAndFindsThemWithoutLetterCase) {
     EXPECT_EQ(Titles(lists), (QStringList{"Aardvark", "Able", "Alpha", "Bravo", "charlie"}));
 }
 
+TEST(TaudioTagListList, FindListGivesTheFirstOfATitleInIndexOrder) {
+    TaudioTagListList lists;
+    auto first = MakeList(QStringLiteral("Same"));
+    auto second = MakeList(QStringLiteral("SAME"));
+    lists.AddList(MakeList(QStringLiteral("Zulu")));
+    lists.AddList(first);
+    lists.AddList(second);  // sorted in after the member of the same title
+    EXPECT_EQ(lists.FindList(QStringLiteral("same")), first);
+    auto front = MakeList(QStringLiteral("same"));
+    lists.AddList(front, 0);
+    EXPECT_EQ(lists.FindList(QStringLiteral("Same")), front);
+    lists.RemoveList(front.get());
+    lists.MoveList(2, 0);  // "SAME" now leads
+    EXPECT_EQ(lists.FindList(QStringLiteral("Same")), second);
+}
+
 TEST(TaudioTagListList, MovesClampTheTarget) {
     struct MoveCase { int from, to; QStringList want; };
     const MoveCase cases[] = {
