@@ -211,7 +211,11 @@ bool TtaggerLoader::SavePluginSettings() {
     try {
         TiniFile ini(file);
         for (const auto& entry : FReaders) ini.WriteBool(entry->FDescription, QStringLiteral("Enabled"), entry->FEnabled);
-        if (ini.Modified() || !QFileInfo::exists(file)) ini.UpdateFile();
+        // Without a file every reader is enabled; a folder we may not write to (an installed
+        // one) then needs no file at all.
+        const bool allDefault = !QFileInfo::exists(file) &&
+                                std::all_of(FReaders.begin(), FReaders.end(), [](const auto& e) { return e->FEnabled; });
+        if (ini.Modified() && !allDefault) ini.UpdateFile();
     } catch (const std::exception& e) {
         qWarning() << "Tag reader settings not saved:" << e.what();
         saved = false;
