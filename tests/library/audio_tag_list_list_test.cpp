@@ -64,7 +64,7 @@ TEST(TaudioTagListList, FindListGivesTheFirstOfATitleInIndexOrder) {
     lists.AddList(front, 0);
     EXPECT_EQ(lists.FindList(QStringLiteral("Same")), front);
     lists.RemoveList(front.get());
-    lists.MoveList(2, 0);  // "SAME" now leads
+    lists.MoveList(1, 0);  // "SAME" now leads
     EXPECT_EQ(lists.FindList(QStringLiteral("Same")), second);
 }
 
