@@ -3,11 +3,13 @@
 #include "common/errors.h"
 #include "common/ini_file.h"
 #include "common/my_string_list.h"
+#include "common/paths.h"
 #include "common/text_codec.h"
 #include "library/audio_tag.h"
 #include "library/audio_tag_list.h"
 #include "library/audio_tag_list_list.h"
 #include "library/dynamic_random_rules.h"
+#include "library/popularity_tag_list.h"
 #include "library/random_pointer_list.h"
 #include "library/statistics_lines.h"
 
@@ -191,6 +193,11 @@ void TdynamicTagInfoList::SaveToFile(const QString& fileName) const {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EvjError(QStringLiteral("Cannot write the play statistics \"%1\": %2").arg(fileName, file.errorString()));
+    if (Popularity) {
+        const QString popularityFile = Paths::ExtractFilePath(fileName) + QStringLiteral("poplist.dat");
+        if (!Popularity->SaveToFile(popularityFile))
+            throw EvjError(QStringLiteral("Cannot write the popularity list \"%1\"").arg(popularityFile));
+    }
 }
 
 const TdynamicTagInfo* TdynamicTagInfoList::StatisticsOf(const TaudioTag& tag) const {

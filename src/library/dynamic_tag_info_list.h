@@ -27,6 +27,7 @@ class TaudioTagListList;
 class TdynamicRandomRules;
 class TiniFile;
 class TmyStringList;
+class TpopularityTagList;
 class TrandomPointerList;
 
 using TdynamicTagInfoPtr = std::shared_ptr<TdynamicTagInfo>;
@@ -71,9 +72,12 @@ public:
     // Replaces the records with those of the file; a missing file leaves the list empty and
     // returns false. Records of the attached library are linked.
     bool LoadFromFile(const QString& fileName);
-    // Writes every record atomically; throws EvjError naming the file when it cannot, and the
-    // old file stays.
+    // Writes every record atomically, then the attached popularity list as "poplist.dat" in the
+    // same folder, so the requests of a night are kept with the plays. Throws EvjError naming
+    // the file that could not be written; that file stays as it was.
     void SaveToFile(const QString& fileName) const;
+    // The popularity list saved along with the statistics; not owned.
+    TpopularityTagList* Popularity = nullptr;
     const QString& FileName() const noexcept { return FFileName; }
 
     // Appends the candidates to target drawn by the weights: each rated track (0..5) whose

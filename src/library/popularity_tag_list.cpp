@@ -62,18 +62,16 @@ void TpopularityTagList::FillList(TaudioTagList& list) const {
     list.EndUpdate();
 }
 
-bool TpopularityTagList::LoadFromFile(const QString& fileName, const TtrackListFileLoader& load) {
+bool TpopularityTagList::LoadFromFile(const QString& fileName) {
     TaudioTagList read;
     read.SetOwnsObjects(true);
-    const bool ok = load && load(read, fileName);
-    if (ok) TakeRecords(read);
-    else FItems.clear();
+    const bool ok = read.LoadFromFile(fileName);
+    TakeRecords(read);  // a damaged file still gives what was read before the damage
     return ok;
 }
 
-void TpopularityTagList::SaveToFile(const QString& fileName, const TtrackListFileSaver& save) const {
-    if (!save) return;
+bool TpopularityTagList::SaveToFile(const QString& fileName) const {
     TaudioTagList list;
     FillList(list);
-    save(list, fileName);
+    return list.SaveToFile(fileName);
 }

@@ -15,10 +15,6 @@
 class TaudioTag;
 class TaudioTagList;
 
-// Track-list files are read and written by the data-file code; the owner hands its functions in.
-using TtrackListFileLoader = std::function<bool(TaudioTagList& list, const QString& fileName)>;
-using TtrackListFileSaver = std::function<void(const TaudioTagList& list, const QString& fileName)>;
-
 class TpopularityTagList : public TObject {
 public:
     int Count() const noexcept { return static_cast<int>(FItems.size()); }
@@ -38,10 +34,11 @@ public:
     void TakeRecords(const TaudioTagList& list);
     // Every record, in file-name order, into list (shared, not copied).
     void FillList(TaudioTagList& list) const;
-    // Through the data-file code: false when the file could not be read (the list is then
-    // empty); saving throws as the saver does.
-    bool LoadFromFile(const QString& fileName, const TtrackListFileLoader& load);
-    void SaveToFile(const QString& fileName, const TtrackListFileSaver& save) const;
+    // A track-list file ("poplist.dat"). Loading replaces the records with what the file holds
+    // (false when it is missing or not a track list); saving replaces the file as a whole and
+    // returns false when that failed, the old file staying.
+    bool LoadFromFile(const QString& fileName);
+    bool SaveToFile(const QString& fileName) const;
 
     std::function<TDateTime()> Clock;
 

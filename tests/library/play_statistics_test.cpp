@@ -150,7 +150,29 @@ TEST(DynamicTagInfoList, FileRoundTripKeepsEveryRecordAndTheLastLineOfAFile) {
     EXPECT_EQ(missing.Count(), 0);
 }
 
-TEST(DynamicTagInfoList, FailedSaveThrowsAndKeepsTheOldFile) {
+TEST(DynamicTagInfoList, ReadsFileNamesInUtf8OrWindows1252) {
+    struct Case {
+        QByteArray bytes;
+        QString want;
+    };
+    const Case cases[] = {
+        {"/m/caf\xC3\xA9.mp3|20261201103000|1|0|18991230000000|0|18991230000000\n", QStringLiteral("/m/café.mp3")},
+        {"\xEF\xBB\xBF/m/caf\xC3\xA9.mp3|20261201103000|1|0|18991230000000|0|18991230000000\n", QStringLiteral("/m/café.mp3")},
+        {"/m/caf\xE9 \x80.mp3|20261201103000|1|0|18991230000000|0|18991230000000\r\n", QStringLiteral("/m/café €.mp3")},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dyninfo.dat"));
+        vjtest::WriteFile(path, c.bytes);
+        TdynamicTagInfoList stats;
+        ASSERT_TRUE(stats.LoadFromFile(path));
+        ASSERT_EQ(stats.Count(), 1);
+        EXPECT_EQ(stats.Names(0), c.want);
+        EXPECT_EQ(stats.Items(0)->Rating(), 1);
+    }
+}
+
+TEST(DynamicTagInfoList, FailedSaveIsReported) {
     QTemporaryDir dir;
     TdynamicTagInfoList stats;
     stats.StatisticsFor(QStringLiteral("/m/a.mp3"));

@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/my_string_list.h"
 #include "library/dynamic_tag_info.h"
+#include "library/dynamic_tag_info_list.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -50,26 +51,29 @@ TEST(TpopularityTagList, CountsRequestsOnACopyPerFile) {
     EXPECT_EQ(a->Data(), 0u);  // the library record is left alone
 }
 
-TEST(TpopularityTagList, SavesAndLoadsThroughTheTrackListFileCode) {
+TEST(TpopularityTagList, IsSavedWithTheStatisticsAndLoadsBack) {
+    QTemporaryDir dir;
     TpopularityTagList pop;
     pop.TrackRequested(*Track(QStringLiteral("/m/x.mp3")));
     pop.TrackRequested(*Track(QStringLiteral("/m/x.mp3")));
-    TaudioTagList written;
-    pop.SaveToFile(QStringLiteral("poplist.dat"), [&](const TaudioTagList& list, const QString& name) {
-        EXPECT_EQ(name, QStringLiteral("poplist.dat"));
-        for (const auto& tag : list) written.Add(tag->Clone());
-    });
-    ASSERT_EQ(written.Count(), 1);
+    pop.TrackRequested(*Track(QStringLiteral("/m/a.mp3")));
+    TdynamicTagInfoList stats;
+    stats.TrackQueued(QStringLiteral("/m/x.mp3"));
+    stats.Popularity = &pop;
+    stats.SaveToFile(dir.filePath(QStringLiteral("dyninfo.dat")));
 
     TpopularityTagList back;
-    EXPECT_TRUE(back.LoadFromFile(QStringLiteral("poplist.dat"), [&](TaudioTagList& list, const QString&) {
-        for (const auto& tag : written) list.Add(tag);
-        return true;
-    }));
-    ASSERT_EQ(back.Count(), 1);
-    EXPECT_EQ(back.Items(0)->Data(), 2u);
-    EXPECT_FALSE(back.LoadFromFile(QStringLiteral("gone.dat"), [](TaudioTagList&, const QString&) { return false; }));
+    ASSERT_TRUE(back.LoadFromFile(dir.filePath(QStringLiteral("poplist.dat"))));
+    ASSERT_EQ(back.Count(), 2);
+    EXPECT_EQ(back.Items(1)->Filename(), QStringLiteral("/m/x.mp3"));
+    EXPECT_EQ(back.Items(1)->Data(), 2u);
+    EXPECT_FALSE(back.LoadFromFile(dir.filePath(QStringLiteral("gone.dat"))));
     EXPECT_EQ(back.Count(), 0);
+
+    // A popularity list that cannot be written is reported, not passed over.
+    QFile::remove(dir.filePath(QStringLiteral("poplist.dat")));
+    QDir(dir.path()).mkdir(QStringLiteral("poplist.dat"));  // a folder where the file should go
+    EXPECT_THROW(stats.SaveToFile(dir.filePath(QStringLiteral("dyninfo.dat"))), EvjError);
 }
 
 TEST(TaudioTagHistoryList, StampsStartTimesAndWritesLines) {
