@@ -5,6 +5,8 @@
 #include "common/date_time.h"
 #include "common/tobject.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <memory>
 
@@ -15,6 +17,8 @@ public:
     int Rating() const noexcept { return FRating; }
     // -1 means not rated; every assignment is held to -1..5.
     void SetRating(int value) noexcept { FRating = std::clamp(value, -1, 5); }
+    // "Not Rated", or the rating's number.
+    QString RatingText() const { return FRating < 0 ? QStringLiteral("Not Rated") : QString::number(FRating); }
 
     int TimesPlayed = 0;
     TDateTime LastPlayed = 0;

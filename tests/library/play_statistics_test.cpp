@@ -87,6 +87,7 @@ TEST(StatisticsLines, ParsesWhatTheFileHolds) {
         if (c.result == R::Ignored) continue;
         EXPECT_EQ(file, QString::fromUtf8(c.file));
         EXPECT_EQ(info.Rating(), c.rating);
+        EXPECT_EQ(info.RatingText(), c.rating < 0 ? QStringLiteral("Not Rated") : QString::number(c.rating));
         EXPECT_EQ(info.TimesPlayed, c.played);
         EXPECT_EQ(info.TimesQueued, c.queued);
         EXPECT_EQ(info.DateAdded != 0, c.addedSet);
