@@ -15,7 +15,6 @@
 
 struct TaudioTag::Textras {
     QString Caption;
-    QString PlaylistName;
     std::unique_ptr<TXMLerStringList> ExtraFields;
     std::unique_ptr<TmyCustomXMLer> XMLer;
 };
@@ -127,15 +126,6 @@ const QString& TaudioTag::Caption() const noexcept { return FExtras ? FExtras->C
 void TaudioTag::SetCaption(const QString& value) {
     if (value.isEmpty() && !FExtras) return;
     Extras().Caption = value;
-}
-
-const QString& TaudioTag::PlaylistName() const noexcept {
-    return FExtras ? FExtras->PlaylistName : EmptyString();
-}
-
-void TaudioTag::SetPlaylistName(const QString& value) {
-    if (value.isEmpty() && !FExtras) return;
-    Extras().PlaylistName = value;
 }
 
 QString TaudioTag::ChannelMode() const {

@@ -105,8 +105,9 @@ public:
     void SetDisplayTrackNo(std::int32_t value) noexcept { FDisplayTrackNo = value; }
     std::int32_t RecordId() const noexcept { return FRecordId; }
     void SetRecordId(std::int32_t value) noexcept { FRecordId = value; }
-    const QString& PlaylistName() const noexcept;
-    void SetPlaylistName(const QString& value);
+    // Stamped on every track of a grouping, so it lives in the record itself.
+    const QString& PlaylistName() const noexcept { return FPlaylistName; }
+    void SetPlaylistName(const QString& value) { FPlaylistName = value; }
     const std::shared_ptr<TdynamicTagInfo>& Statistics() const noexcept { return FStatistics; }
     void SetStatistics(std::shared_ptr<TdynamicTagInfo> value) noexcept { FStatistics = std::move(value); }
     const QString& ArtistKey() const noexcept { return FArtistKey; }
@@ -170,6 +171,7 @@ private:
     QString FDate;
     QString FGenreString;
     QString FTagType;
+    QString FPlaylistName;
     std::shared_ptr<TdynamicTagInfo> FStatistics;
     std::unique_ptr<Textras> FExtras;  // rarely set fields live apart to keep the record small
     TDateTime FModDate = 0;
