@@ -81,6 +81,12 @@ TEST(VelmoraToolDump, PrintsEveryFileKindAsJson) {
     ASSERT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Json[QStringLiteral("RecordIds")].toArray(), (QJsonArray{7, 8}));
 
+    vjtest::WriteFile(dir.filePath(QStringLiteral("albums.idx")), QByteArray("IXAL\0\0\0\0", 8));
+    run = Dump(dir.filePath(QStringLiteral("albums.idx")));
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Json[QStringLiteral("kind")].toString(), QStringLiteral("IXAL"));
+    EXPECT_EQ(run.Json[QStringLiteral("groups")].toArray().size(), 1);  // "8 bytes: no groups"
+
     vjtest::WriteFile(dir.filePath(QStringLiteral("dyninfo.dat")),
                       "/m/a|b.mp3|20240101120000|4|3|20240102130000|1|20240103140000\n");
     run = Dump(dir.filePath(QStringLiteral("dyninfo.dat")));
