@@ -65,22 +65,26 @@ struct LastRead {
     std::vector<std::pair<std::string, std::string>> Extra;
 };
 
-LastRead g_last;
-
 // TagLib reports damaged files on stderr; the host decides what a damaged file means.
 class SilentListener : public TagLib::DebugListener {
 public:
     void printMessage(const TagLib::String&) override {}
 };
-SilentListener g_silent;
 
-const char* GetArtist(intptr_t) { return g_last.Artist.c_str(); }
-const char* GetTitle(intptr_t) { return g_last.Title.c_str(); }
-const char* GetAlbum(intptr_t) { return g_last.Album.c_str(); }
-const char* GetComment(intptr_t) { return g_last.Comment.c_str(); }
-const char* GetDate(intptr_t) { return g_last.Date.c_str(); }
-const char* GetGenre(intptr_t) { return g_last.Genre.c_str(); }
-const char* GetTagType() { return g_last.TagType.c_str(); }
+// Made when the reader is handed out, freed by Finalise. No object with a destructor lives at
+// namespace level: a host may finalise the reader from its own exit handlers, after those of
+// this library have run.
+LastRead* g_last = nullptr;
+SilentListener* g_silent = nullptr;
+
+const char* Text(std::string LastRead::*field) { return g_last ? (g_last->*field).c_str() : ""; }
+const char* GetArtist(intptr_t) { return Text(&LastRead::Artist); }
+const char* GetTitle(intptr_t) { return Text(&LastRead::Title); }
+const char* GetAlbum(intptr_t) { return Text(&LastRead::Album); }
+const char* GetComment(intptr_t) { return Text(&LastRead::Comment); }
+const char* GetDate(intptr_t) { return Text(&LastRead::Date); }
+const char* GetGenre(intptr_t) { return Text(&LastRead::Genre); }
+const char* GetTagType() { return Text(&LastRead::TagType); }
 
 // Copies text into a buffer of `size` bytes, cut before a UTF-8 character that does not fit.
 void CopyText(const std::string& text, char* buffer, std::size_t size) {
@@ -93,16 +97,16 @@ void CopyText(const std::string& text, char* buffer, std::size_t size) {
     buffer[n] = '\0';
 }
 
-int32_t GetExtraFieldCount() { return static_cast<int32_t>(g_last.Extra.size()); }
+int32_t GetExtraFieldCount() { return g_last ? static_cast<int32_t>(g_last->Extra.size()) : 0; }
 
 void GetExtraField(int32_t index, char* name, char* value, int32_t*) {
-    if (index < 0 || static_cast<std::size_t>(index) >= g_last.Extra.size()) {
+    if (index < 0 || index >= GetExtraFieldCount()) {
         CopyText({}, name, VJ_TAG_READER_FIELD_BUFFER);
         CopyText({}, value, VJ_TAG_READER_FIELD_BUFFER);
         return;
     }
-    CopyText(g_last.Extra[index].first, name, VJ_TAG_READER_FIELD_BUFFER);
-    CopyText(g_last.Extra[index].second, value, VJ_TAG_READER_FIELD_BUFFER);
+    CopyText(g_last->Extra[index].first, name, VJ_TAG_READER_FIELD_BUFFER);
+    CopyText(g_last->Extra[index].second, value, VJ_TAG_READER_FIELD_BUFFER);
 }
 
 std::string Utf8(const TagLib::String& s) { return s.to8Bit(true); }
@@ -174,7 +178,10 @@ const ExtensionKind* KindOf(const char* fileName) {
 VjTagReader g_reader{};
 
 void ClearValues() {
-    g_last = LastRead{};
+    if (g_last)
+        *g_last = LastRead{};
+    else
+        g_last = new LastRead;
     g_reader.TrackNo = 0;
     g_reader.GenreID = 255;
     g_reader.BitRate = 0;
@@ -190,6 +197,7 @@ bool IsSlotProperty(const std::string& key) {
 
 int32_t ReadFileImpl(const char* fileName) {
     ClearValues();
+    LastRead& last = *g_last;
     if (!fileName) return 0;
     const ExtensionKind* kind = KindOf(fileName);
     if (!kind) return 0;
@@ -197,26 +205,26 @@ int32_t ReadFileImpl(const char* fileName) {
     if (!file || !file->isValid()) return 0;
 
     g_reader.MediaType = kind->Media;
-    g_last.TagType = TagTypeOf(file.get());
+    last.TagType = TagTypeOf(file.get());
     if (const TagLib::Tag* tag = file->tag()) {
-        g_last.Artist = Utf8(tag->artist());
-        g_last.Title = Utf8(tag->title());
-        g_last.Album = Utf8(tag->album());
-        g_last.Comment = Utf8(tag->comment());
-        g_last.Genre = Utf8(tag->genre());
+        last.Artist = Utf8(tag->artist());
+        last.Title = Utf8(tag->title());
+        last.Album = Utf8(tag->album());
+        last.Comment = Utf8(tag->comment());
+        last.Genre = Utf8(tag->genre());
         g_reader.TrackNo = tag->track();
-        if (tag->year() != 0) g_last.Date = std::to_string(tag->year());
+        if (tag->year() != 0) last.Date = std::to_string(tag->year());
     }
-    if (!g_last.Genre.empty()) g_reader.GenreID = static_cast<uintptr_t>(TagLib::ID3v1::genreIndex(TagLib::String(g_last.Genre, TagLib::String::UTF8)));
+    if (!last.Genre.empty()) g_reader.GenreID = static_cast<uintptr_t>(TagLib::ID3v1::genreIndex(TagLib::String(last.Genre, TagLib::String::UTF8)));
 
     const TagLib::PropertyMap properties = file->properties();
     const auto date = properties.find("DATE");
-    if (date != properties.end() && !date->second.isEmpty()) g_last.Date = Utf8(date->second.front());
+    if (date != properties.end() && !date->second.isEmpty()) last.Date = Utf8(date->second.front());
     for (const auto& [key, values] : properties) {
         std::string name = Utf8(key);
         if (IsSlotProperty(name)) continue;
         if (name == "LYRICS" || name == "UNSYNCEDLYRICS") name = "USLT";
-        for (const auto& value : values) g_last.Extra.emplace_back(name, Utf8(value));
+        for (const auto& value : values) last.Extra.emplace_back(name, Utf8(value));
     }
 
     bool hasAudio = false;
@@ -241,20 +249,27 @@ int32_t ReadFile(const char* fileName) {
     try {
         return ReadFileImpl(fileName);
     } catch (...) {
-        ClearValues();
+        try {
+            ClearValues();
+        } catch (...) {
+        }
         return 0;
     }
 }
 
 int32_t Initialise(intptr_t, void*) {
-    TagLib::setDebugListener(&g_silent);
+    if (!g_silent) g_silent = new SilentListener;
+    TagLib::setDebugListener(g_silent);
     ClearValues();
     return 1;
 }
 
 void Finalise() {
-    g_last = LastRead{};
     TagLib::setDebugListener(nullptr);
+    delete g_silent;
+    g_silent = nullptr;
+    delete g_last;
+    g_last = nullptr;
 }
 
 void Configure(uintptr_t) {}

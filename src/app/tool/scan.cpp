@@ -149,6 +149,7 @@ int Scan(const QStringList& arguments) {
         }
     }
     progress.Done();
+    loader.UnloadPlugins();  // while this program is whole, not from its exit handlers
     std::printf("files seen: %d, added: %d, refreshed: %d, removed: %d, seconds: %.2f\n", total.FilesSeen, total.Added,
                 total.Refreshed, total.Removed, clock.elapsed() / 1000.0);
     return 0;
