@@ -1,8 +1,8 @@
 #include "library/grouping_index_file.h"
 
-#include "common/text_codec.h"
 #include "library/album_grouping.h"
 #include "library/artist_grouping.h"
+#include "library/audio_tag_stream.h"
 #include "library/category_grouping.h"
 
 #include <QFile>
@@ -19,41 +19,32 @@ namespace {
 
 // --- writing ---
 
+// The shared binary primitives of the library files: the same counted strings and record-number
+// blocks as the track-list files.
 class Twriter {
 public:
-    void Magic(const char* magic) { FBytes.append(magic, 4); }
-    void I32(qint32 value) {
-        char raw[4];
-        qToLittleEndian(value, raw);
-        FBytes.append(raw, 4);
-    }
-    void String(const QString& text) {
-        QByteArray utf8 = text.toUtf8();
-        if (utf8.size() > kMaxStringBytes) {
-            // Cut at a character boundary: never in the middle of a UTF-8 sequence.
-            qsizetype cut = kMaxStringBytes;
-            while (cut > 0 && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
-            utf8.truncate(cut);
-        }
-        I32(static_cast<qint32>(utf8.size()));
-        FBytes.append(utf8);
-    }
+    void Magic(const char* magic) { FOut.Raw(magic, 4); }
+    void I32(qint32 value) { FOut.I32(value); }
+    void String(const QString& text) { FOut.CountedString(text); }
+    // The "IXTL" block as AudioTagStream::WriteRecordNumbers writes it, filled in place: an
+    // index holds every track several times over, and value-by-value appends dominate.
     void Records(const TaudioTagList& list) {
         Magic(kRecordsMagic);
         I32(list.Count());
-        const qsizetype at = FBytes.size();
-        FBytes.resize(at + 4 * static_cast<qsizetype>(list.Count()));
-        char* out = FBytes.data() + at;
+        QByteArray& bytes = FOut.Bytes();
+        const qsizetype at = bytes.size();
+        bytes.resize(at + 4 * static_cast<qsizetype>(list.Count()));
+        char* out = bytes.data() + at;
         for (const TaudioTagPtr& tag : list) {
             qToLittleEndian(tag->RecordId(), out);
             out += 4;
         }
     }
-    void Reserve(qsizetype bytes) { FBytes.reserve(bytes); }
-    QByteArray& Bytes() noexcept { return FBytes; }
+    void Reserve(qsizetype bytes) { FOut.Bytes().reserve(bytes); }
+    QByteArray& Bytes() noexcept { return FOut.Bytes(); }
 
 private:
-    QByteArray FBytes;
+    TbinaryWriter FOut;
 };
 
 void WriteAlbums(Twriter& w, const TaudioTagAlbumList& albums) {
@@ -95,33 +86,27 @@ struct Tindex {
     std::vector<Tgroup> Groups;
 };
 
+// The shared reader with what an index needs besides: counts checked against the bytes left,
+// and where reading stopped, for the dump tool.
 class Treader {
 public:
-    explicit Treader(const QByteArray& bytes) : FBytes(bytes) {}
-    qsizetype Position() const noexcept { return FPos; }
-    qsizetype Left() const noexcept { return FBytes.size() - FPos; }
+    explicit Treader(const QByteArray& bytes) : FIn(bytes) {}
+    qsizetype Left() const noexcept { return FIn.Remaining(); }
     const QString& Error() const noexcept { return FError; }
     bool Fail(const QString& what) {
-        if (FError.isEmpty()) FError = QStringLiteral("%1 at byte %2").arg(what).arg(FPos);
+        FIn.Fail();
+        if (FError.isEmpty()) FError = QStringLiteral("%1 at byte %2").arg(what).arg(FIn.Position());
         return false;
     }
 
     bool Magic(const char* magic) {
-        if (Left() < 4 || FBytes.mid(FPos, 4) != QByteArray(magic, 4))
+        if (Left() < 4 || FIn.View(4) != QByteArrayView(magic, 4))
             return Fail(QStringLiteral("expected \"%1\"").arg(QLatin1String(magic, 4)));
-        FPos += 4;
-        return true;
-    }
-    bool PeekMagic(QByteArray* magic) const {
-        if (Left() < 4) return false;
-        *magic = FBytes.mid(FPos, 4);
         return true;
     }
     bool I32(qint32* value) {
-        if (Left() < 4) return Fail(QStringLiteral("file ends"));
-        *value = qFromLittleEndian<qint32>(FBytes.constData() + FPos);
-        FPos += 4;
-        return true;
+        *value = FIn.I32();
+        return FIn.Ok() || Fail(QStringLiteral("file ends"));
     }
     // A count of items of at least itemBytes bytes each must fit in what is left.
     bool Count(qint32* count, qsizetype itemBytes) {
@@ -130,25 +115,20 @@ public:
         return true;
     }
     bool String(QString* text) {
-        qint32 length = 0;
-        if (!I32(&length)) return false;
-        if (length < 0 || length > kMaxStringBytes || length > Left())
-            return Fail(QStringLiteral("string length %1 does not fit").arg(length));
-        *text = TextCodec::Decode(FBytes.mid(FPos, length));
-        FPos += length;
-        return true;
+        const qsizetype at = FIn.Position();
+        *text = FIn.CountedString();
+        return FIn.Ok() || Fail(QStringLiteral("string at byte %1 does not fit").arg(at));
     }
     bool Records(std::vector<qint32>* records) {
         qint32 count = 0;
         if (!Magic(kRecordsMagic) || !Count(&count, 4)) return false;
         records->resize(static_cast<std::size_t>(count));
-        for (qint32& r : *records) I32(&r);
-        return true;
+        for (qint32& r : *records) r = FIn.I32();
+        return FIn.Ok() || Fail(QStringLiteral("file ends"));
     }
 
 private:
-    const QByteArray& FBytes;
-    qsizetype FPos = 0;
+    TbinaryReader FIn;
     QString FError;
 };
 
@@ -346,8 +326,7 @@ QStringList Describe(const QByteArray& bytes) {
         return lines;
     }
     Treader r(bytes);
-    QByteArray magic;
-    r.PeekMagic(&magic);
+    const QByteArray magic = bytes.left(4);
     for (const char* known : {kAlbumMagic, kArtistMagic, kGenreMagic, kYearMagic}) {
         if (magic != known) continue;
         Tindex index;
