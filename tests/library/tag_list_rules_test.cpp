@@ -15,7 +15,7 @@ namespace {
 
 using TagPtr = std::shared_ptr<TaudioTag>;
 
-struct Spec {
+struct TrackData {
     const char* file;
     const char* genre;
     const char* date;
@@ -23,7 +23,7 @@ struct Spec {
 };
 
 // Tracks a..f: the letter is the title, so results read as a string of letters.
-const Spec kTracks[] = {
+const TrackData kTracks[] = {
     {"/music/Jazz/a.mp3", "Jazz", "1995", "Miles"},
     {"/music/JazzFunk/b.mp3", "Funk", "1998", "Jamiroquai"},
     {"/music/Rock/c.mp3", "rock", "1975", "Queen"},
@@ -33,7 +33,7 @@ const Spec kTracks[] = {
 };
 
 void FillSource(TaudioTagList& list) {
-    for (const Spec& s : kTracks) {
+    for (const TrackData& s : kTracks) {
         auto tag = std::make_shared<TaudioTag>();
         tag->SetFilename(QString::fromUtf8(s.file));
         tag->SetGenreString(QString::fromUtf8(s.genre));
