@@ -48,6 +48,15 @@ QString MakeMedia(const QString& name, const QString& encoder, int seconds) {
 QString Mp3320() { return MakeMedia("track.mp3", "lamemp3enc target=bitrate bitrate=320 cbr=true", 20); }
 QString Ogg() { return MakeMedia("track.ogg", "vorbisenc ! oggmux", 20); }
 
+// A figure of /proc/self/status ("Threads:", "VmRSS:"), -1 when it cannot be read.
+long ProcStatus(const char* key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key)) return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
 GstElement* PipelineOf(TmyFilterGraph& graph) {
     return graph.Filters().Count() > 0 ? graph.Filters().Item(0).Filter.Get() : nullptr;
 }
@@ -71,6 +80,7 @@ void BM_OpenAndPlayToPlaying(benchmark::State& state) {
         graph.Stop();
         state.ResumeTiming();
     }
+    state.counters["rss_kb"] = ProcStatus("VmRSS:");
     state.SetLabel(state.range(0) == 0 ? "mp3 320k" : "ogg vorbis");
 }
 BENCHMARK(BM_OpenAndPlayToPlaying)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -103,13 +113,6 @@ double CpuSeconds() {
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-int ThreadCount() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("Threads:")) return line.mid(8).trimmed().toInt();
-    return -1;
-}
 
 // Share of one core the process uses while a file plays for five seconds in real time.
 void BM_PlayingCpu(benchmark::State& state) {
@@ -131,7 +134,7 @@ void BM_PlayingCpu(benchmark::State& state) {
         graph.Stop();
     }
     state.counters["cpu_percent"] = percent;
-    state.counters["threads"] = ThreadCount();
+    state.counters["threads"] = ProcStatus("Threads:");
     state.SetLabel(state.range(0) == 0 ? "mp3 320k" : "ogg vorbis");
 }
 BENCHMARK(BM_PlayingCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

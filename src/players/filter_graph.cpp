@@ -401,6 +401,7 @@ void TmyFilterGraph::Complete() {
 }
 
 void TmyFilterGraph::StateNotification() {
+    DrainBus();
     try {
         const TmediaPlayState state = GetState();
         FTimer.SetEnabled(state == psPlaying);
@@ -413,6 +414,7 @@ void TmyFilterGraph::StateNotification() {
 }
 
 void TmyFilterGraph::TimerTick() {
+    DrainBus();
     try {
         if (FPanel) FPanel->GraphTimerTick(TimerInterval);
         if (OnTimer) OnTimer(this);
@@ -509,7 +511,7 @@ GstBusSyncReply TmyFilterGraph::BusSyncHandler(GstBus*, GstMessage* msg, gpointe
         case GST_MESSAGE_CLOCK_LOST:
         case GST_MESSAGE_ASYNC_DONE: break;
         default:
-            if (!windowRequest) return GST_BUS_DROP;
+            if (!windowRequest) return GST_BUS_PASS;
     }
     const std::uint64_t generation = graph->FGeneration.load();
     auto message = std::make_shared<TgstMessageRef>(gst_message_ref(msg));
@@ -519,10 +521,19 @@ GstBusSyncReply TmyFilterGraph::BusSyncHandler(GstBus*, GstMessage* msg, gpointe
             if (generation == graph->FGeneration.load()) graph->HandleBusMessage(message->Get());
         },
         Qt::QueuedConnection);
-    return GST_BUS_DROP;
+    // Dropping messages here leaks them (and the elements they name) in the GStreamer releases
+    // we run on; they are queued instead and DrainBus discards them on the UI thread.
+    return GST_BUS_PASS;
+}
+
+void TmyFilterGraph::DrainBus() {
+    if (!FPipeline) return;
+    auto bus = TgstRef<GstBus>::Adopt(gst_element_get_bus(FPipeline.Get()));
+    while (GstMessage* msg = gst_bus_pop(bus.Get())) gst_message_unref(msg);
 }
 
 void TmyFilterGraph::HandleBusMessage(GstMessage* msg) {
+    DrainBus();
     if (gst_is_video_overlay_prepare_window_handle_message(msg)) {
         FOverlay = TgstElementRef::Share(GST_ELEMENT(GST_MESSAGE_SRC(msg)));
         ResizeVideo();

@@ -2,8 +2,8 @@
 // the volume, sound output, video placement and completion the players build on.
 //
 // Lives on the UI thread. GStreamer's streaming threads never call into it directly: bus
-// messages are copied and posted to the UI thread (BusSyncHandler), and a message of a torn-down
-// pipeline is dropped by its generation. Every operation reports failure through OnError with a
+// messages that matter are copied and posted to the UI thread (BusSyncHandler), a message of a
+// torn-down pipeline is dropped by its generation, and the rest is drained from the bus. Every operation reports failure through OnError with a
 // fixed text and returns false or does nothing; none throws to its caller.
 #pragma once
 
@@ -123,7 +123,8 @@ public:
 private:
     static GstBusSyncReply BusSyncHandler(GstBus* bus, GstMessage* msg, gpointer self);
     void HandleBusMessage(GstMessage* msg);
-    void HandlePrepareWindowHandle(GstMessage* msg);
+    // Discards the messages queued on the pipeline's bus; the ones that matter were forwarded.
+    void DrainBus();
     void Report(const QString& text);
     void GraphEvent(const QString& text);
     void StateNotification();
