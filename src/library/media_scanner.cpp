@@ -218,8 +218,9 @@ void TmediaScanner::WriteCache(const QString& folder, const std::vector<TtagPtr>
     const QString file = folder + FList.DataFileName();
     TaudioTagList cache;
     cache.SetTitle(QLatin1String(kCacheTitlePrefix) + QString::number(fileCount));
+    // Copies: adding a record to a list renumbers it, and library records must keep their numbers.
     cache.BeginUpdate();
-    for (const TtagPtr& tag : records) cache.Add(tag);
+    for (const TtagPtr& tag : records) cache.Add(tag->Clone());
     cache.EndUpdate();
     try {
         if (!CacheFormat().Save(cache, file)) return;

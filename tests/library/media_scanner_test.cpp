@@ -145,6 +145,10 @@ TEST_F(MediaScannerTest, IncrementalRescanAddsRefreshesAndRemovesWithoutDuplicat
         found.SetSaveDataFiles(caches);
         found.OnTagFound = list.OnTagFound;
         const auto index = IndexOf(list);
+        const auto at = std::find_if(list.begin(), list.end(), [](const auto& t) { return t->Title() == "Two"; });
+        ASSERT_NE(at, list.end());
+        const auto two = *at;
+        const int twoNumber = two->DisplayTrackNo(), twoIndex = two->TrackIndex();
         TmediaScanner search(found, &loader);
         search.ScanFolders({root}, false, index.get());
         TmediaScanner library(list, &loader);
@@ -156,6 +160,8 @@ TEST_F(MediaScannerTest, IncrementalRescanAddsRefreshesAndRemovesWithoutDuplicat
         EXPECT_EQ(refreshed, QStringList({"Alpha/One.mp3"}));
         EXPECT_EQ(Titles(), QStringList({"Five", "Old", "One (remastered)", "Three", "Two"}));
         EXPECT_EQ(library.Counts().Removed, 1);
+        EXPECT_EQ(two->DisplayTrackNo(), twoNumber);  // a known record written to a cache keeps its numbers
+        EXPECT_EQ(two->TrackIndex(), twoIndex);
 
         // Nothing changed: nothing found, nothing refreshed, nothing added twice.
         ClearEvents();
