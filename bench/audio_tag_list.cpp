@@ -69,8 +69,24 @@ const std::vector<std::shared_ptr<TaudioTag>>& Library(int n) {
     return tags;
 }
 
-void BM_SortByArtist(benchmark::State& state) {
-    const auto& tags = Library(static_cast<int>(state.range(0)));
+// A library read in title order: artists come in no runs, so records share their artist text
+// only as far as the recent-values cache remembers it.
+const std::vector<std::shared_ptr<TaudioTag>>& TitleOrderLibrary(int n) {
+    static std::vector<std::shared_ptr<TaudioTag>> tags;
+    if (static_cast<int>(tags.size()) != n) {
+        std::mt19937 rng(43);
+        std::vector<QString> artists, albums;
+        for (int i = 0; i < n / 20 + 1; ++i) artists.push_back(Word(rng, 15));
+        for (int i = 0; i < n / 10 + 1; ++i) albums.push_back(Word(rng, 20));
+        tags.clear();
+        for (int i = 0; i < n; ++i)
+            tags.push_back(TypicalTag(rng, i, Exact(artists[rng() % artists.size()] + QString()),
+                                      albums[rng() % albums.size()]));
+    }
+    return tags;
+}
+
+void SortByArtist(benchmark::State& state, const std::vector<std::shared_ptr<TaudioTag>>& tags) {
     TaudioTagList list;
     list.BeginUpdate();
     for (const auto& t : tags) list.Add(t);
@@ -84,7 +100,14 @@ void BM_SortByArtist(benchmark::State& state) {
     list.EndUpdate();
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_SortByArtist(benchmark::State& state) { SortByArtist(state, Library(static_cast<int>(state.range(0)))); }
 BENCHMARK(BM_SortByArtist)->Arg(kTracks)->Unit(benchmark::kMillisecond);
+
+void BM_SortByArtistFromTitleOrder(benchmark::State& state) {
+    SortByArtist(state, TitleOrderLibrary(static_cast<int>(state.range(0))));
+}
+BENCHMARK(BM_SortByArtistFromTitleOrder)->Arg(kTracks)->Unit(benchmark::kMillisecond);
 
 void BM_AddAllInOneUpdate(benchmark::State& state) {
     const auto& tags = Library(static_cast<int>(state.range(0)));

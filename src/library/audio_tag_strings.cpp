@@ -30,8 +30,10 @@ Tpool& Pool() {
 }
 
 // Recently seen artists and albums, one slot per hash bucket: the tracks of an album come
-// together, and a scan that sets the artist twice (tag, then folder name) still finds both.
-constexpr std::size_t kRecentSlots = 256;
+// together, a scan that sets the artist twice (tag, then folder name) still finds both, and a
+// library of a few thousand artists read in any order mostly shares them. About 300 KB a
+// thread that sets artists.
+constexpr std::size_t kRecentSlots = 4096;
 
 struct TrecentArtist {
     QString Artist;
