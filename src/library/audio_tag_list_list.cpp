@@ -73,7 +73,7 @@ void TaudioTagListList::Attach(Tmember& member) {
 
 void TaudioTagListList::Detach(Tmember& member) {
     TaudioTagList& list = *member.List;
-    list.ChangeObservers().Remove(this);
+    list.ChangeObservers().RemoveObject(this);
     if (member.RoutesMode) list.OnModeChanged = nullptr;
     member.RoutesMode = false;
     if (FTouched.remove(&list) && !FDestroying) CloseMember(list);
