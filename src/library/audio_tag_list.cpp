@@ -3,6 +3,7 @@
 #include "common/my_string_list.h"
 #include "library/audio_tag_list_xmler.h"
 #include "library/audio_tag_reader.h"
+#include "library/file_name_mask.h"
 #include "platform/optical_drives.h"
 
 #include <QFileInfo>
@@ -269,7 +270,7 @@ TaudioTagList::TtagPtr TaudioTagList::AddFromFile(const QString& fileName) {
     tag->SetFilename(fileName);
     const QDateTime time = QFileInfo(fileName).lastModified();
     if (time.isValid()) tag->SetModDate(DateTimeUtil::FromQDateTime(time));
-    // The scanner applies the file-name masks here before the record is added.
+    FileNameMask::ApplyListMasks(*this, *tag);
     return Add(tag) ? tag : nullptr;
 }
 

@@ -106,8 +106,8 @@ public:
     virtual TtagPtr AddCopy(const TaudioTag& tag);
     // Inserts at index clamped to 0..Count; ignores NoDuplicates and Max, assigns no TrackIndex.
     virtual bool Insert(const TtagPtr& tag, int index);
-    // Reads the file through the tag readers and adds the record; no track when no reader took
-    // it or the add was refused. The file-name masks are applied by the scanner's seam.
+    // Reads the file through the tag readers, applies the list's file-name masks and adds the
+    // record; no track when no reader took it or the add was refused.
     virtual TtagPtr AddFromFile(const QString& fileName);
     virtual void Clear();
     // Fires OnChange, then every change observer.

@@ -2,6 +2,7 @@
 
 #include "common/my_string_list.h"
 #include "common/xmler.h"
+#include "library/audio_tag_reader.h"
 #include "platform/optical_drives.h"
 
 #include <gtest/gtest.h>
@@ -612,4 +613,39 @@ TEST(TaudioTagListSort, EveryTypeAndOrderAgreesWithTheRecordComparison) {
                     << "type " << type << " order " << order << " at " << i;
         }
     }
+}
+
+namespace {
+
+// Reads every file as an untitled audio track by "Tagged".
+class TuntitledReader : public TaudioTagReader {
+public:
+    bool ReadFile(const QString& fileName, TaudioTag& into) override {
+        if (fileName.endsWith(QStringLiteral(".txt"))) return false;
+        into.SetArtist(QStringLiteral("Tagged"));
+        into.SetMediaType(mtAudio);
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(TaudioTagListAdd, AddFromFileReadsAppliesMasksAndAdds) {
+    TuntitledReader reader;
+    AudioTagReader::SetCurrent(&reader);
+    TaudioTagList list;
+    list.SetArtistFromParentFolder(false);
+    list.SetAlbumFromParentFolder(false);
+    auto tag = list.AddFromFile(QStringLiteral("/music/Song - Singer - 05.mp3"));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->Title(), QStringLiteral("Song"));  // no title in the tag: the audio mask fills it
+    EXPECT_EQ(tag->Artist(), QStringLiteral("Singer"));
+    EXPECT_EQ(tag->TrackNo(), 5u);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.AddFromFile(QStringLiteral("/music/notes.txt")), nullptr);  // refused by the reader
+    list.SetMax(1);
+    EXPECT_EQ(list.AddFromFile(QStringLiteral("/music/Other - Singer - 06.mp3")), nullptr);  // refused by Max
+    AudioTagReader::SetCurrent(nullptr);
+    EXPECT_EQ(list.AddFromFile(QStringLiteral("/music/Song - Singer - 05.mp3")), nullptr);  // no readers at all
+    EXPECT_EQ(list.Count(), 1);
 }
