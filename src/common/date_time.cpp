@@ -5,7 +5,9 @@
 
 namespace {
 
-const QDate kEpoch(1899, 12, 30);
+// A function, not a namespace-level object: other files' constants may be computed from it
+// before this file's static objects exist.
+QDate Epoch() { return QDate(1899, 12, 30); }
 constexpr double kMsPerDay = 86400000.0;
 
 }  // namespace
@@ -14,7 +16,7 @@ namespace DateTimeUtil {
 
 TDateTime FromQDateTime(const QDateTime& dt) noexcept {
     if (!dt.isValid()) return 0;
-    const double days = static_cast<double>(kEpoch.daysTo(dt.date()));
+    const double days = static_cast<double>(Epoch().daysTo(dt.date()));
     const double frac = dt.time().msecsSinceStartOfDay() / kMsPerDay;
     // Days before the epoch keep the time of day as a positive fraction of a negative day count.
     return days >= 0 ? days + frac : days - frac;
@@ -25,14 +27,14 @@ QDateTime ToQDateTime(TDateTime days) {
     const double frac = std::fabs(days - whole);
     qint64 ms = std::llround(frac * kMsPerDay);
     if (ms >= static_cast<qint64>(kMsPerDay)) { ms -= static_cast<qint64>(kMsPerDay); whole += days >= 0 ? 1 : -1; }
-    return QDateTime(kEpoch.addDays(static_cast<qint64>(whole)), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return QDateTime(Epoch().addDays(static_cast<qint64>(whole)), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
 TDateTime Now() { return FromQDateTime(QDateTime::currentDateTime()); }
 
 TDateTime EncodeDate(int year, int month, int day) noexcept {
     const QDate d(year, month, day);
-    return d.isValid() ? static_cast<double>(kEpoch.daysTo(d)) : 0;
+    return d.isValid() ? static_cast<double>(Epoch().daysTo(d)) : 0;
 }
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec) noexcept {
