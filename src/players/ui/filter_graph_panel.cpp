@@ -125,7 +125,7 @@ void TmyFilterGraphPanel::SetFullScreen(bool on) {
         setParent(FParentControl);
         setGeometry(FSavedGeometry);
         FillParent();
-        show();
+        setVisible(FParentControl != nullptr);  // without a parent it would show as a window of its own
         HandleChanged();
     }
     FGraph->ResizeVideo();
