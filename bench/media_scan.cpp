@@ -140,7 +140,7 @@ void BM_RescanTouched100(benchmark::State& state) {
     library.SetOwnsObjects(true);
     TmediaScanner(library, &loader).ScanFolders({root}, false, nullptr);
     const auto index = IndexOf(library);
-    qint64 stamp = QDateTime::currentSecsSinceEpoch();
+    static qint64 stamp = QDateTime::currentSecsSinceEpoch();  // always a new time, across repetitions too
     for (auto _ : state) {
         state.PauseTiming();
         ++stamp;

@@ -140,7 +140,8 @@ int Scan(const QStringList& arguments) {
         options.Folders = folders;
         options.RemoveMissingFiles = !keepMissing;
         total = run.Run(options);
-        if (library.Count() > 0 || QFileInfo::exists(file)) {
+        const bool changed = total.Added + total.Refreshed + total.Removed > 0;
+        if ((changed || !QFileInfo::exists(file)) && (library.Count() > 0 || QFileInfo::exists(file))) {
             if (!library.SaveToFile(file)) {
                 progress.Done();
                 std::fprintf(stderr, "velmora-tool scan: cannot write %s; the old file stays\n", qPrintable(file));
