@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class TaudioTag;
 class TaudioTagList;
@@ -40,7 +41,8 @@ private:
 // Reads little-endian values; any read past the end fails and leaves the reader failed.
 class TbinaryReader {
 public:
-    explicit TbinaryReader(const QByteArray& bytes) : FBytes(bytes) {}
+    // Keeps its own (shared) copy of the bytes, so a temporary may be passed.
+    explicit TbinaryReader(QByteArray bytes) : FBytes(std::move(bytes)) {}
     bool Ok() const noexcept { return FOk; }
     qsizetype Position() const noexcept { return FPos; }
     qsizetype Remaining() const noexcept { return FBytes.size() - FPos; }
@@ -60,7 +62,7 @@ public:
     QString CountedString();
 
 private:
-    const QByteArray& FBytes;
+    QByteArray FBytes;
     qsizetype FPos = 0;
     bool FOk = true;
 };
