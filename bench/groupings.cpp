@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
 #include <random>
 
 namespace {
@@ -173,6 +174,27 @@ void BM_ReadAllIndexFiles(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kTracks);
 }
 BENCHMARK(BM_ReadAllIndexFiles)->Unit(benchmark::kMillisecond);
+
+// As at start-up: the groupings are empty before the files are read; dropping them afterwards
+// is not timed.
+void BM_ReadAllIndexFilesAtStart(benchmark::State& state) {
+    const TaudioTagList& library = Library();
+    QTemporaryDir dir;
+    {
+        Tgroupings built;
+        built.Build(library);
+        if (!built.Save(dir)) state.SkipWithError("write failed");
+    }
+    for (auto _ : state) {
+        auto groupings = std::make_unique<Tgroupings>();
+        if (!groupings->Load(dir, library)) state.SkipWithError("read failed");
+        state.PauseTiming();
+        groupings.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kTracks);
+}
+BENCHMARK(BM_ReadAllIndexFilesAtStart)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
