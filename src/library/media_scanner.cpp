@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -65,6 +66,15 @@ std::shared_ptr<TaudioTag> Known(const TmyStringList* index, const QString& file
     int at = -1;
     if (!index->Find(fileName, &at)) return nullptr;
     return std::dynamic_pointer_cast<TaudioTag>(index->Objects(at));
+}
+
+// The folder's file count the cache was written for; -1 when its title holds none.
+int StoredFileCount(const TaudioTagList& cache) {
+    const QString& title = cache.Title();
+    if (!title.startsWith(QLatin1String(kCacheTitlePrefix))) return -1;
+    bool ok = false;
+    const int count = title.mid(static_cast<int>(std::strlen(kCacheTitlePrefix))).toInt(&ok);
+    return ok ? count : -1;
 }
 
 void DropFromIndex(TmyStringList* index, const TaudioTag* tag) {
@@ -177,11 +187,12 @@ bool TmediaScanner::IsFolderCacheCurrent(const QString& cacheFile, int* fileCoun
     if (fileCount) *fileCount = static_cast<int>(listing.Files.size());
     if (!listing.Ok || !listing.HasCache || !CacheFormat().Load) return false;
     TaudioTagList cache;
-    if (!CacheFormat().Load(cache, cacheFile)) return false;
-    if (!cache.Title().startsWith(QLatin1String(kCacheTitlePrefix))) return false;
-    bool ok = false;
-    const int stored = cache.Title().mid(static_cast<int>(strlen(kCacheTitlePrefix))).toInt(&ok);
-    return ok && listing.CacheCurrent(stored);
+    try {
+        if (!CacheFormat().Load(cache, cacheFile)) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    return listing.CacheCurrent(StoredFileCount(cache));
 }
 
 bool TmediaScanner::LoadCurrentCache(const QString& folder, const Tlisting& listing, std::vector<TtagPtr>& records) const {
@@ -194,11 +205,7 @@ bool TmediaScanner::LoadCurrentCache(const QString& folder, const Tlisting& list
     } catch (const std::exception&) {
         return false;  // a damaged cache only means the folder is read again
     }
-    bool ok = false;
-    const int stored = cache.Title().startsWith(QLatin1String(kCacheTitlePrefix))
-                           ? cache.Title().mid(static_cast<int>(strlen(kCacheTitlePrefix))).toInt(&ok)
-                           : -1;
-    if (!ok || !listing.CacheCurrent(stored)) return false;
+    if (!listing.CacheCurrent(StoredFileCount(cache))) return false;
     std::unordered_map<QString, qint64> present;
     present.reserve(listing.Files.size());
     for (const auto& f : listing.Files) present.emplace(f.Name, f.MTimeMs);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <set>
@@ -196,6 +197,27 @@ TEST_F(MediaScannerTest, UpToDateCacheIsUsedInsteadOfTheReaders) {
     scanner.ScanFolder(root + "/Alpha", false, nullptr);
     EXPECT_EQ(Titles(), QStringList({"One", "Two"}));
     EXPECT_EQ(scanner.Counts().FromCache, 2);
+
+    // A file copied in with an old time: the folder's own time, and with that set back too, the
+    // file count tell the cache is stale.
+    const QString cache = root + "/Alpha/velmora.ubf";
+    const auto setFolderTime = [&](qint64 seconds) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(root + "/Alpha").constData(), times, 0), 0);
+    };
+    vjtest::SetFileTime(cache, 1550000000);
+    setFolderTime(1550000000);
+    ASSERT_TRUE(scanner.IsFolderCacheCurrent(cache));
+    Track("Alpha/Three.mp3", "Three");  // dated 2017, older than the cache
+    EXPECT_FALSE(scanner.IsFolderCacheCurrent(cache));
+    setFolderTime(1550000000);
+    int now = 0;
+    EXPECT_FALSE(scanner.IsFolderCacheCurrent(cache, &now));
+    EXPECT_EQ(now, 3);
+    list.Clear();
+    scanner.ScanFolder(root + "/Alpha", false, nullptr);
+    EXPECT_EQ(list.Count(), 3);
+    ASSERT_TRUE(QFile::remove(root + "/Alpha/Three.mp3"));
 
     // forceRead, or one file newer than the cache, reads the folder again.
     list.Clear();
