@@ -148,6 +148,19 @@ TEST(AudioTagStream, ReaderAcceptsEveryTagOfAKind) {
     EXPECT_EQ(read.ModDate(), 40000.5);
 }
 
+TEST(AudioTagStream, InvalidUnicodeReadsWithoutLoss) {
+    // UTF-8 that is not valid reads as Windows-1252; a lone UTF-16 surrogate is kept as it is.
+    const QByteArray record = RecordHead() + Name("Title") + QByteArray("\x14\x02\x00\x00\x00", 5) + "\xE9\x80" +
+                              Name("Album") + QByteArray("\x12\x01\x00\x00\x00", 5) + QByteArray("\x00\xD8", 2) +
+                              QByteArray(2, '\0');
+    TbinaryReader in(record);
+    TaudioTag read;
+    ASSERT_TRUE(AudioTagStream::ReadTag(in, read));
+    EXPECT_EQ(read.Title(), QString::fromUtf8("é€"));
+    ASSERT_EQ(read.Album().size(), 1);
+    EXPECT_EQ(read.Album()[0].unicode(), 0xD800);
+}
+
 TEST(AudioTagStream, UndecodableRecordsAreRefused) {
     const QByteArray good = AudioTagStream::EncodeTag(*Track("/a.mp3", "A", "T"));
     QByteArray unknown = good;
