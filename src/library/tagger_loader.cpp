@@ -91,6 +91,7 @@ TtaggerLoader::~TtaggerLoader() {
 void TtaggerLoader::SetPluginFolder(const QString& folder) {
     const QString f = Paths::ExcludeTrailingSlash(folder);
     if (f == FPluginFolder) return;
+    UnloadPlugins();  // the readers' flags go to the settings of the folder they came from
     FPluginFolder = f;
     LoadPlugins();
 }

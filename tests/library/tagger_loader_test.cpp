@@ -90,6 +90,17 @@ TEST_F(TaggerLoaderTest, EnabledFlagsLiveInTheSettingsFile) {
     ASSERT_EQ(loader.Count(), 3);
     EXPECT_TRUE(loader.Readers(0).Enabled());
     EXPECT_FALSE(loader.Readers(1).Enabled());
+
+    // Moving to another folder saves the flags where the readers came from, not in the new folder.
+    loader.SetEnabled(0, false);
+    QTemporaryDir other;
+    ASSERT_TRUE(QFile::copy(FakeReader("alpha"), other.filePath("TAG_alpha.so")));
+    loader.SetPluginFolder(other.path());
+    EXPECT_FALSE(TiniFile(dir.filePath("TAG_Settings.ini")).ReadBool("Alpha Reader", "Enabled", true));
+    ASSERT_EQ(loader.Count(), 1);
+    EXPECT_TRUE(loader.Readers(0).Enabled());
+    loader.UnloadPlugins();
+    EXPECT_FALSE(QFile::exists(other.filePath("TAG_Settings.ini")));  // all enabled: no file needed
 }
 
 TEST_F(TaggerLoaderTest, LevelsChooseReadersAtLookUpWithoutUnloadingThem) {
