@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -39,23 +40,37 @@ public:
 
     // Removes every subscription registered with that object, whatever its handler.
     void RemoveObject(const void* object) {
-        std::erase_if(FItems, [object](const auto& s) { return s->Object == object; });
+        RemoveIf([object](const Subscription& s) { return s.Object == object; });
     }
 
-    // Handlers may subscribe or unsubscribe while the event fires: the walk works on a snapshot,
-    // and an entry removed during the walk is not called any more.
+    // Handlers may subscribe or unsubscribe while the event fires: entries removed during the
+    // walk are skipped and erased once the outermost firing ends; entries added during the walk
+    // are called from the next firing on.
     void Fire(Args... args) const {
-        const auto snapshot = FItems;
-        for (const auto& s : snapshot) {
-            if (s->Removed) continue;
-            s->Call(args...);
+        if (FItems.empty()) return;
+        const std::size_t count = FItems.size();
+        ++FFiring;
+        try {
+            for (std::size_t i = 0; i < count; ++i) {
+                Subscription* s = FItems[i].get();
+                if (!s->Removed) s->Call(args...);
+            }
+        } catch (...) {
+            EndFiring();
+            throw;
         }
+        EndFiring();
     }
 
-    int Count() const noexcept { return static_cast<int>(FItems.size()); }
+    int Count() const noexcept {
+        int n = 0;
+        for (const auto& s : FItems) n += s->Removed ? 0 : 1;
+        return n;
+    }
     void Clear() noexcept {
         for (auto& s : FItems) s->Removed = true;
-        FItems.clear();
+        if (FFiring == 0) FItems.clear();
+        else FDirty = true;
     }
 
 private:
@@ -72,16 +87,35 @@ private:
     }
 
     void Append(const void* object, const QByteArray& key, Handler handler) {
-        FItems.push_back(std::make_shared<Subscription>(Subscription{object, key, std::move(handler)}));
+        FItems.push_back(std::make_unique<Subscription>(Subscription{object, key, std::move(handler)}));
     }
 
     void RemoveKey(const void* object, const QByteArray& key) {
-        std::erase_if(FItems, [&](const auto& s) {
-            if (s->Object != object || s->Key != key) return false;
-            s->Removed = true;
-            return true;
-        });
+        RemoveIf([&](const Subscription& s) { return s.Object == object && s.Key == key; });
     }
 
-    std::vector<std::shared_ptr<Subscription>> FItems;
+    template <class Pred>
+    void RemoveIf(Pred pred) {
+        for (auto& s : FItems)
+            if (!s->Removed && pred(*s)) {
+                s->Removed = true;
+                FDirty = true;
+            }
+        if (FFiring == 0) Compact();
+    }
+
+    void Compact() const {
+        if (!FDirty) return;
+        std::erase_if(FItems, [](const auto& s) { return s->Removed; });
+        FDirty = false;
+    }
+
+    void EndFiring() const {
+        if (--FFiring == 0) Compact();
+    }
+
+    // Mutable so that a const Fire can defer the erasing of entries removed by its handlers.
+    mutable std::vector<std::unique_ptr<Subscription>> FItems;
+    mutable int FFiring = 0;
+    mutable bool FDirty = false;
 };

@@ -58,3 +58,21 @@ TEST(TnotifyEventListList, NamedListsAreCaseInsensitiveAndUnique) {
     lists.Fire(QStringLiteral("NoSuchList"), nullptr);  // nothing happens
     EXPECT_EQ(fired, 1);
 }
+
+TEST(TcustomEventList, SubscriptionsAddedWhileFiringJoinTheNextFiringAndAThrowLeavesTheListWhole) {
+    TnotifyEventList list;
+    int added = 0, thrower = 0, calls = 0;
+    list.Add(&thrower, [&](TObject*) {
+        ++calls;
+        if (calls == 1) {
+            list.Add(&added, [&](TObject*) { ++calls; });
+            list.Remove(&thrower);
+            throw std::runtime_error("listener failed");
+        }
+    });
+    EXPECT_THROW(list.Fire(nullptr), std::runtime_error);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(list.Count(), 1);  // the thrower removed itself, the new one is in
+    list.Fire(nullptr);
+    EXPECT_EQ(calls, 2);
+}
