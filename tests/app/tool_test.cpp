@@ -5,6 +5,9 @@
 #include <QFile>
 
 #include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -103,6 +106,19 @@ TEST(VelmoraTool, ScanWritesTheLibraryAndRescansIncrementally) {
         EXPECT_FALSE(tag->Title().isEmpty());
         EXPECT_FALSE(tag->Artist().isEmpty());
         EXPECT_GT(tag->ModDate(), 0);
+    }
+
+    // The library file as velmora-tool dump shows it: every track with its tags.
+    run = RunTool({"dump", data + "/jukebox.dat"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.constData();
+    const QJsonObject dump = QJsonDocument::fromJson(run.Out).object();
+    EXPECT_EQ(dump.value("kind").toString(), "VATL");
+    const QJsonArray records = dump.value("records").toArray();
+    ASSERT_EQ(records.size(), 9);
+    for (const QJsonValue& r : records) {
+        EXPECT_TRUE(r["Filename"].toString().startsWith(music));
+        EXPECT_FALSE(r["Title"].toString().isEmpty());
+        EXPECT_EQ(r["SampleRate"].toInt(), 44100);
     }
 
     run = RunTool({"scan", "--data", data, music});
