@@ -196,6 +196,9 @@ bool IsSlotProperty(const std::string& key) {
 }
 
 int32_t ReadFileImpl(const char* fileName) {
+    // TagLib has one listener for every copy of this reader in the process; another copy's
+    // Finalise may have taken ours away.
+    if (g_silent) TagLib::setDebugListener(g_silent);
     ClearValues();
     LastRead& last = *g_last;
     if (!fileName) return 0;

@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <optional>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -152,6 +155,8 @@ struct TmediaScanner::Tlisting {
 TmediaScanner::TmediaScanner(TaudioTagList& list, TtaggerLoader* loader)
     : FList(list), FLoader(loader ? loader : &TaggerLoader::Global()) {}
 
+TmediaScanner::~TmediaScanner() = default;
+
 void TmediaScanner::SetCacheFormat(TfolderCacheFormat format) { CacheFormatRef() = std::move(format); }
 const TfolderCacheFormat& TmediaScanner::CacheFormat() { return CacheFormatRef(); }
 
@@ -162,6 +167,10 @@ bool TmediaScanner::SameFileTime(TDateTime a, TDateTime b) noexcept {
 TmediaScanner::TtagPtr TmediaScanner::ReadFile(const QString& fileName, qint64 mtimeMs) const {
     TtagReadResult result;
     if (!FLoader->ReaderForFile(fileName, FList.MediaSupportLevel(), result)) return nullptr;
+    return MakeRecord(fileName, mtimeMs, result);
+}
+
+TmediaScanner::TtagPtr TmediaScanner::MakeRecord(const QString& fileName, qint64 mtimeMs, const TtagReadResult& result) const {
     auto tag = std::make_shared<TaudioTag>();
     tag->SetFilename(fileName);
     result.CopyTo(*tag);
@@ -244,6 +253,32 @@ void TmediaScanner::WriteCache(const QString& folder, const std::vector<TtagPtr>
     }
 }
 
+void TmediaScanner::ReadAhead(const QString& folder, const Tlisting& listing, const TmyStringList* libraryIndex,
+                              std::vector<std::optional<TtagReadResult>>& results) const {
+    std::vector<std::size_t> fresh;
+    for (std::size_t i = 0; i < listing.Files.size(); ++i)
+        if (!Known(libraryIndex, folder + listing.Files[i].Name)) fresh.push_back(i);
+    if (fresh.size() < 2) return;
+    results.assign(listing.Files.size(), std::nullopt);
+    const std::uint32_t level = FList.MediaSupportLevel();
+    const auto read = [&](TtaggerLoader* loader, std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) {
+            const std::size_t i = fresh[k];
+            TtagReadResult r;
+            if (loader->ReaderForFile(folder + listing.Files[i].Name, level, r)) results[i] = std::move(r);
+        }
+    };
+    const std::size_t half = fresh.size() / 2;
+    std::future<void> worker;
+    try {
+        worker = std::async(std::launch::async, read, FWorkerLoader.get(), half, fresh.size());
+    } catch (const std::exception&) {
+        read(FWorkerLoader.get(), half, fresh.size());  // no thread to be had: read it here
+    }
+    read(FLoader, 0, half);
+    if (worker.valid()) worker.get();
+}
+
 void TmediaScanner::ScanFolder(const QString& folderName, bool append, const TmyStringList* libraryIndex, bool forceRead) {
     ScanOneFolder(folderName, append, libraryIndex, forceRead, nullptr);
 }
@@ -291,6 +326,10 @@ void TmediaScanner::ScanOneFolder(const QString& folderName, bool append, const 
         }
     } else {
         const int count = static_cast<int>(listing.Files.size());
+        // New files may be read ahead, half of them on the worker; the loop below then takes the
+        // results in file order.
+        std::vector<std::optional<TtagReadResult>> ahead;
+        if (FWorkerLoader && !FList.ScanAborted()) ReadAhead(folder, listing, libraryIndex, ahead);
         for (int i = 0; i < count; ++i) {
             if (FList.ScanAborted()) {
                 aborted = true;
@@ -312,7 +351,11 @@ void TmediaScanner::ScanOneFolder(const QString& folderName, bool append, const 
                 FList.DoListProcess(i, count, known.get());
                 continue;
             }
-            TtagPtr tag = ReadFile(path, file.MTimeMs);
+            TtagPtr tag;
+            if (ahead.empty())
+                tag = ReadFile(path, file.MTimeMs);
+            else if (const auto& read = ahead[static_cast<std::size_t>(i)])
+                tag = MakeRecord(path, file.MTimeMs, *read);
             FList.DoListProcess(i, count, tag.get());
             if (!tag) continue;
             found.push_back(tag);
@@ -365,6 +408,11 @@ void TmediaScanner::ScanFolders(const QStringList& folders, bool append, const T
             List.SetScanAborted(false);
         }
     } marks{FList};
+    if (FParallel && std::thread::hardware_concurrency() > 1) FWorkerLoader = FLoader->CloneForWorker();
+    struct Tworker {
+        std::unique_ptr<TtaggerLoader>& Loader;
+        ~Tworker() { Loader.reset(); }
+    } worker{FWorkerLoader};
     FList.BeginUpdate();
     if (!append) FList.Clear();
     for (const QString& folder : folders) {

@@ -12,12 +12,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
+#include <vector>
 #include <utility>
 
 class TaudioTagList;
 class TmyStringList;
 class TtaggerLoader;
+struct TtagReadResult;
 
 struct TscanCounts {
     int FilesSeen = 0;    // plain files met in scanned folders
@@ -40,6 +43,7 @@ public:
 
     // Scans into `list`, reading through `loader` (the process-wide loader when null).
     explicit TmediaScanner(TaudioTagList& list, TtaggerLoader* loader = nullptr);
+    ~TmediaScanner();
 
     // A record of the file read through its tag reader at the list's media level, with the
     // list's file-name masks applied and ModDate set; no record when no reader took the file.
@@ -68,6 +72,12 @@ public:
     // copy; OnTagFound fires for each.
     void Merge(const TaudioTagList& other, const TmyStringList* libraryIndex);
 
+    // With two or more cores, ScanFolders reads half of a folder's new files on a worker thread
+    // through private copies of the readers; records, events and caches stay on this thread and
+    // in file order. On by default.
+    bool Parallel() const noexcept { return FParallel; }
+    void SetParallel(bool value) noexcept { FParallel = value; }
+
     const TscanCounts& Counts() const noexcept { return FCounts; }
     void ResetCounts() noexcept { FCounts = {}; }
 
@@ -85,12 +95,17 @@ private:
     void ScanOneFolder(const QString& folder, bool append, const TmyStringList* libraryIndex, bool forceRead,
                        QStringList* subfolders);
     void ScanTree(const QString& folder, const TmyStringList* libraryIndex, int depth);
+    void ReadAhead(const QString& folder, const Tlisting& listing, const TmyStringList* libraryIndex,
+                   std::vector<std::optional<TtagReadResult>>& results) const;
     bool LoadCurrentCache(const QString& folder, const Tlisting& listing, std::vector<TtagPtr>& records) const;
     void WriteCache(const QString& folder, const std::vector<TtagPtr>& records, int fileCount) const;
     TtagPtr ReadFile(const QString& fileName, qint64 mtimeMs) const;
+    TtagPtr MakeRecord(const QString& fileName, qint64 mtimeMs, const TtagReadResult& result) const;
 
     TaudioTagList& FList;
     TtaggerLoader* FLoader;
+    std::unique_ptr<TtaggerLoader> FWorkerLoader;  // set while ScanFolders runs in parallel
+    bool FParallel = true;
     TscanCounts FCounts;
     std::set<std::pair<std::uint64_t, std::uint64_t>> FVisited;  // device and inode of scanned folders
 };

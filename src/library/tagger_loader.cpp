@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtDebug>
 
 #include <algorithm>
@@ -85,7 +86,7 @@ TtaggerLoader::TtaggerLoader() = default;
 
 TtaggerLoader::~TtaggerLoader() {
     if (AudioTagReader::Current() == this) AudioTagReader::SetCurrent(nullptr);
-    UnloadPlugins();
+    UnloadPlugins();  // before the private copies of a clone go
 }
 
 void TtaggerLoader::SetPluginFolder(const QString& folder) {
@@ -114,6 +115,7 @@ QString TtaggerLoader::DefaultPluginFolder() {
 }
 
 QString TtaggerLoader::SettingsFileName() const {
+    if (!FSettingsFile.isEmpty()) return FSettingsFile;
     return Paths::IncludeTrailingSlash(FPluginFolder) + QStringLiteral(VJ_TAG_READER_FILE_PREFIX "Settings.ini");
 }
 
@@ -206,7 +208,7 @@ void TtaggerLoader::LoadPluginSettings() {
 }
 
 bool TtaggerLoader::SavePluginSettings() {
-    if (FReaders.empty() || FPluginFolder.isEmpty()) return true;
+    if (FReaders.empty() || FPluginFolder.isEmpty() || FIsClone) return true;
     const QString file = SettingsFileName();
     bool saved = true;
     try {
@@ -226,6 +228,25 @@ bool TtaggerLoader::SavePluginSettings() {
     for (const auto& entry : FReaders)
         if (entry->FRecord && entry->FRecord->SaveSettings) entry->FRecord->SaveSettings(name.constData());
     return saved;
+}
+
+std::unique_ptr<TtaggerLoader> TtaggerLoader::CloneForWorker() const {
+    auto copies = std::make_shared<QTemporaryDir>();
+    if (!copies->isValid()) return nullptr;
+    for (const auto& entry : FReaders)
+        if (!QFile::copy(entry->FileName(), copies->filePath(QFileInfo(entry->FileName()).fileName()))) return nullptr;
+    auto clone = std::make_unique<TtaggerLoader>();
+    clone->FIsClone = true;
+    clone->FSettingsFile = SettingsFileName();
+    clone->FSupportLevel = FSupportLevel;
+    clone->FMediaSupportLevel = FMediaSupportLevel;
+    clone->FPrivateCopies = copies;
+    clone->FPluginFolder = Paths::ExcludeTrailingSlash(copies->path());
+    clone->LoadPlugins();
+    if (clone->Count() != Count()) return nullptr;
+    for (int i = 0; i < Count(); ++i) clone->Readers(i).FEnabled = Readers(i).FEnabled;
+    clone->BuildExtensionMap();
+    return clone;
 }
 
 void TtaggerLoader::BuildExtensionMap() {

@@ -116,6 +116,12 @@ public:
     bool ReaderForFile(const QString& fileName, TtagReadResult& out) const {
         return ReaderForFile(fileName, FMediaSupportLevel, out);
     }
+    // A loader over private copies of this loader's reader libraries, with the same flags and
+    // levels, for a worker thread: a reader keeps the file last read in its library's memory,
+    // so two threads reading at once need two copies. Never writes settings. Null when no copy
+    // could be made.
+    std::unique_ptr<TtaggerLoader> CloneForWorker() const;
+
     // TaudioTagReader: reads at the loader's own media level.
     bool ReadFile(const QString& fileName, TaudioTag& into) override;
 
@@ -135,6 +141,9 @@ private:
     std::vector<std::pair<QString, TtagReaderEntry*>> FExtensionMap;
     QHash<QString, std::vector<TtagReaderEntry*>> FExtensionIndex;  // lower-case extension -> readers in map order
     QStringList FLoadErrors;
+    std::shared_ptr<void> FPrivateCopies;  // a clone's folder of library copies, removed after unloading
+    QString FSettingsFile;                 // a clone reads its readers' settings from the original's file
+    bool FIsClone = false;
 };
 
 namespace TaggerLoader {

@@ -250,6 +250,33 @@ TEST_F(MediaScannerTest, AbortStopsTheScanAndLeavesNoPartialCache) {
     EXPECT_FALSE(list.ScanAborted());
 }
 
+TEST_F(MediaScannerTest, ParallelScanGivesTheSameTracksAndEventsAsOneByOne) {
+    for (int i = 0; i < 7; ++i) {
+        Track(QStringLiteral("A/%1.mp3").arg(i), QStringLiteral("a%1").arg(i));
+        Track(QStringLiteral("A/B/%1.ogg").arg(i), QStringLiteral("b%1").arg(i));
+        Track(QStringLiteral("C/%1.flac").arg(i), QStringLiteral("c%1").arg(i));
+    }
+    vjtest::WriteFile(root + "/A/junk.mp3", "not audio");
+    const auto scan = [&](bool parallel) {
+        added.clear();
+        TaudioTagList out;
+        out.SetAlbumFromParentFolder(false);
+        out.SetArtistFromParentFolder(false);
+        out.OnTagFound = list.OnTagFound;
+        TmediaScanner scanner(out, &loader);
+        scanner.SetParallel(parallel);
+        scanner.ScanFolders({root}, false, nullptr);
+        QStringList tracks;
+        for (const auto& t : out) tracks << t->Filename() + '|' + t->Title() + '|' + QString::number(t->SampleRate());
+        return std::make_pair(tracks, added);
+    };
+    const auto serial = scan(false);
+    const auto parallel = scan(true);
+    EXPECT_EQ(serial.first.size(), 21);
+    EXPECT_EQ(parallel.first, serial.first);
+    EXPECT_EQ(parallel.second, serial.second);  // events in the same order
+}
+
 TEST_F(MediaScannerTest, FollowsLinkLoopsOnce) {
     Track("A/B/song.mp3", "Song");
     ASSERT_TRUE(QFile::link(root, root + "/A/B/back-to-top"));
@@ -270,9 +297,11 @@ TEST_F(MediaScannerTest, BadFilesAreSkippedAndTheScanGoesOn) {
     ASSERT_GE(fd, 0);
     ::close(fd);
     ASSERT_TRUE(QFile::link(root + "/nowhere", root + "/Bad/dangling.mp3"));
-    // The first file found makes a later one vanish before it is read.
+    // The first file found makes a later one vanish before it is read (read one by one: a
+    // parallel scan reads a folder's files before it reports them).
     list.OnTagFound = [this](TObject*, bool, TaudioTag*) { QFile::remove(root + "/Bad/Vanishing.mp3"); };
     TmediaScanner scanner(list, &loader);
+    scanner.SetParallel(false);
     scanner.ScanFolders({root, root + "/missing-folder"}, false, nullptr);
     EXPECT_EQ(Titles(), QStringList({"Good"}));
 }
