@@ -2,6 +2,7 @@
 
 #include "library/group_names.h"
 #include "library/grouping_index_file.h"
+#include "library/same_text.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ TaudioTagAlbum::TaudioTagAlbum() { SetNoRandomOrder(true); }
 
 bool TaudioTagAlbum::Add(const TtagPtr& tag) {
     if (!tag) return false;
-    if (!FAlbumArtist.isEmpty() && FAlbumArtist.compare(tag->MainArtist(), Qt::CaseInsensitive) != 0) {
+    if (!FAlbumArtist.isEmpty() && !SameTextIgnoringCase(FAlbumArtist, tag->MainArtist())) {
         FAlbumArtist = GroupNames::Compilations();
         FCompilation = true;
     }

@@ -6,6 +6,7 @@
 #include "common/event_lists.h"
 #include "common/tobject.h"
 #include "library/audio_tag_list.h"
+#include "library/same_text.h"
 
 #include <QHash>
 #include <QSet>
@@ -121,11 +122,17 @@ private:
     struct TtitleKey {
         QString Text;
         friend bool operator==(const TtitleKey& a, const TtitleKey& b) noexcept {
-            return a.Text.compare(b.Text, Qt::CaseInsensitive) == 0;
+            return SameTextIgnoringCase(a.Text, b.Text);
         }
+        // Plain ASCII letters are folded here; a library call per unit would cost more than the
+        // rest of a lookup.
         friend size_t qHash(const TtitleKey& key, size_t seed = 0) noexcept {
             size_t h = seed;
-            for (const QChar c : key.Text) h = h * 31 + QChar::toCaseFolded(c.unicode());
+            for (const QChar c : key.Text) {
+                const char16_t u = c.unicode();
+                const char32_t folded = u < 128 ? char32_t(u >= u'A' && u <= u'Z' ? u + 32 : u) : QChar::toCaseFolded(char32_t(u));
+                h = h * 31 + folded;
+            }
             return h;
         }
     };
