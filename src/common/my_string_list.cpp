@@ -82,6 +82,35 @@ void TmyStringList::AddStrings(const QStringList& strings) {
     EndUpdate();
 }
 
+void TmyStringList::AddObjects(std::vector<std::pair<QString, std::shared_ptr<TObject>>> entries) {
+    if (entries.empty()) return;
+    if (!FSorted) {
+        FItems.reserve(FItems.size() + entries.size());
+        for (auto& e : entries) FItems.push_back(Item{std::move(e.first), std::move(e.second)});
+        Changed();
+        return;
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [this](const auto& a, const auto& b) { return CompareStrings(a.first, b.first) < 0; });
+    std::vector<Item> merged;
+    merged.reserve(FItems.size() + entries.size());
+    auto old = FItems.begin();
+    for (auto& e : entries) {
+        while (old != FItems.end() && CompareStrings(old->Text, e.first) <= 0) merged.push_back(std::move(*old++));
+        const bool dup = !merged.empty() && CompareStrings(merged.back().Text, e.first) == 0;
+        if (dup && FDuplicates == dupIgnore) continue;
+        if (dup && FDuplicates == dupError) {
+            // Put the moved items back before refusing, so the list is as it was.
+            for (auto it = FItems.begin(); it != old; ++it) *it = std::move(merged[it - FItems.begin()]);
+            throw EvjError(QStringLiteral("String list does not allow duplicates"));
+        }
+        merged.push_back(Item{std::move(e.first), std::move(e.second)});
+    }
+    while (old != FItems.end()) merged.push_back(std::move(*old++));
+    FItems = std::move(merged);
+    Changed();
+}
+
 void TmyStringList::Insert(int index, const QString& s, std::shared_ptr<TObject> object) {
     if (FSorted) throw EvjError(QStringLiteral("Operation not allowed on sorted list"));
     if (index < 0 || index > Count()) throw EvjError(QStringLiteral("List index out of bounds (%1)").arg(index));

@@ -35,6 +35,10 @@ public:
     int Add(const QString& s);
     int AddObject(const QString& s, std::shared_ptr<TObject> object);
     void AddStrings(const QStringList& strings);
+    // Adds many entries at once. A sorted list sorts the batch and merges it in one pass (adding
+    // one by one at random places costs time quadratic in the count), with the same duplicate
+    // rule as Add; dupError refuses the whole batch before anything changes.
+    void AddObjects(std::vector<std::pair<QString, std::shared_ptr<TObject>>> entries);
     void Insert(int index, const QString& s, std::shared_ptr<TObject> object = nullptr);
     void Delete(int index);
     void Clear();

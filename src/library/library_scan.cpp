@@ -12,9 +12,10 @@ std::shared_ptr<TmyStringList> TlibraryScan::MakeIndex(const TaudioTagList& list
     index->SetCaseSensitive(true);
     index->SetSorted(true);
     index->SetDuplicates(dupIgnore);
-    index->BeginUpdate();
-    for (const auto& tag : list) index->AddObject(tag->Filename(), tag);
-    index->EndUpdate();
+    std::vector<std::pair<QString, std::shared_ptr<TObject>>> entries;
+    entries.reserve(list.Count());
+    for (const auto& tag : list) entries.emplace_back(tag->Filename(), tag);
+    index->AddObjects(std::move(entries));
     return index;
 }
 

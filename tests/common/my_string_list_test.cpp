@@ -74,3 +74,24 @@ TEST(TmyCustomXMLer, BooleanText) {
                           {"trueish", false}, {"false", false}, {"", false}, {"abc", false}};
     for (const auto& c : cases) EXPECT_EQ(TmyCustomXMLer::ReadBoolText(QString::fromLatin1(c.text)), c.want) << c.text;
 }
+
+TEST(TmyStringList, BatchAddMergesIntoASortedListWithTheDuplicateRule) {
+    TmyStringList list;
+    list.SetSorted(true);
+    list.AddStrings({"b", "d"});
+    std::vector<std::pair<QString, std::shared_ptr<TObject>>> batch;
+    for (const char* s : {"e", "a", "D", "c", "a"}) batch.emplace_back(QString::fromLatin1(s), nullptr);
+    list.AddObjects(batch);
+    EXPECT_EQ(list.ToStringList(), (QStringList{"a", "b", "c", "d", "e"}));  // "D" and the second "a" ignored
+
+    list.SetDuplicates(dupError);
+    EXPECT_THROW(list.AddObjects({{QStringLiteral("f"), nullptr}, {QStringLiteral("C"), nullptr}}), EvjError);
+    EXPECT_EQ(list.ToStringList(), (QStringList{"a", "b", "c", "d", "e"}));  // refused whole
+
+    list.SetDuplicates(dupAccept);
+    list.AddObjects({{QStringLiteral("c"), nullptr}});
+    EXPECT_EQ(list.Count(), 6);
+    int index = -1;
+    EXPECT_TRUE(list.Find(QStringLiteral("e"), &index));
+    EXPECT_EQ(index, 5);
+}
