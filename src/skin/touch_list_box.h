@@ -142,7 +142,7 @@ public:
     TdragDropEvent OnDragDrop;
 
 protected:
-    // The Part of a press that selects, and of a release that settles a touch selection; the
+    // The half of a press that selects, and of a release that settles a touch selection; the
     // tree view wraps the first to open or close branches.
     virtual void DoPointerDown(const QPoint& pos, Qt::KeyboardModifiers mods);
     void DoPointerUp(Qt::KeyboardModifiers mods, qint64 pressLength);
