@@ -6,6 +6,27 @@
 
 TaudioTagListList::TaudioTagListList() = default;
 
+QString TaudioTagListList::FoldTitle(const QString& title) {
+    // Nearly every title is plain ASCII, whose folding is lower case; the general folding costs
+    // far more than the copy.
+    const char16_t* text = reinterpret_cast<const char16_t*>(title.constData());
+    const qsizetype n = title.size();
+    qsizetype firstUpper = -1;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i];
+        if (c >= 128) return title.toCaseFolded();
+        if (firstUpper < 0 && c >= u'A' && c <= u'Z') firstUpper = i;
+    }
+    if (firstUpper < 0) return title;
+    QString folded = title;
+    QChar* out = folded.data();
+    for (qsizetype i = firstUpper; i < n; ++i) {
+        const char16_t c = out[i].unicode();
+        if (c >= u'A' && c <= u'Z') out[i] = QChar(static_cast<char16_t>(c + 32));
+    }
+    return folded;
+}
+
 TaudioTagListList::~TaudioTagListList() {
     FDestroying = true;
     // Members may outlive this list through other holders: they must not call back into it.

@@ -116,7 +116,8 @@ private:
         TaudioTagListPtr List;
         bool RoutesMode = false;
     };
-    static QString FoldTitle(const QString& title) { return title.toCaseFolded(); }
+    // The title as QString::toCaseFolded gives it.
+    static QString FoldTitle(const QString& title);
     // A title as a hash key that matches without regard to letter case, so a lookup needs no
     // folded copy of the title.
     struct TtitleKey {
