@@ -405,13 +405,18 @@ void TaudioTagList::SortItems(TaudioTagSortType type, TaudioTagSortOrder order) 
         entries[i] = SortEntry(*FItems[i], type);
         entries[i].Index = static_cast<std::uint32_t>(i);
     }
-    auto ascending = [type](const TsortEntry& a, const TsortEntry& b) { return EntryLess(a, b, type); };
     // Every level, tie-breakers included, turns round for descending order, so descending is the
     // ascending comparison with its operands swapped.
-    if (order == tsoDescending)
-        std::sort(entries.begin(), entries.end(), [&](const TsortEntry& a, const TsortEntry& b) { return ascending(b, a); });
-    else
-        std::sort(entries.begin(), entries.end(), ascending);
+    const bool descending = order == tsoDescending;
+    auto less = [type, descending](const TsortEntry& a, const TsortEntry& b) {
+        return descending ? EntryLess(b, a, type) : EntryLess(a, b, type);
+    };
+    // Lists read back from a file arrive in order. Items in strictly rising order have only one
+    // sorted order, the one they are in; with ties the sort decides as always.
+    if (std::adjacent_find(entries.begin(), entries.end(),
+                           [&](const TsortEntry& a, const TsortEntry& b) { return !less(a, b); }) == entries.end())
+        return;
+    std::sort(entries.begin(), entries.end(), less);
     std::vector<TtagPtr> sorted;
     sorted.reserve(FItems.size());
     for (const TsortEntry& e : entries) sorted.push_back(std::move(FItems[e.Index]));

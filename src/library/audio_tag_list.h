@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -89,6 +90,8 @@ public:
     TtagPtr Items(int index) const;
     int IndexOf(const TaudioTag* tag) const noexcept;
     const std::vector<TtagPtr>& ItemVector() const noexcept { return FItems; }
+    // Room for that many tracks, for callers that know how many are coming.
+    void Reserve(int count) { FItems.reserve(static_cast<std::size_t>(std::max(count, 0))); }
     auto begin() const noexcept { return FItems.cbegin(); }
     auto end() const noexcept { return FItems.cend(); }
 

@@ -192,6 +192,7 @@ TloadResult Parse(const QString& fileName, const char* magic, const TaudioTagLis
 void AddRecords(TaudioTagList& list, const std::vector<qint32>& records, const TaudioTagList& master) {
     // Record numbers were checked against the master list before anything was applied.
     const auto& tracks = master.ItemVector();
+    list.Reserve(list.Count() + static_cast<int>(records.size()));
     for (const qint32 r : records) list.Add(tracks[static_cast<std::size_t>(r)]);
 }
 
