@@ -39,8 +39,14 @@ TaudioTagListPtr TaudioTagListList::Lists(int index) const {
 }
 
 const std::vector<TaudioTagListPtr>* TaudioTagListList::SameTitle(const QString& title) const {
+    // Text shared with the last title is that title: shared text is never changed in place.
+    if (FLastValid && title.size() == FLastTitle.size() && title.constData() == FLastTitle.constData())
+        return FLastSame;
     const auto it = FByKey.constFind(TtitleKey{title});
-    return it == FByKey.cend() || it->empty() ? nullptr : &*it;
+    FLastSame = it == FByKey.cend() || it->empty() ? nullptr : &*it;
+    FLastTitle = title;
+    FLastValid = true;
+    return FLastSame;
 }
 
 TaudioTagListPtr TaudioTagListList::FindList(const QString& title) const {
@@ -101,6 +107,7 @@ void TaudioTagListList::Detach(Tmember& member) {
 }
 
 void TaudioTagListList::MembersMoved() {
+    ForgetLastTitle();
     FByKey.clear();
     for (const Tmember& m : FMembers) FByKey[TtitleKey{m.List->Title()}].push_back(m.List);
     FIndexStale = true;
@@ -127,6 +134,7 @@ int TaudioTagListList::AddList(const TaudioTagListPtr& list, int index) {
     if (atEnd || index < 0) {
         // At the end, or at its sorted place (after every member of the same title): the title
         // index keeps its order by appending.
+        ForgetLastTitle();
         FByKey[TtitleKey{list->Title()}].push_back(list);
         if (atEnd) FPositions.insert(list.get(), at);
         else FPositionsStale = true;

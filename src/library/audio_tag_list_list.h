@@ -148,6 +148,16 @@ private:
     std::vector<Tmember> FMembers;
     // Title key -> members of that title in index order.
     QHash<TtitleKey, std::vector<TaudioTagListPtr>> FByKey;
+    // The last title looked up (the very text, not an equal one) and its answer: tracks arrive
+    // folder by folder, so lookups repeat the same title. Forgotten whenever FByKey changes.
+    void ForgetLastTitle() noexcept {
+        FLastValid = false;
+        FLastTitle = QString();
+        FLastSame = nullptr;
+    }
+    mutable QString FLastTitle;
+    mutable const std::vector<TaudioTagListPtr>* FLastSame = nullptr;
+    mutable bool FLastValid = false;
     QSet<TaudioTagList*> FTouched;
     mutable QHash<QString, TaudioTagPtr> FTrackIndex;
     mutable QHash<const TaudioTagList*, int> FPositions;

@@ -28,3 +28,28 @@ TEST(TaudioTagListListTitleOrder, FollowsCaseFoldedTitles) {
         EXPECT_EQ(got, want) << (inUpdate ? "in an update" : "one by one");
     }
 }
+
+// Lookups of one and the same title text before and after the members change.
+TEST(TaudioTagListListTitleOrder, LookupsFollowAddsRenamesAndRemovals) {
+    TaudioTagListList lists;
+    const QString title = QStringLiteral("Blue Train");
+    EXPECT_EQ(lists.FindList(title), nullptr);
+    auto first = std::make_shared<TaudioTagList>();
+    first->SetTitle(title);
+    lists.AddList(first);
+    EXPECT_EQ(lists.FindList(title), first);
+    EXPECT_EQ(lists.FindList(QStringLiteral("BLUE TRAIN")), first);
+
+    lists.RenameList(first.get(), QStringLiteral("Giant Steps"));
+    EXPECT_EQ(lists.FindList(title), nullptr);
+    auto second = std::make_shared<TaudioTagList>();
+    second->SetTitle(QStringLiteral("blue train"));
+    lists.BeginUpdate();
+    lists.AddList(second);
+    EXPECT_EQ(lists.FindList(title), second);
+    lists.EndUpdate();
+    lists.RemoveList(second.get());
+    EXPECT_EQ(lists.FindList(title), nullptr);
+    lists.Clear();
+    EXPECT_EQ(lists.FindList(QStringLiteral("Giant Steps")), nullptr);
+}
