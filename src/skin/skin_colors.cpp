@@ -19,7 +19,7 @@ TskinColors::TskinColors(const QColor& c1, const QColor& c2, const QColor& c3, c
 
 void TskinColors::SetColor(int index, const QColor& color) {
     QColor& slot = FColors.at(static_cast<size_t>(index));
-    const QColor rgb = QColor(color.rgb());   // colours are plain RGB, whatever spec they came in
+    const QColor rgb = QColor(color.rgb());   // colours are plain RGB, whatever colour model they came in
     if (slot == rgb) return;
     slot = rgb;
     Changed();

@@ -39,13 +39,13 @@ QStringList TfrmFilters::PropertyLines(GstElement* element) {
     QStringList lines;
     if (!element) return lines;
     guint count = 0;
-    GParamSpec** specs = g_object_class_list_properties(G_OBJECT_GET_CLASS(element), &count);
+    GParamSpec** params = g_object_class_list_properties(G_OBJECT_GET_CLASS(element), &count);
     for (guint i = 0; i < count; ++i) {
-        GParamSpec* spec = specs[i];
-        if (!(spec->flags & G_PARAM_READABLE)) continue;
+        GParamSpec* param = params[i];
+        if (!(param->flags & G_PARAM_READABLE)) continue;
         GValue value = G_VALUE_INIT;
-        g_value_init(&value, spec->value_type);
-        g_object_get_property(G_OBJECT(element), spec->name, &value);
+        g_value_init(&value, param->value_type);
+        g_object_get_property(G_OBJECT(element), param->name, &value);
         QString text;
         if (G_VALUE_HOLDS_OBJECT(&value) || G_VALUE_HOLDS_BOXED(&value) || G_VALUE_HOLDS_POINTER(&value)) {
             text = QStringLiteral("...");
@@ -55,9 +55,9 @@ QStringList TfrmFilters::PropertyLines(GstElement* element) {
             g_free(contents);
         }
         g_value_unset(&value);
-        lines << QStringLiteral("%1 = %2").arg(QString::fromUtf8(spec->name), text);
+        lines << QStringLiteral("%1 = %2").arg(QString::fromUtf8(param->name), text);
     }
-    g_free(specs);
+    g_free(params);
     return lines;
 }
 
