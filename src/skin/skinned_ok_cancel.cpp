@@ -37,28 +37,36 @@ void MatchTextToPanel(TmySkinPanel* panel, const QList<QLabel*>& labels) {
     }
 }
 
-TfrmSkinnedOKCancel::TfrmSkinnedOKCancel(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("frmSkinnedOKCancel"));
-    setModal(true);
-    auto* outer = new QVBoxLayout(this);
+TskinnedDialogFrame BuildSkinnedDialogFrame(QDialog* dialog, const QString& objectName) {
+    dialog->setObjectName(objectName);
+    dialog->setModal(true);
+    auto* outer = new QVBoxLayout(dialog);
     outer->setContentsMargins(0, 0, 0, 0);
-    FPanel = new TmySkinPanel(this);
-    FPanel->setObjectName(QStringLiteral("pnlBack"));
-    outer->addWidget(FPanel);
+    auto* panel = new TmySkinPanel(dialog);
+    panel->setObjectName(QStringLiteral("pnlBack"));
+    outer->addWidget(panel);
 
-    auto* layout = new QVBoxLayout(FPanel);
-    const auto& parts = FPanel->Parts();
+    auto* layout = new QVBoxLayout(panel);
+    const auto& parts = panel->Parts();
     layout->setContentsMargins(parts.TopLeft.width() + kPadding, parts.TopLeft.height() + kPadding,
                                parts.BottomRight.width() + kPadding, parts.BottomRight.height() + kPadding);
     layout->setSpacing(16);
 
-    FCaptionLabel = new QLabel(FPanel);
-    FCaptionLabel->setObjectName(QStringLiteral("lblCaption"));
-    QFont captionFont = FCaptionLabel->font();
+    auto* caption = new QLabel(panel);
+    caption->setObjectName(QStringLiteral("lblCaption"));
+    QFont captionFont = caption->font();
     captionFont.setPointSize(20);
     captionFont.setBold(true);
-    FCaptionLabel->setFont(captionFont);
-    FCaptionLabel->setWordWrap(true);
+    caption->setFont(captionFont);
+    caption->setWordWrap(true);
+    return {panel, layout, caption};
+}
+
+TfrmSkinnedOKCancel::TfrmSkinnedOKCancel(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+    const TskinnedDialogFrame frame = BuildSkinnedDialogFrame(this, QStringLiteral("frmSkinnedOKCancel"));
+    FPanel = frame.Panel;
+    FCaptionLabel = frame.Caption;
+    QVBoxLayout* layout = frame.Layout;
     layout->addWidget(FCaptionLabel);
 
     FMessageLabel = new QLabel(FPanel);

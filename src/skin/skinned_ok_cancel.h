@@ -7,8 +7,18 @@
 #include <QDialog>
 
 class QLabel;
+class QVBoxLayout;
 class TmySkinButton;
 class TmySkinPanel;
+
+// The frame the skinned dialogs share: a skinned back panel ("pnlBack") filling the dialog, a
+// padded column inside it, and a large bold word-wrapped caption ("lblCaption") not yet placed.
+struct TskinnedDialogFrame {
+    TmySkinPanel* Panel;
+    QVBoxLayout* Layout;
+    QLabel* Caption;
+};
+TskinnedDialogFrame BuildSkinnedDialogFrame(QDialog* dialog, const QString& objectName);
 
 class TfrmSkinnedOKCancel : public QDialog, public TObject {
 public:

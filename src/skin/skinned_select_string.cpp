@@ -14,35 +14,17 @@
 
 namespace {
 
-constexpr int kPadding = 20;
 constexpr int kRowHeight = 56;
 
 }  // namespace
 
 TfrmSkinnedSelectString::TfrmSkinnedSelectString(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-    setObjectName(QStringLiteral("frmSkinnedSelectString"));
-    setModal(true);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    FPanel = new TmySkinPanel(this);
-    FPanel->setObjectName(QStringLiteral("pnlBack"));
-    outer->addWidget(FPanel);
-
-    auto* layout = new QVBoxLayout(FPanel);
-    const auto& parts = FPanel->Parts();
-    layout->setContentsMargins(parts.TopLeft.width() + kPadding, parts.TopLeft.height() + kPadding,
-                               parts.BottomRight.width() + kPadding, parts.BottomRight.height() + kPadding);
-    layout->setSpacing(16);
-
-    FCaptionLabel = new QLabel(FPanel);
-    FCaptionLabel->setObjectName(QStringLiteral("lblCaption"));
-    QFont captionFont = FCaptionLabel->font();
-    captionFont.setPointSize(20);
-    captionFont.setBold(true);
-    FCaptionLabel->setFont(captionFont);
+    const TskinnedDialogFrame frame = BuildSkinnedDialogFrame(this, QStringLiteral("frmSkinnedSelectString"));
+    FPanel = frame.Panel;
+    FCaptionLabel = frame.Caption;
+    QVBoxLayout* layout = frame.Layout;
     FCaptionLabel->setTextFormat(Qt::PlainText);
-    FCaptionLabel->setWordWrap(true);
     FCaptionLabel->hide();
     layout->addWidget(FCaptionLabel);
 
