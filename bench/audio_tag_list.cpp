@@ -1,5 +1,6 @@
 // Track list figures on a synthetic library: sorting, adding, dealing the random order,
 // searching titles, and the memory one typical record takes with its strings.
+#include "synthetic_tracks.h"
 #include "common/my_string_list.h"
 #include "library/audio_tag_list.h"
 
@@ -21,13 +22,7 @@ QString Exact(QString s) {
     return s;
 }
 
-QString Word(std::mt19937& rng, int length) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz";
-    QString s(length, Qt::Uninitialized);
-    for (int i = 0; i < length; ++i) s[i] = QLatin1Char(letters[rng() % 26]);
-    s[0] = s[0].toUpper();
-    return s;
-}
+using benchdata::Word;
 
 // One typical record: 80-character path, 15-character artist, 25-character title, 20-character
 // album, a year and a genre. Path, artist, title and album are new text for every record (the

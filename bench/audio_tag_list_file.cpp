@@ -1,5 +1,6 @@
 // Track-list file figures on a synthetic 100,000-track "jukebox.dat": load, save, and the
 // memory a loaded library holds per track.
+#include "synthetic_tracks.h"
 #include "library/audio_tag_list.h"
 
 #include <benchmark/benchmark.h>
@@ -17,13 +18,7 @@ namespace {
 
 constexpr int kTracks = 100000;
 
-QString Word(std::mt19937& rng, int length) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz";
-    QString s(length, Qt::Uninitialized);
-    for (int i = 0; i < length; ++i) s[i] = QLatin1Char(letters[rng() % 26]);
-    s[0] = s[0].toUpper();
-    return s;
-}
+using benchdata::Word;
 
 // A library in scan order: albums of ten tracks, two albums an artist; 80-character paths,
 // 15-character artists, 25-character titles, 20-character albums, years, genres, tag types.

@@ -1,5 +1,6 @@
 // Grouping figures on a synthetic library of 100,000 tracks, 10,000 albums and 3,000 artists:
 // building every grouping, writing the five index files and reading them back.
+#include "synthetic_tracks.h"
 #include "library/album_grouping.h"
 #include "library/artist_grouping.h"
 #include "library/genre_grouping.h"
@@ -18,13 +19,7 @@ constexpr int kTracks = 100000;
 constexpr int kAlbums = 10000;
 constexpr int kArtists = 3000;
 
-QString Word(std::mt19937& rng, int length) {
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz";
-    QString s(length, Qt::Uninitialized);
-    for (int i = 0; i < length; ++i) s[i] = QLatin1Char(letters[rng() % 26]);
-    s[0] = s[0].toUpper();
-    return s;
-}
+using benchdata::Word;
 
 // Ten tracks per album, each album in its own folder under its artist; one album in twenty is
 // a compilation of several artists. Record ids are positions, as in the master file.
