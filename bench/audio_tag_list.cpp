@@ -2,7 +2,7 @@
 // searching titles, and the memory one typical record takes with its strings.
 #include "synthetic_tracks.h"
 #include "common/my_string_list.h"
-#include "library/audio_tag_list.h"
+#include "library/records/audio_tag_list.h"
 
 #include <benchmark/benchmark.h>
 

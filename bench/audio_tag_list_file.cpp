@@ -1,7 +1,7 @@
 // Track-list file figures on a synthetic 100,000-track "jukebox.dat": load, save, and the
 // memory a loaded library holds per track.
 #include "synthetic_tracks.h"
-#include "library/audio_tag_list.h"
+#include "library/records/audio_tag_list.h"
 
 #include <benchmark/benchmark.h>
 

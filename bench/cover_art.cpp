@@ -1,8 +1,8 @@
 // Cover lookup figures: 10,000 albums, each in its own folder with its cover named
 // "Artist - Album.jpg" among ten track files; the folder listings are cached after the first
 // pass, so the timed passes measure the warm lookup.
-#include "library/audio_tag_list.h"
-#include "library/cover_art.h"
+#include "library/records/audio_tag_list.h"
+#include "library/scan/cover_art.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Grouping figures on a synthetic library of 100,000 tracks, 10,000 albums and 3,000 artists:
 // building every grouping, writing the five index files and reading them back.
 #include "synthetic_tracks.h"
-#include "library/album_grouping.h"
-#include "library/artist_grouping.h"
-#include "library/genre_grouping.h"
-#include "library/year_grouping.h"
+#include "library/groupings/album_grouping.h"
+#include "library/groupings/artist_grouping.h"
+#include "library/groupings/genre_grouping.h"
+#include "library/groupings/year_grouping.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // the heap a scanned track keeps. The files are made once by velmora-tool make-demo and kept in
 // the build folder.
 #include "common/my_string_list.h"
-#include "library/audio_tag_list.h"
-#include "library/media_scanner.h"
-#include "library/tagger_loader.h"
+#include "library/records/audio_tag_list.h"
+#include "library/scan/media_scanner.h"
+#include "library/scan/tagger_loader.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Play statistics figures over a 100,000-track library: loading and saving "dyninfo.dat", and
 // the weighted random order of the whole library.
-#include "library/dynamic_tag_info_list.h"
+#include "library/stats/dynamic_tag_info_list.h"
 
 #include "synthetic_tracks.h"
 

@@ -3,7 +3,7 @@
 // costs while it plays. Sinks are forced to fakesink (synchronised to the clock like a sound
 // card) unless VJ_AUDIO_SINK says otherwise, so the figures need no device.
 #include "common/ini_file.h"
-#include "library/audio_tag.h"
+#include "library/records/audio_tag.h"
 #include "players/dshow_player.h"
 #include "players/filter_graph.h"
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "common/my_string_list.h"
-#include "library/audio_tag.h"
-#include "library/audio_tag_list.h"
-#include "library/dynamic_tag_info_list.h"
+#include "library/records/audio_tag.h"
+#include "library/records/audio_tag_list.h"
+#include "library/stats/dynamic_tag_info_list.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // Applying a random-play rule set with all four filters to a 100,000-track library.
-#include "library/tag_list_rules.h"
+#include "library/stats/tag_list_rules.h"
 
 #include "synthetic_tracks.h"
 

@@ -2,9 +2,9 @@
 // Whatever the bytes, reading must end cleanly, and a record that reads must write back to
 // bytes that read to the same record again.
 #include "common/my_string_list.h"
-#include "library/audio_tag.h"
-#include "library/audio_tag_list.h"
-#include "library/audio_tag_stream.h"
+#include "library/records/audio_tag.h"
+#include "library/records/audio_tag_list.h"
+#include "library/files/audio_tag_stream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "players/custom_media_player.h"
 
 #include "common/ini_file.h"
-#include "library/audio_tag.h"
+#include "library/records/audio_tag.h"
 #include "players/custom_video_player.h"
 
 #include <algorithm>

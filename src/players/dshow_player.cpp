@@ -1,6 +1,6 @@
 #include "players/dshow_player.h"
 
-#include "library/audio_tag.h"
+#include "library/records/audio_tag.h"
 
 std::function<void(TdshowPlayer&)> TdshowPlayer::ConfigureDialog;
 TdshowPlayer::TcoverArtHook TdshowPlayer::CoverArtLookup;

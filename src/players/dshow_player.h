@@ -4,7 +4,7 @@
 // file before. UI thread only.
 #pragma once
 
-#include "library/cover_art.h"
+#include "library/scan/cover_art.h"
 #include "players/custom_media_player.h"
 #include "players/video_player.h"
 

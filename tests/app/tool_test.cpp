@@ -1,6 +1,6 @@
 // velmora-tool run as a program: the command table and make-demo.
-#include "library/audio_tag_list.h"
-#include "library/tagger_loader.h"
+#include "library/records/audio_tag_list.h"
+#include "library/scan/tagger_loader.h"
 
 #include <QFile>
 

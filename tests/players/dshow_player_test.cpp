@@ -1,5 +1,5 @@
 #include "common/ini_file.h"
-#include "library/audio_tag.h"
+#include "library/records/audio_tag.h"
 #include "players/media_fixtures.h"
 #include "players/dshow_player.h"
 #include "support/test_support.h"

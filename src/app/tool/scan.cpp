@@ -5,10 +5,10 @@
 #include "tool/tool_commands.h"
 
 #include "common/paths.h"
-#include "library/audio_tag_list.h"
-#include "library/library_scan.h"
-#include "library/media_scanner.h"
-#include "library/tagger_loader.h"
+#include "library/records/audio_tag_list.h"
+#include "library/scan/library_scan.h"
+#include "library/scan/media_scanner.h"
+#include "library/scan/tagger_loader.h"
 #include "platform/registry.h"
 
 #include <QDir>

@@ -1,14 +1,14 @@
 // Loading and saving of track lists: "VATL" files, M3U playlists and the CSV export, plus the
 // "VALL" list-of-lists files (audio_tag_list_files.h).
-#include "library/audio_tag_list_files.h"
+#include "library/files/audio_tag_list_files.h"
 
 #include "common/errors.h"
 #include "common/my_string_list.h"
 #include "common/paths.h"
 #include "common/text_codec.h"
-#include "library/audio_tag_list.h"
-#include "library/audio_tag_list_list.h"
-#include "library/audio_tag_stream.h"
+#include "library/records/audio_tag_list.h"
+#include "library/records/audio_tag_list_list.h"
+#include "library/files/audio_tag_stream.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "library/audio_tag_list_xmler.h"
+#include "library/files/audio_tag_list_xmler.h"
 
-#include "library/audio_tag_list.h"
+#include "library/records/audio_tag_list.h"
 
 TaudioTagListXMLer::TaudioTagListXMLer(TaudioTagList* list)
     : TmyCustomXMLer(QStringLiteral("TaudioTagList")), FList(list) {}

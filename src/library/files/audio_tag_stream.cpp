@@ -1,10 +1,10 @@
-#include "library/audio_tag_stream.h"
+#include "library/files/audio_tag_stream.h"
 
 #include "common/date_time.h"
 #include "common/my_string_list.h"
 #include "common/text_codec.h"
-#include "library/audio_tag.h"
-#include "library/audio_tag_list.h"
+#include "library/records/audio_tag.h"
+#include "library/records/audio_tag_list.h"
 
 #include <QtEndian>
 

@@ -1,8 +1,8 @@
-#include "library/audio_tag_xml.h"
+#include "library/files/audio_tag_xml.h"
 
 #include "common/date_time.h"
 #include "common/my_string_list.h"
-#include "library/audio_tag.h"
+#include "library/records/audio_tag.h"
 
 #include <QHash>
 

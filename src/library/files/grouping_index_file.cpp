@@ -1,9 +1,9 @@
-#include "library/grouping_index_file.h"
+#include "library/files/grouping_index_file.h"
 
-#include "library/album_grouping.h"
-#include "library/artist_grouping.h"
-#include "library/audio_tag_stream.h"
-#include "library/category_grouping.h"
+#include "library/groupings/album_grouping.h"
+#include "library/groupings/artist_grouping.h"
+#include "library/files/audio_tag_stream.h"
+#include "library/groupings/category_grouping.h"
 
 #include <QFile>
 #include <QFileInfo>

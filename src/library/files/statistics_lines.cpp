@@ -1,7 +1,7 @@
-#include "library/statistics_lines.h"
+#include "library/files/statistics_lines.h"
 
 #include "common/text_codec.h"
-#include "library/dynamic_tag_info.h"
+#include "library/stats/dynamic_tag_info.h"
 
 #include <QDate>
 

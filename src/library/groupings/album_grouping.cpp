@@ -1,8 +1,8 @@
-#include "library/album_grouping.h"
+#include "library/groupings/album_grouping.h"
 
-#include "library/group_names.h"
-#include "library/grouping_index_file.h"
-#include "library/same_text.h"
+#include "library/groupings/group_names.h"
+#include "library/files/grouping_index_file.h"
+#include "library/groupings/same_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // different folders stay apart. Albums reference the library's tracks; the grouping owns them.
 #pragma once
 
-#include "library/audio_tag_list_list.h"
+#include "library/records/audio_tag_list_list.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "library/artist_grouping.h"
+#include "library/groupings/artist_grouping.h"
 
 #include "common/text_codec.h"
-#include "library/group_names.h"
-#include "library/grouping_index_file.h"
+#include "library/groupings/group_names.h"
+#include "library/files/grouping_index_file.h"
 
 #include <QFile>
 #include <QHash>

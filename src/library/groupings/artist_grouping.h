@@ -4,7 +4,7 @@
 #pragma once
 
 #include "common/my_string_list.h"
-#include "library/album_grouping.h"
+#include "library/groupings/album_grouping.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "library/category_grouping.h"
+#include "library/groupings/category_grouping.h"
 
 TaudioTagCategory::TaudioTagCategory() {
     SetNoRandomOrder(true);

@@ -3,7 +3,7 @@
 // groupings; tracks belong to the library.
 #pragma once
 
-#include "library/artist_grouping.h"
+#include "library/groupings/artist_grouping.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "library/genre_grouping.h"
+#include "library/groupings/genre_grouping.h"
 
-#include "library/group_names.h"
-#include "library/grouping_index_file.h"
+#include "library/groupings/group_names.h"
+#include "library/files/grouping_index_file.h"
 
 QString TaudioTagGenreList::GroupKeyOf(TaudioTag& tag) const {
     if (!tag.GenreString().isEmpty()) return tag.GenreString();

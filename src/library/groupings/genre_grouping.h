@@ -2,7 +2,7 @@
 // own artists and albums.
 #pragma once
 
-#include "library/category_grouping.h"
+#include "library/groupings/category_grouping.h"
 
 class TaudioTagGenre : public TaudioTagCategory {
 public:

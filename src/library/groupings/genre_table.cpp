@@ -1,7 +1,7 @@
-#include "library/genre_table.h"
+#include "library/groupings/genre_table.h"
 
 #include "common/my_string_list.h"
-#include "library/audio_tag.h"
+#include "library/records/audio_tag.h"
 
 #include <algorithm>
 #include <array>

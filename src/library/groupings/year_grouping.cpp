@@ -1,7 +1,7 @@
-#include "library/year_grouping.h"
+#include "library/groupings/year_grouping.h"
 
-#include "library/group_names.h"
-#include "library/grouping_index_file.h"
+#include "library/groupings/group_names.h"
+#include "library/files/grouping_index_file.h"
 
 QString TaudioTagYearList::GroupKeyOf(TaudioTag& tag) const {
     const QString& date = tag.Date();

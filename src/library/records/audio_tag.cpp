@@ -1,12 +1,12 @@
-#include "library/audio_tag.h"
+#include "library/records/audio_tag.h"
 
 #include "common/errors.h"
 #include "common/my_string_list.h"
 #include "common/paths.h"
-#include "library/audio_tag_reader.h"
-#include "library/audio_tag_strings.h"
-#include "library/audio_tag_xml.h"
-#include "library/dynamic_tag_info.h"
+#include "library/scan/audio_tag_reader.h"
+#include "library/records/audio_tag_strings.h"
+#include "library/files/audio_tag_xml.h"
+#include "library/stats/dynamic_tag_info.h"
 
 #include <QFileInfo>
 #include <QLocale>

@@ -3,7 +3,7 @@
 // statistics. Owned by the jukebox; UI thread only.
 #pragma once
 
-#include "library/audio_tag_list.h"
+#include "library/records/audio_tag_list.h"
 
 #include <QChar>
 #include <QString>

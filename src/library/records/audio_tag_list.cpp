@@ -1,9 +1,9 @@
-#include "library/audio_tag_list.h"
+#include "library/records/audio_tag_list.h"
 
 #include "common/my_string_list.h"
-#include "library/audio_tag_list_xmler.h"
-#include "library/audio_tag_reader.h"
-#include "library/file_name_mask.h"
+#include "library/files/audio_tag_list_xmler.h"
+#include "library/scan/audio_tag_reader.h"
+#include "library/scan/file_name_mask.h"
 #include "platform/optical_drives.h"
 
 #include <QFileInfo>

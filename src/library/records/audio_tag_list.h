@@ -9,8 +9,8 @@
 
 #include "common/event_lists.h"
 #include "common/tobject.h"
-#include "library/audio_tag.h"
-#include "library/random_pointer_list.h"
+#include "library/records/audio_tag.h"
+#include "library/records/random_pointer_list.h"
 
 #include <QString>
 

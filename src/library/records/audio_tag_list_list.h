@@ -5,8 +5,8 @@
 
 #include "common/event_lists.h"
 #include "common/tobject.h"
-#include "library/audio_tag_list.h"
-#include "library/same_text.h"
+#include "library/records/audio_tag_list.h"
+#include "library/groupings/same_text.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "library/audio_tag_strings.h"
+#include "library/records/audio_tag_strings.h"
 
 #include <QHash>
 #include <QSet>

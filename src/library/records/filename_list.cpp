@@ -1,4 +1,4 @@
-#include "library/filename_list.h"
+#include "library/records/filename_list.h"
 
 #include "common/errors.h"
 #include "common/ini_file.h"

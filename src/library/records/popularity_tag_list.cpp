@@ -1,7 +1,7 @@
-#include "library/popularity_tag_list.h"
+#include "library/records/popularity_tag_list.h"
 
-#include "library/audio_tag.h"
-#include "library/audio_tag_list.h"
+#include "library/records/audio_tag.h"
+#include "library/records/audio_tag_list.h"
 
 #include <algorithm>
 

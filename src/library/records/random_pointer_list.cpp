@@ -1,6 +1,6 @@
-#include "library/random_pointer_list.h"
+#include "library/records/random_pointer_list.h"
 
-#include "library/audio_tag.h"
+#include "library/records/audio_tag.h"
 
 #include <chrono>
 

@@ -1,9 +1,9 @@
-#include "library/cover_art.h"
+#include "library/scan/cover_art.h"
 
 #include "common/paths.h"
 #include "common/text_codec.h"
-#include "library/audio_tag.h"
-#include "library/audio_tag_list.h"
+#include "library/records/audio_tag.h"
+#include "library/records/audio_tag_list.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "library/file_name_mask.h"
+#include "library/scan/file_name_mask.h"
 
-#include "library/audio_tag.h"
-#include "library/audio_tag_list.h"
-#include "library/genre_table.h"
+#include "library/records/audio_tag.h"
+#include "library/records/audio_tag_list.h"
+#include "library/groupings/genre_table.h"
 
 #include <QStringList>
 

@@ -1,8 +1,8 @@
-#include "library/library_scan.h"
+#include "library/scan/library_scan.h"
 
 #include "common/my_string_list.h"
-#include "library/audio_tag_list.h"
-#include "library/media_scanner.h"
+#include "library/records/audio_tag_list.h"
+#include "library/scan/media_scanner.h"
 
 TlibraryScan::TlibraryScan(TaudioTagList& library, std::shared_ptr<TmyStringList> libraryIndex, TtaggerLoader* loader)
     : FLibrary(library), FIndex(std::move(libraryIndex)), FLoader(loader) {}

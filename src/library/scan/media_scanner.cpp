@@ -1,10 +1,10 @@
-#include "library/media_scanner.h"
+#include "library/scan/media_scanner.h"
 
 #include "common/my_string_list.h"
 #include "common/paths.h"
-#include "library/audio_tag_list.h"
-#include "library/file_name_mask.h"
-#include "library/tagger_loader.h"
+#include "library/records/audio_tag_list.h"
+#include "library/scan/file_name_mask.h"
+#include "library/scan/tagger_loader.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -4,7 +4,7 @@
 // messages, which is how AbortScan reaches a running scan.
 #pragma once
 
-#include "library/audio_tag.h"
+#include "library/records/audio_tag.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,11 +1,11 @@
-#include "library/tagger_loader.h"
+#include "library/scan/tagger_loader.h"
 
 #include "common/ini_file.h"
 #include "common/my_string_list.h"
 #include "common/paths.h"
 #include "common/text_codec.h"
 #include "common/xmler.h"
-#include "library/audio_tag.h"
+#include "library/records/audio_tag.h"
 #include "velmora/tag_reader_plugin.h"
 
 #include <QCoreApplication>

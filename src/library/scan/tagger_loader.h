@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/tobject.h"
-#include "library/audio_tag_reader.h"
+#include "library/scan/audio_tag_reader.h"
 #include "platform/dynamic_library.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "library/dynamic_random_rules.h"
+#include "library/stats/dynamic_random_rules.h"
 
 #include "common/ini_file.h"
 

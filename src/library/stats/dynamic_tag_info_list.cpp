@@ -1,17 +1,17 @@
-#include "library/dynamic_tag_info_list.h"
+#include "library/stats/dynamic_tag_info_list.h"
 
 #include "common/errors.h"
 #include "common/ini_file.h"
 #include "common/my_string_list.h"
 #include "common/paths.h"
 #include "common/text_codec.h"
-#include "library/audio_tag.h"
-#include "library/audio_tag_list.h"
-#include "library/audio_tag_list_list.h"
-#include "library/dynamic_random_rules.h"
-#include "library/popularity_tag_list.h"
-#include "library/random_pointer_list.h"
-#include "library/statistics_lines.h"
+#include "library/records/audio_tag.h"
+#include "library/records/audio_tag_list.h"
+#include "library/records/audio_tag_list_list.h"
+#include "library/stats/dynamic_random_rules.h"
+#include "library/records/popularity_tag_list.h"
+#include "library/records/random_pointer_list.h"
+#include "library/files/statistics_lines.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -9,9 +9,9 @@
 
 #include "common/date_time.h"
 #include "common/tobject.h"
-#include "library/dynamic_tag_info.h"
-#include "library/last_played_list.h"
-#include "library/rating_weights.h"
+#include "library/stats/dynamic_tag_info.h"
+#include "library/stats/last_played_list.h"
+#include "library/stats/rating_weights.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "library/last_played_list.h"
+#include "library/stats/last_played_list.h"
 
 #include "common/errors.h"
 

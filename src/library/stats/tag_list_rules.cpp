@@ -1,10 +1,10 @@
-#include "library/tag_list_rules.h"
+#include "library/stats/tag_list_rules.h"
 
 #include "common/errors.h"
 #include "common/ini_file.h"
-#include "library/audio_tag.h"
-#include "library/audio_tag_list.h"
-#include "library/filename_list.h"
+#include "library/records/audio_tag.h"
+#include "library/records/audio_tag_list.h"
+#include "library/records/filename_list.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "library/tag_list_rules_collection.h"
+#include "library/stats/tag_list_rules_collection.h"
 
 #include "common/errors.h"
 #include "common/ini_file.h"

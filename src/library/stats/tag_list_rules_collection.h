@@ -4,7 +4,7 @@
 
 #include "common/event_lists.h"
 #include "common/tobject.h"
-#include "library/tag_list_rules.h"
+#include "library/stats/tag_list_rules.h"
 
 #include <QString>
 

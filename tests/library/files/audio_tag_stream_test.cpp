@@ -1,11 +1,11 @@
-#include "library/audio_tag_stream.h"
+#include "library/files/audio_tag_stream.h"
 
 #include "common/errors.h"
 #include "common/my_string_list.h"
-#include "library/audio_tag.h"
-#include "library/audio_tag_list.h"
-#include "library/audio_tag_list_files.h"
-#include "library/audio_tag_list_list.h"
+#include "library/records/audio_tag.h"
+#include "library/records/audio_tag_list.h"
+#include "library/files/audio_tag_list_files.h"
+#include "library/records/audio_tag_list_list.h"
 
 #include "support/test_support.h"
 

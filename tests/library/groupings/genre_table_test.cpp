@@ -1,4 +1,4 @@
-#include "library/genre_table.h"
+#include "library/groupings/genre_table.h"
 
 #include "common/my_string_list.h"
 

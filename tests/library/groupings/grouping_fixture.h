@@ -1,7 +1,7 @@
 // Small track records for the grouping tests.
 #pragma once
 
-#include "library/audio_tag.h"
+#include "library/records/audio_tag.h"
 
 #include <QString>
 

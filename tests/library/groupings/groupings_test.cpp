@@ -1,11 +1,11 @@
-#include "library/album_grouping.h"
-#include "library/artist_grouping.h"
-#include "library/genre_grouping.h"
-#include "library/group_names.h"
-#include "library/year_grouping.h"
+#include "library/groupings/album_grouping.h"
+#include "library/groupings/artist_grouping.h"
+#include "library/groupings/genre_grouping.h"
+#include "library/groupings/group_names.h"
+#include "library/groupings/year_grouping.h"
 
 #include "common/my_string_list.h"
-#include "grouping_fixture.h"
+#include "library/groupings/grouping_fixture.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

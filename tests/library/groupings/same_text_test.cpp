@@ -1,4 +1,4 @@
-#include "library/same_text.h"
+#include "library/groupings/same_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "library/audio_tag_list_list.h"
+#include "library/records/audio_tag_list_list.h"
 
 #include "common/my_string_list.h"
-#include "grouping_fixture.h"
+#include "library/groupings/grouping_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "library/audio_tag_list.h"
+#include "library/records/audio_tag_list.h"
 
 #include "common/my_string_list.h"
 #include "common/xmler.h"
-#include "library/audio_tag_reader.h"
+#include "library/scan/audio_tag_reader.h"
 #include "platform/optical_drives.h"
 
 #include <gtest/gtest.h>

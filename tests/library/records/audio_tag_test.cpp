@@ -1,10 +1,10 @@
-#include "library/audio_tag.h"
+#include "library/records/audio_tag.h"
 
 #include "common/errors.h"
 #include "common/my_string_list.h"
 #include "common/xmler.h"
-#include "library/audio_tag_reader.h"
-#include "library/dynamic_tag_info.h"
+#include "library/scan/audio_tag_reader.h"
+#include "library/stats/dynamic_tag_info.h"
 
 #include <gtest/gtest.h>
 

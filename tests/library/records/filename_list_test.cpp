@@ -1,5 +1,5 @@
 // File lists by mask: collecting, the cursor and its wrap-around, settings and the list file.
-#include "library/filename_list.h"
+#include "library/records/filename_list.h"
 
 #include "common/ini_file.h"
 #include "support/test_support.h"

@@ -1,4 +1,4 @@
-#include "library/audio_tag_list_list.h"
+#include "library/records/audio_tag_list_list.h"
 
 #include "common/my_string_list.h"
 

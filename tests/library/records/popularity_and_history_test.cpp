@@ -1,10 +1,10 @@
-#include "library/audio_tag_history_list.h"
-#include "library/popularity_tag_list.h"
+#include "library/records/audio_tag_history_list.h"
+#include "library/records/popularity_tag_list.h"
 
 #include "common/errors.h"
 #include "common/my_string_list.h"
-#include "library/dynamic_tag_info.h"
-#include "library/dynamic_tag_info_list.h"
+#include "library/stats/dynamic_tag_info.h"
+#include "library/stats/dynamic_tag_info_list.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "library/cover_art.h"
+#include "library/scan/cover_art.h"
 
-#include "library/audio_tag.h"
-#include "library/audio_tag_list.h"
+#include "library/records/audio_tag.h"
+#include "library/records/audio_tag_list.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

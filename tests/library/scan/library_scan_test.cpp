@@ -1,10 +1,10 @@
 // A scan run over the library: first run, incremental runs with removal, full rescan, stop and
 // importers, with the status and progress texts the search window shows.
-#include "library/library_scan.h"
+#include "library/scan/library_scan.h"
 
 #include "common/my_string_list.h"
-#include "library/audio_tag_list.h"
-#include "library/tagger_loader.h"
+#include "library/records/audio_tag_list.h"
+#include "library/scan/tagger_loader.h"
 #include "scan_media.h"
 
 #include <QDir>

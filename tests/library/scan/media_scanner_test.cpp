@@ -1,11 +1,11 @@
 // The media scanner over trees of tagged files made at test time: first scans, masks, events,
 // folder caches, incremental rescans, abort, link loops, bad files, merging and removal.
-#include "library/media_scanner.h"
+#include "library/scan/media_scanner.h"
 
 #include "common/my_string_list.h"
-#include "library/audio_tag_list.h"
-#include "library/audio_tag_reader.h"
-#include "library/tagger_loader.h"
+#include "library/records/audio_tag_list.h"
+#include "library/scan/audio_tag_reader.h"
+#include "library/scan/tagger_loader.h"
 #include "scan_media.h"
 #include "support/test_support.h"
 

@@ -1,6 +1,6 @@
 #include "scan_media.h"
 
-#include "library/tagger_loader.h"
+#include "library/scan/tagger_loader.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

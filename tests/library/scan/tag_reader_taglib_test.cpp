@@ -1,6 +1,6 @@
 // The shipped TagLib reader through the loader: tags and properties of every format it claims,
 // extra frames and lyrics, and files that are not what their name says.
-#include "library/tagger_loader.h"
+#include "library/scan/tagger_loader.h"
 #include "scan_media.h"
 #include "support/test_support.h"
 

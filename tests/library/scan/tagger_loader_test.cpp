@@ -1,11 +1,11 @@
 // The tag-reader loader over small fake readers: what is loaded or skipped, which reader wins an
 // extension, enabled flags and their settings file, the filter text, levels at look-up, and
 // buffers a reader leaves unterminated.
-#include "library/tagger_loader.h"
+#include "library/scan/tagger_loader.h"
 
 #include "common/ini_file.h"
 #include "common/my_string_list.h"
-#include "library/audio_tag.h"
+#include "library/records/audio_tag.h"
 #include "support/test_support.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
-#include "library/dynamic_tag_info_list.h"
+#include "library/stats/dynamic_tag_info_list.h"
 
 #include "common/ini_file.h"
 #include "common/my_string_list.h"
-#include "library/audio_tag.h"
-#include "library/audio_tag_list.h"
-#include "library/dynamic_random_rules.h"
-#include "library/random_pointer_list.h"
-#include "library/statistics_lines.h"
+#include "library/records/audio_tag.h"
+#include "library/records/audio_tag_list.h"
+#include "library/stats/dynamic_random_rules.h"
+#include "library/records/random_pointer_list.h"
+#include "library/files/statistics_lines.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

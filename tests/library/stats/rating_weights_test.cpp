@@ -1,4 +1,4 @@
-#include "library/rating_weights.h"
+#include "library/stats/rating_weights.h"
 
 #include "common/ini_file.h"
 #include "common/my_string_list.h"

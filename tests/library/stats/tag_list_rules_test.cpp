@@ -1,10 +1,10 @@
-#include "library/tag_list_rules.h"
-#include "library/tag_list_rules_collection.h"
+#include "library/stats/tag_list_rules.h"
+#include "library/stats/tag_list_rules_collection.h"
 
 #include "common/errors.h"
 #include "common/ini_file.h"
-#include "library/audio_tag.h"
-#include "library/audio_tag_list.h"
+#include "library/records/audio_tag.h"
+#include "library/records/audio_tag_list.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
