@@ -1,8 +1,8 @@
 // Track list figures on a synthetic library: sorting, adding, dealing the random order,
 // searching titles, and the memory one typical record takes with its strings.
-#include "synthetic_tracks.h"
-#include "common/my_string_list.h"
 #include "library/records/audio_tag_list.h"
+#include "common/my_string_list.h"
+#include "synthetic_tracks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -96,7 +96,9 @@ void SortByArtist(benchmark::State& state, const std::vector<std::shared_ptr<Tau
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_SortByArtist(benchmark::State& state) { SortByArtist(state, Library(static_cast<int>(state.range(0)))); }
+void BM_SortByArtist(benchmark::State& state) {
+    SortByArtist(state, Library(static_cast<int>(state.range(0))));
+}
 BENCHMARK(BM_SortByArtist)->Arg(kTracks)->Unit(benchmark::kMillisecond);
 
 void BM_SortByArtistFromTitleOrder(benchmark::State& state) {

@@ -1,13 +1,13 @@
 // Track-list file figures on a synthetic 100,000-track "jukebox.dat": load, save, and the
 // memory a loaded library holds per track.
-#include "synthetic_tracks.h"
 #include "library/records/audio_tag_list.h"
+#include "synthetic_tracks.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <malloc.h>
@@ -33,8 +33,9 @@ void MakeLibrary(TaudioTagList& list, int n) {
         tag->SetArtist(artist);
         tag->SetAlbum(album);
         tag->SetTitle(Word(rng, 12) + QLatin1Char(' ') + Word(rng, 12));
-        tag->SetFilename((QStringLiteral("/srv/music/library/") + artist + QLatin1Char('/') + album + QLatin1Char('/') +
-                          Word(rng, 21) + QStringLiteral(".mp3")).left(80));
+        tag->SetFilename((QStringLiteral("/srv/music/library/") + artist + QLatin1Char('/') + album +
+                          QLatin1Char('/') + Word(rng, 21) + QStringLiteral(".mp3"))
+                             .left(80));
         tag->SetDate(QString::number(1960 + i / 10 % 60));
         tag->SetGenreString(QStringLiteral("Genre ") + QString::number(i / 20 % 40));
         tag->SetTagType(QStringLiteral("ID3v2.3"));

@@ -1,8 +1,8 @@
 // Cover lookup figures: 10,000 albums, each in its own folder with its cover named
 // "Artist - Album.jpg" among ten track files; the folder listings are cached after the first
 // pass, so the timed passes measure the warm lookup.
-#include "library/records/audio_tag_list.h"
 #include "library/scan/cover_art.h"
+#include "library/records/audio_tag_list.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,7 +29,8 @@ const Tlibrary& Library() {
         const QString title = QStringLiteral("Album %1").arg(a);
         const QString folder = library.Dir.filePath(QStringLiteral("%1/%2/").arg(artist, title));
         QDir().mkpath(folder);
-        QFile(folder + artist + QStringLiteral(" - ") + title + QStringLiteral(".jpg")).open(QIODevice::WriteOnly);
+        QFile(folder + artist + QStringLiteral(" - ") + title + QStringLiteral(".jpg"))
+            .open(QIODevice::WriteOnly);
         auto album = std::make_shared<TaudioTagList>();
         for (int t = 0; t < 10; ++t) {
             const QString file = folder + QStringLiteral("%1.mp3").arg(t);
@@ -52,7 +53,8 @@ void Lookup(benchmark::State& state, bool withMasks) {
     TcoverArtLookup lookup;
     lookup.SetMasks(withMasks ? &masks : nullptr);
     int found = 0;
-    for (const auto& album : library.Albums) found += !lookup.AlbumCoverFile(*album).isEmpty();  // warms the cache
+    for (const auto& album : library.Albums)
+        found += !lookup.AlbumCoverFile(*album).isEmpty();  // warms the cache
     if (found != kAlbums) state.SkipWithError("covers missing");
     for (auto _ : state) {
         found = 0;

@@ -1,10 +1,10 @@
 // Grouping figures on a synthetic library of 100,000 tracks, 10,000 albums and 3,000 artists:
 // building every grouping, writing the five index files and reading them back.
-#include "synthetic_tracks.h"
 #include "library/groupings/album_grouping.h"
 #include "library/groupings/artist_grouping.h"
 #include "library/groupings/genre_grouping.h"
 #include "library/groupings/year_grouping.h"
+#include "synthetic_tracks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,13 +34,15 @@ const TaudioTagList& Library() {
     for (int i = 0; i < kTracks; ++i) {
         const int album = i / (kTracks / kAlbums);
         const bool compilation = album % 20 == 0;
-        const QString& artist = artists[static_cast<std::size_t>(compilation ? rng() % kArtists : album % kArtists)];
+        const QString& artist =
+            artists[static_cast<std::size_t>(compilation ? rng() % kArtists : album % kArtists)];
         auto tag = std::make_shared<TaudioTag>();
         tag->SetArtist(artist);
         tag->SetTitle(Word(rng, 10) + QLatin1Char(' ') + Word(rng, 8));
         tag->SetAlbum(albums[static_cast<std::size_t>(album)]);
-        tag->SetFilename(QStringLiteral("/srv/music/%1/%2/%3.mp3").arg(artists[static_cast<std::size_t>(album % kArtists)],
-                                                                       albums[static_cast<std::size_t>(album)])
+        tag->SetFilename(QStringLiteral("/srv/music/%1/%2/%3.mp3")
+                             .arg(artists[static_cast<std::size_t>(album % kArtists)],
+                                  albums[static_cast<std::size_t>(album)])
                              .arg(i % 10));
         tag->SetTrackNo(static_cast<std::uint32_t>(10 - i % 10));
         tag->SetGenreString(QStringLiteral("Genre %1").arg(album % 40));
@@ -132,11 +134,21 @@ void BM_BuildOneGrouping(benchmark::State& state) {
         one.Clear();
         for (const auto& tag : library) {
             switch (state.range(0)) {
-                case 0: g.Albums.AddTrack(tag); break;
-                case 1: g.Artists.AddTrack(tag); break;
-                case 2: g.Titles.AddTrack(tag); break;
-                case 3: g.Genres.AddTrack(tag); break;
-                default: g.Years.AddTrack(tag); break;
+                case 0:
+                    g.Albums.AddTrack(tag);
+                    break;
+                case 1:
+                    g.Artists.AddTrack(tag);
+                    break;
+                case 2:
+                    g.Titles.AddTrack(tag);
+                    break;
+                case 3:
+                    g.Genres.AddTrack(tag);
+                    break;
+                default:
+                    g.Years.AddTrack(tag);
+                    break;
             }
         }
         one.EndUpdate();

@@ -33,8 +33,8 @@ QString Corpus() {
         QDir(path).removeRecursively();
         const QString tool = exeDir + QStringLiteral("/../src/app/velmora-tool");
         std::fprintf(stderr, "making %d tagged files in %s ...\n", kTracks, qPrintable(path));
-        const int rc = QProcess::execute(tool, {QStringLiteral("make-demo"), QStringLiteral("--seconds"), QStringLiteral("0.2"), path,
-                                                QString::number(kTracks)});
+        const int rc = QProcess::execute(tool, {QStringLiteral("make-demo"), QStringLiteral("--seconds"),
+                                                QStringLiteral("0.2"), path, QString::number(kTracks)});
         if (rc != 0) {
             std::fprintf(stderr, "velmora-tool make-demo failed (%d)\n", rc);
             std::exit(1);
@@ -47,7 +47,7 @@ QString Corpus() {
 }
 
 TtaggerLoader& Loader() {
-    static TtaggerLoader& loader = [] () -> TtaggerLoader& {
+    static TtaggerLoader& loader = []() -> TtaggerLoader& {
         TtaggerLoader& l = TaggerLoader::Global();
         l.SetSupportLevel(0xFFFFFFFFu);
         l.SetMediaSupportLevel(3);
@@ -106,7 +106,8 @@ void BM_RescanUnchanged(benchmark::State& state) {
         TaudioTagList found;
         TmediaScanner scanner(found, &loader);
         scanner.ScanFolders({root}, false, index.get());
-        if (found.Count() != 0 || scanner.Counts().Refreshed != 0) state.SkipWithError("an unchanged file was read again");
+        if (found.Count() != 0 || scanner.Counts().Refreshed != 0)
+            state.SkipWithError("an unchanged file was read again");
     }
     state.SetItemsProcessed(state.iterations() * kTracks);
 }
@@ -127,7 +128,8 @@ void BM_RescanUnchangedWithCaches(benchmark::State& state) {
         found.SetSaveDataFiles(true);
         TmediaScanner scanner(found, &loader);
         scanner.ScanFolders({root}, false, index.get());
-        if (found.Count() != 0 || scanner.Counts().FromCache != kTracks) state.SkipWithError("a folder cache was not used");
+        if (found.Count() != 0 || scanner.Counts().FromCache != kTracks)
+            state.SkipWithError("a folder cache was not used");
     }
     state.SetItemsProcessed(state.iterations() * kTracks);
 }
@@ -146,7 +148,8 @@ void BM_RescanTouched100(benchmark::State& state) {
         ++stamp;
         for (int i = 0; i < 100; ++i) {
             QFile f(library.Items(i * (kTracks / 100))->Filename());
-            if (f.open(QIODevice::ReadWrite)) f.setFileTime(QDateTime::fromSecsSinceEpoch(stamp), QFileDevice::FileModificationTime);
+            if (f.open(QIODevice::ReadWrite))
+                f.setFileTime(QDateTime::fromSecsSinceEpoch(stamp), QFileDevice::FileModificationTime);
         }
         state.ResumeTiming();
         TaudioTagList found;
@@ -157,7 +160,6 @@ void BM_RescanTouched100(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kTracks);
 }
 BENCHMARK(BM_RescanTouched100)->Unit(benchmark::kMillisecond);
-
 
 }  // namespace
 

@@ -32,12 +32,16 @@ QString MakeMedia(const QString& name, const QString& encoder, int seconds) {
     const QString path = MediaDir().filePath(name);
     if (QFile::exists(path)) return path;
     const QString description = QStringLiteral(
-        "audiotestsrc num-buffers=%1 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
-        "%2 ! filesink location=\"%3\"").arg(seconds * 10).arg(encoder, path);
+                                    "audiotestsrc num-buffers=%1 samplesperbuffer=4410 ! "
+                                    "audio/x-raw,rate=44100,channels=2 ! audioconvert ! "
+                                    "%2 ! filesink location=\"%3\"")
+                                    .arg(seconds * 10)
+                                    .arg(encoder, path);
     GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), nullptr);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* msg = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage* msg =
+        gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     if (msg) gst_message_unref(msg);
     gst_object_unref(bus);
     gst_element_set_state(pipeline, GST_STATE_NULL);
@@ -53,7 +57,8 @@ long ProcStatus(const char* key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key)) return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').first().toLong();
+        if (line.startsWith(key))
+            return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').first().toLong();
     return -1;
 }
 
@@ -110,9 +115,9 @@ BENCHMARK(BM_EndToNextTrackPlaying)->Unit(benchmark::kMillisecond);
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
 
 // Share of one core the process uses while a file plays for five seconds in real time.
 void BM_PlayingCpu(benchmark::State& state) {

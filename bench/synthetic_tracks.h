@@ -42,8 +42,9 @@ struct Library {
             tag->SetArtist(artist);
             tag->SetTitle(Word(rng, 12) + QLatin1Char(' ') + Word(rng, 12));
             tag->SetAlbum(Word(rng, 20));
-            tag->SetFilename((QStringLiteral("/srv/music/Folder%1/").arg(i % 40, 2, 10, QLatin1Char('0')) + artist +
-                              QLatin1Char('/') + tag->Album() + QLatin1Char('/') + Word(rng, 40) + QStringLiteral(".mp3"))
+            tag->SetFilename((QStringLiteral("/srv/music/Folder%1/").arg(i % 40, 2, 10, QLatin1Char('0')) +
+                              artist + QLatin1Char('/') + tag->Album() + QLatin1Char('/') + Word(rng, 40) +
+                              QStringLiteral(".mp3"))
                                  .left(80));
             tag->SetDate(QString::number(1960 + i % 60));
             tag->SetGenreString(QStringLiteral("Genre %1").arg(i % 40));

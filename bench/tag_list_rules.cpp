@@ -13,7 +13,8 @@ void BM_ApplyAllFourFilters(benchmark::State& state) {
     static benchdata::Library lib(kTracks);
     TtagListRules rules;
     rules.UseGenres = true;
-    for (int g = 0; g < 30; g += 3) rules.Genres().Add(QStringLiteral("genre %1").arg(g));  // letter case differs
+    for (int g = 0; g < 30; g += 3)
+        rules.Genres().Add(QStringLiteral("genre %1").arg(g));  // letter case differs
     rules.UseYear = true;
     rules.FromYear = 1970;
     rules.ToYear = 2009;
@@ -21,7 +22,8 @@ void BM_ApplyAllFourFilters(benchmark::State& state) {
     rules.NotArtist = true;
     for (int i = 0; i < 200; ++i) rules.Artists().Add(lib.List.Items(i * 37)->Artist());
     rules.UsePaths = true;
-    for (int f = 0; f < 40; f += 2) rules.Paths().Add(QStringLiteral("/srv/music/Folder%1/").arg(f, 2, 10, QLatin1Char('0')));
+    for (int f = 0; f < 40; f += 2)
+        rules.Paths().Add(QStringLiteral("/srv/music/Folder%1/").arg(f, 2, 10, QLatin1Char('0')));
     int events = 0;
     rules.OnProgress = [&events](TtagListRules*, int, TaudioTag*, int) { ++events; };
     int kept = 0;

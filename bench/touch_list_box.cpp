@@ -1,8 +1,8 @@
 // Scrolling a touch list of 100,000 rows by one page, painting included: the guest's swipe
 // through the whole library must never lag. Rows are painted in mark-up as the windows do.
+#include "skin/touch_list_box.h"
 #include "skin/markup.h"
 #include "skin/markup_canvas.h"
-#include "skin/touch_list_box.h"
 
 #include <benchmark/benchmark.h>
 

@@ -21,7 +21,8 @@ void BM_TreeOpenBranch(benchmark::State& state) {
     for (int a = 0; a < artists; ++a) {
         TmyNode* artist = tree.Items().Add();
         artist->SetCaption(QStringLiteral("Artist %1").arg(a));
-        for (int b = 0; b < albums; ++b) artist->Children().Add()->SetCaption(QStringLiteral("Album %1").arg(b));
+        for (int b = 0; b < albums; ++b)
+            artist->Children().Add()->SetCaption(QStringLiteral("Album %1").arg(b));
     }
     tree.Items().EndUpdate();
     QImage image(tree.size(), QImage::Format_RGB32);

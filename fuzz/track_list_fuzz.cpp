@@ -2,16 +2,17 @@
 // Whatever the bytes, reading must end cleanly, and a record that reads must write back to
 // bytes that read to the same record again.
 #include "common/my_string_list.h"
+#include "library/files/audio_tag_stream.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
-#include "library/files/audio_tag_stream.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 
     // A "VATL" block, then (as in a list-of-lists file) further blocks while they read.
     {

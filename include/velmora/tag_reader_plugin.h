@@ -33,8 +33,8 @@ extern "C" {
 #define VJ_TAG_READER_FILE_PREFIX "TAG_"
 
 /* Buffer sizes in bytes, the terminating zero included. */
-#define VJ_TAG_READER_FIELD_BUFFER 4096     /* name and value buffers of GetExtraField */
-#define VJ_TAG_READER_EXTENSION_BUFFER 255  /* buffer of GetExtension */
+#define VJ_TAG_READER_FIELD_BUFFER 4096    /* name and value buffers of GetExtraField */
+#define VJ_TAG_READER_EXTENSION_BUFFER 255 /* buffer of GetExtension */
 
 /* Media kinds (MediaSupportLevel and MediaType). */
 #define VJ_MEDIA_AUDIO 1u
@@ -45,13 +45,13 @@ extern "C" {
 typedef const char* (*VjTagTextGetter)(intptr_t reserved); /* called with 0 */
 
 typedef struct VjTagReader {
-    uintptr_t StructSize;  /* sizeof(VjTagReader) as the plug-in was built */
-    uintptr_t AbiVersion;  /* VJ_TAG_READER_ABI_VERSION */
+    uintptr_t StructSize; /* sizeof(VjTagReader) as the plug-in was built */
+    uintptr_t AbiVersion; /* VJ_TAG_READER_ABI_VERSION */
 
-    const char* Description; /* names the reader in lists; its section in "TAG_Settings.ini" */
-    const char* FileTypes;   /* name of the supported file types, for file-dialog filters */
-    uintptr_t Version;       /* high byte of the low 16 bits major, low byte minor */
-    uintptr_t SupportLevel;  /* flags of the players the reader serves */
+    const char* Description;     /* names the reader in lists; its section in "TAG_Settings.ini" */
+    const char* FileTypes;       /* name of the supported file types, for file-dialog filters */
+    uintptr_t Version;           /* high byte of the low 16 bits major, low byte minor */
+    uintptr_t SupportLevel;      /* flags of the players the reader serves */
     uintptr_t MediaSupportLevel; /* VJ_MEDIA_AUDIO and/or VJ_MEDIA_VIDEO */
     uintptr_t Reserved1;
     uintptr_t Reserved2;

@@ -58,7 +58,8 @@ constexpr ExtensionKind kExtensions[] = {
 };
 
 // Fields the record carries in slots of their own; every other property becomes an extra line.
-constexpr std::string_view kSlotProperties[] = {"TITLE", "ARTIST", "ALBUM", "COMMENT", "TRACKNUMBER", "DATE", "GENRE"};
+constexpr std::string_view kSlotProperties[] = {"TITLE",       "ARTIST", "ALBUM", "COMMENT",
+                                                "TRACKNUMBER", "DATE",   "GENRE"};
 
 struct LastRead {
     std::string Artist, Title, Album, Comment, Date, Genre, TagType;
@@ -115,24 +116,36 @@ std::unique_ptr<TagLib::File> OpenFile(const char* fileName, Kind kind) {
     constexpr bool props = true;
     constexpr auto style = TagLib::AudioProperties::Average;
     switch (kind) {
-    case Kind::Mpeg: return std::make_unique<TagLib::MPEG::File>(fileName, props, style);
-    case Kind::Vorbis: {
-        // ".ogg" is also used for Ogg FLAC and Opus streams.
-        std::unique_ptr<TagLib::File> f = std::make_unique<TagLib::Ogg::Vorbis::File>(fileName, props, style);
-        if (!f->isValid()) f = std::make_unique<TagLib::Ogg::Opus::File>(fileName, props, style);
-        if (!f->isValid()) f = std::make_unique<TagLib::Ogg::FLAC::File>(fileName, props, style);
-        return f;
-    }
-    case Kind::Opus: return std::make_unique<TagLib::Ogg::Opus::File>(fileName, props, style);
-    case Kind::Speex: return std::make_unique<TagLib::Ogg::Speex::File>(fileName, props, style);
-    case Kind::Flac: return std::make_unique<TagLib::FLAC::File>(fileName, props, style);
-    case Kind::Mp4: return std::make_unique<TagLib::MP4::File>(fileName, props, style);
-    case Kind::Asf: return std::make_unique<TagLib::ASF::File>(fileName, props, style);
-    case Kind::Wav: return std::make_unique<TagLib::RIFF::WAV::File>(fileName, props, style);
-    case Kind::Aiff: return std::make_unique<TagLib::RIFF::AIFF::File>(fileName, props, style);
-    case Kind::Ape: return std::make_unique<TagLib::APE::File>(fileName, props, style);
-    case Kind::Mpc: return std::make_unique<TagLib::MPC::File>(fileName, props, style);
-    case Kind::WavPack: return std::make_unique<TagLib::WavPack::File>(fileName, props, style);
+        case Kind::Mpeg:
+            return std::make_unique<TagLib::MPEG::File>(fileName, props, style);
+        case Kind::Vorbis: {
+            // ".ogg" is also used for Ogg FLAC and Opus streams.
+            std::unique_ptr<TagLib::File> f =
+                std::make_unique<TagLib::Ogg::Vorbis::File>(fileName, props, style);
+            if (!f->isValid()) f = std::make_unique<TagLib::Ogg::Opus::File>(fileName, props, style);
+            if (!f->isValid()) f = std::make_unique<TagLib::Ogg::FLAC::File>(fileName, props, style);
+            return f;
+        }
+        case Kind::Opus:
+            return std::make_unique<TagLib::Ogg::Opus::File>(fileName, props, style);
+        case Kind::Speex:
+            return std::make_unique<TagLib::Ogg::Speex::File>(fileName, props, style);
+        case Kind::Flac:
+            return std::make_unique<TagLib::FLAC::File>(fileName, props, style);
+        case Kind::Mp4:
+            return std::make_unique<TagLib::MP4::File>(fileName, props, style);
+        case Kind::Asf:
+            return std::make_unique<TagLib::ASF::File>(fileName, props, style);
+        case Kind::Wav:
+            return std::make_unique<TagLib::RIFF::WAV::File>(fileName, props, style);
+        case Kind::Aiff:
+            return std::make_unique<TagLib::RIFF::AIFF::File>(fileName, props, style);
+        case Kind::Ape:
+            return std::make_unique<TagLib::APE::File>(fileName, props, style);
+        case Kind::Mpc:
+            return std::make_unique<TagLib::MPC::File>(fileName, props, style);
+        case Kind::WavPack:
+            return std::make_unique<TagLib::WavPack::File>(fileName, props, style);
     }
     return nullptr;
 }
@@ -169,7 +182,8 @@ const ExtensionKind* KindOf(const char* fileName) {
     const char* slash = std::strrchr(fileName, '/');
     if (!dot || (slash && dot < slash)) return nullptr;
     std::string ext(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const auto& e : kExtensions)
         if (ext == e.Extension) return &e;
     return nullptr;
@@ -192,7 +206,8 @@ void ClearValues() {
 }
 
 bool IsSlotProperty(const std::string& key) {
-    return std::find(std::begin(kSlotProperties), std::end(kSlotProperties), key) != std::end(kSlotProperties);
+    return std::find(std::begin(kSlotProperties), std::end(kSlotProperties), key) !=
+           std::end(kSlotProperties);
 }
 
 int32_t ReadFileImpl(const char* fileName) {
@@ -218,7 +233,9 @@ int32_t ReadFileImpl(const char* fileName) {
         g_reader.TrackNo = tag->track();
         if (tag->year() != 0) last.Date = std::to_string(tag->year());
     }
-    if (!last.Genre.empty()) g_reader.GenreID = static_cast<uintptr_t>(TagLib::ID3v1::genreIndex(TagLib::String(last.Genre, TagLib::String::UTF8)));
+    if (!last.Genre.empty())
+        g_reader.GenreID = static_cast<uintptr_t>(
+            TagLib::ID3v1::genreIndex(TagLib::String(last.Genre, TagLib::String::UTF8)));
 
     const TagLib::PropertyMap properties = file->properties();
     const auto date = properties.find("DATE");

@@ -16,9 +16,11 @@ struct ToolCommand {
 };
 
 const ToolCommand kCommands[] = {
-    {"make-demo", "make-demo [--seconds S] DIR [N]  write N short tagged tracks (default 24) into DIR/<artist>/<album>/",
+    {"make-demo",
+     "make-demo [--seconds S] DIR [N]  write N short tagged tracks (default 24) into DIR/<artist>/<album>/",
      VelmoraTool::MakeDemo},
-    {"scan", "scan [--data DIR] [--video] [--keep-missing] FOLDER...  scan folders into the data folder's library",
+    {"scan",
+     "scan [--data DIR] [--video] [--keep-missing] FOLDER...  scan folders into the data folder's library",
      VelmoraTool::Scan},
     {"dump", "dump FILE  print a library data file (track list, list of lists, index, statistics) as JSON",
      VelmoraTool::Dump},
@@ -38,7 +40,8 @@ int main(int argc, char* argv[]) {
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) return Usage(stderr);
     const QString name = args.takeFirst();
-    if (name == QLatin1String("help") || name == QLatin1String("--help") || name == QLatin1String("-h")) return Usage(stdout);
+    if (name == QLatin1String("help") || name == QLatin1String("--help") || name == QLatin1String("-h"))
+        return Usage(stdout);
     for (const auto& c : kCommands) {
         if (name != QLatin1String(c.Name)) continue;
         try {

@@ -26,8 +26,12 @@ QDateTime ToQDateTime(TDateTime days) {
     double whole = std::trunc(days);
     const double frac = std::fabs(days - whole);
     qint64 ms = std::llround(frac * kMsPerDay);
-    if (ms >= static_cast<qint64>(kMsPerDay)) { ms -= static_cast<qint64>(kMsPerDay); whole += days >= 0 ? 1 : -1; }
-    return QDateTime(Epoch().addDays(static_cast<qint64>(whole)), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    if (ms >= static_cast<qint64>(kMsPerDay)) {
+        ms -= static_cast<qint64>(kMsPerDay);
+        whole += days >= 0 ? 1 : -1;
+    }
+    return QDateTime(Epoch().addDays(static_cast<qint64>(whole)),
+                     QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
 TDateTime Now() { return FromQDateTime(QDateTime::currentDateTime()); }
@@ -44,9 +48,7 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
     return FromQDateTime(QDateTime(d, t));
 }
 
-QString FormatCompact(TDateTime days) {
-    return ToQDateTime(days).toString(QStringLiteral("yyyyMMddHHmmss"));
-}
+QString FormatCompact(TDateTime days) { return ToQDateTime(days).toString(QStringLiteral("yyyyMMddHHmmss")); }
 
 bool ParseCompact(const QString& text, TDateTime* out) {
     if (text.size() != 14) return false;
@@ -76,7 +78,10 @@ std::array<std::uint8_t, 10> ToExtended(double value) noexcept {
     } else if (exp == 0) {
         // Subnormal double: normalise, the 80-bit format has room for it.
         int shift = 0;
-        while (!(frac & (std::uint64_t(1) << 52))) { frac <<= 1; ++shift; }
+        while (!(frac & (std::uint64_t(1) << 52))) {
+            frac <<= 1;
+            ++shift;
+        }
         e80 = static_cast<std::uint16_t>(1 - 1023 - shift + 16383);
         mant = frac << 11;
     } else {
@@ -97,9 +102,12 @@ double FromExtended(const std::uint8_t* bytes) noexcept {
     const bool negative = se & 0x8000;
     const int exp = se & 0x7FFF;
     double value;
-    if (exp == 0 && mant == 0) value = 0.0;
-    else if (exp == 0x7FFF) value = (mant << 1) ? std::nan("") : INFINITY;
-    else value = std::ldexp(static_cast<double>(mant), exp - 16383 - 63);
+    if (exp == 0 && mant == 0)
+        value = 0.0;
+    else if (exp == 0x7FFF)
+        value = (mant << 1) ? std::nan("") : INFINITY;
+    else
+        value = std::ldexp(static_cast<double>(mant), exp - 16383 - 63);
     return negative ? -value : value;
 }
 

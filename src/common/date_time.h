@@ -18,7 +18,8 @@ TDateTime FromQDateTime(const QDateTime& dt) noexcept;
 QDateTime ToQDateTime(TDateTime days);
 TDateTime Now();
 TDateTime EncodeDate(int year, int month, int day) noexcept;
-TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec = 0) noexcept;
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second,
+                         int msec = 0) noexcept;
 
 // "yyyymmddhhnnss" (n = minutes) as the statistics lines write it; Parse returns false on text
 // that is not a valid date-time.

@@ -69,8 +69,10 @@ public:
     }
     void Clear() noexcept {
         for (auto& s : FItems) s->Removed = true;
-        if (FFiring == 0) FItems.clear();
-        else FDirty = true;
+        if (FFiring == 0)
+            FItems.clear();
+        else
+            FDirty = true;
     }
 
 private:

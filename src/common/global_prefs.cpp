@@ -20,7 +20,8 @@ void TglobalPrefs::Changed() {
 
 void TglobalPrefs::LoadFromIni(const TiniFile& ini) {
     BeginUpdate();
-    SetSingleClickMultiSelect(ini.ReadBool(QStringLiteral("Preferences"), QStringLiteral("SingleClickMultiSelect"), false));
+    SetSingleClickMultiSelect(
+        ini.ReadBool(QStringLiteral("Preferences"), QStringLiteral("SingleClickMultiSelect"), false));
     SetSingleClickMultiSelectDelay(
         ini.ReadInteger(QStringLiteral("Preferences"), QStringLiteral("SingleClickMultiSelectDelay"), 500));
     SetKeySize(ini.ReadInteger(QStringLiteral("OnScreenKeyboards"), QStringLiteral("KeySize"), 60));
@@ -30,7 +31,8 @@ void TglobalPrefs::LoadFromIni(const TiniFile& ini) {
 }
 
 void TglobalPrefs::SaveToIni(TiniFile& ini) const {
-    ini.WriteBool(QStringLiteral("Preferences"), QStringLiteral("SingleClickMultiSelect"), FSingleClickMultiSelect);
+    ini.WriteBool(QStringLiteral("Preferences"), QStringLiteral("SingleClickMultiSelect"),
+                  FSingleClickMultiSelect);
     ini.WriteInteger(QStringLiteral("Preferences"), QStringLiteral("SingleClickMultiSelectDelay"),
                      FSingleClickMultiSelectDelay);
     ini.WriteInteger(QStringLiteral("OnScreenKeyboards"), QStringLiteral("KeySize"), FKeySize);

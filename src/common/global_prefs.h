@@ -25,40 +25,74 @@ public:
     void Changed();
 
     template <class C, class R, class... P>
-    void AddListener(C* object, R (C::*method)(P...)) { FListeners.Add(object, method); }
+    void AddListener(C* object, R (C::*method)(P...)) {
+        FListeners.Add(object, method);
+    }
     void AddListener(const void* object, TnotifyEvent handler) { FListeners.Add(object, std::move(handler)); }
     template <class C, class R, class... P>
-    void RemoveListener(C* object, R (C::*method)(P...)) { FListeners.Remove(object, method); }
+    void RemoveListener(C* object, R (C::*method)(P...)) {
+        FListeners.Remove(object, method);
+    }
     void RemoveListener(const void* object) { FListeners.RemoveObject(object); }
     TnotifyEvent OnChange;
 
     bool SingleClickMultiSelect() const noexcept { return FSingleClickMultiSelect; }
-    void SetSingleClickMultiSelect(bool v) { FSingleClickMultiSelect = v; Changed(); }
+    void SetSingleClickMultiSelect(bool v) {
+        FSingleClickMultiSelect = v;
+        Changed();
+    }
     int SingleClickMultiSelectDelay() const noexcept { return FSingleClickMultiSelectDelay; }
     void SetSingleClickMultiSelectDelay(int v) noexcept { FSingleClickMultiSelectDelay = v; }
     int KeySize() const noexcept { return FKeySize; }
-    void SetKeySize(int v) { FKeySize = v; Changed(); }
+    void SetKeySize(int v) {
+        FKeySize = v;
+        Changed();
+    }
     bool KeyboardsEnabled() const noexcept { return FKeyboardsEnabled; }
-    void SetKeyboardsEnabled(bool v) { FKeyboardsEnabled = v; Changed(); }
+    void SetKeyboardsEnabled(bool v) {
+        FKeyboardsEnabled = v;
+        Changed();
+    }
     bool NoStars() const noexcept { return FNoStars; }
     void SetNoStars(bool v) noexcept { FNoStars = v; }
 
     // Shared skin objects; the skin kit defines their types, the preferences only refer to them.
     QObject* BitmapContainer() const noexcept { return FBitmapContainer; }
-    void SetBitmapContainer(QObject* v) { FBitmapContainer = v; Changed(); }
+    void SetBitmapContainer(QObject* v) {
+        FBitmapContainer = v;
+        Changed();
+    }
     QObject* FontContainer() const noexcept { return FFontContainer; }
-    void SetFontContainer(QObject* v) { FFontContainer = v; Changed(); }
+    void SetFontContainer(QObject* v) {
+        FFontContainer = v;
+        Changed();
+    }
     QObject* ScrollBar() const noexcept { return FScrollBar; }
-    void SetScrollBar(QObject* v) { FScrollBar = v; Changed(); }
+    void SetScrollBar(QObject* v) {
+        FScrollBar = v;
+        Changed();
+    }
     QObject* ImageList() const noexcept { return FImageList; }
-    void SetImageList(QObject* v) { FImageList = v; Changed(); }
+    void SetImageList(QObject* v) {
+        FImageList = v;
+        Changed();
+    }
     QObject* KeyboardKeyButton() const noexcept { return FKeyboardKeyButton; }
-    void SetKeyboardKeyButton(QObject* v) { FKeyboardKeyButton = v; Changed(); }
+    void SetKeyboardKeyButton(QObject* v) {
+        FKeyboardKeyButton = v;
+        Changed();
+    }
     const QImage& Bitmap() const noexcept { return FBitmap; }
-    void SetBitmap(const QImage& v) { FBitmap = v; Changed(); }
+    void SetBitmap(const QImage& v) {
+        FBitmap = v;
+        Changed();
+    }
     QColor ButtonColor() const { return FButtonColor; }
     QColor PanelColor() const { return FPanelColor; }
-    void SetSkinColors(const QColor& button, const QColor& panel) { FButtonColor = button; FPanelColor = panel; }
+    void SetSkinColors(const QColor& button, const QColor& panel) {
+        FButtonColor = button;
+        FPanelColor = panel;
+    }
 
     void SetItemHeightProvider(std::function<int()> provider) { FItemHeightProvider = std::move(provider); }
     int ItemHeight() const { return FItemHeightProvider ? FItemHeightProvider() : 20; }

@@ -69,10 +69,13 @@ QString TiniFile::ToText() const {
         if (s.Name.isEmpty() && s.Lines.empty()) continue;
         if (!first) out += QLatin1Char('\n');
         first = false;
-        if (!s.Name.isEmpty() || &s != &FSections.front()) out += QLatin1Char('[') + s.Name + QLatin1String("]\n");
+        if (!s.Name.isEmpty() || &s != &FSections.front())
+            out += QLatin1Char('[') + s.Name + QLatin1String("]\n");
         for (const Line& l : s.Lines) {
-            if (l.IsEntry) out += l.Key + QLatin1Char('=') + l.Value + QLatin1Char('\n');
-            else out += l.Value + QLatin1Char('\n');
+            if (l.IsEntry)
+                out += l.Key + QLatin1Char('=') + l.Value + QLatin1Char('\n');
+            else
+                out += l.Value + QLatin1Char('\n');
         }
     }
     return out;

@@ -21,7 +21,9 @@ public:
         Changed();
         return Count() - 1;
     }
-    void Insert(int index, std::shared_ptr<T> item) { FItems.insert(FItems.begin() + index, std::move(item)); }
+    void Insert(int index, std::shared_ptr<T> item) {
+        FItems.insert(FItems.begin() + index, std::move(item));
+    }
     void Delete(int index) { FItems.erase(FItems.begin() + index); }
     int IndexOf(const T* item) const {
         for (int i = 0; i < Count(); ++i)

@@ -7,7 +7,10 @@
 #include <random>
 
 TmyStringList::TmyStringList(const TmyStringList& other)
-    : TObject(other), FItems(other.FItems), FSorted(other.FSorted), FCaseSensitive(other.FCaseSensitive),
+    : TObject(other),
+      FItems(other.FItems),
+      FSorted(other.FSorted),
+      FCaseSensitive(other.FCaseSensitive),
       FDuplicates(other.FDuplicates) {}
 
 TmyStringList& TmyStringList::operator=(const TmyStringList& other) {
@@ -96,7 +99,8 @@ void TmyStringList::AddObjects(std::vector<std::pair<QString, std::shared_ptr<TO
     merged.reserve(FItems.size() + entries.size());
     auto old = FItems.begin();
     for (auto& e : entries) {
-        while (old != FItems.end() && CompareStrings(old->Text, e.first) <= 0) merged.push_back(std::move(*old++));
+        while (old != FItems.end() && CompareStrings(old->Text, e.first) <= 0)
+            merged.push_back(std::move(*old++));
         const bool dup = !merged.empty() && CompareStrings(merged.back().Text, e.first) == 0;
         if (dup && FDuplicates == dupIgnore) continue;
         if (dup && FDuplicates == dupError) {
@@ -113,7 +117,8 @@ void TmyStringList::AddObjects(std::vector<std::pair<QString, std::shared_ptr<TO
 
 void TmyStringList::Insert(int index, const QString& s, std::shared_ptr<TObject> object) {
     if (FSorted) throw EvjError(QStringLiteral("Operation not allowed on sorted list"));
-    if (index < 0 || index > Count()) throw EvjError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    if (index < 0 || index > Count())
+        throw EvjError(QStringLiteral("List index out of bounds (%1)").arg(index));
     FItems.insert(FItems.begin() + index, Item{s, std::move(object)});
     Changed();
 }
@@ -225,8 +230,10 @@ void TmyStringList::SetValue(const QString& name, const QString& value) {
         if (i >= 0) Delete(i);
         return;
     }
-    if (i >= 0) SetString(i, name + QLatin1Char('=') + value);
-    else Add(name + QLatin1Char('=') + value);
+    if (i >= 0)
+        SetString(i, name + QLatin1Char('=') + value);
+    else
+        Add(name + QLatin1Char('=') + value);
 }
 
 void TmyStringList::SetSorted(bool sorted) {

@@ -58,7 +58,8 @@ bool Verify(const QString& stored, const QString& entered, Qt::CaseSensitivity c
     if (!ok || iterations < 1 || iterations > 10000000) return false;
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     if (cs == Qt::CaseSensitive)
-        return ConstantTimeEqual(Pbkdf2(entered.toUtf8(), salt, iterations), QByteArray::fromBase64(parts[3].toLatin1()));
+        return ConstantTimeEqual(Pbkdf2(entered.toUtf8(), salt, iterations),
+                                 QByteArray::fromBase64(parts[3].toLatin1()));
     return ConstantTimeEqual(Pbkdf2(entered.toCaseFolded().toUtf8(), salt, iterations),
                              QByteArray::fromBase64(parts[4].toLatin1()));
 }

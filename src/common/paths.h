@@ -9,9 +9,9 @@ QString IncludeTrailingSlash(const QString& folder);
 QString ExcludeTrailingSlash(const QString& folder);
 // Turns "\" into "/" so that lists and playlists written on Windows read here.
 QString FromWindows(const QString& path);
-QString ExtractFilePath(const QString& path);   // folder with trailing "/"
+QString ExtractFilePath(const QString& path);  // folder with trailing "/"
 QString ExtractFileName(const QString& path);
-QString ExtractFileExt(const QString& path);    // with the dot, as written
+QString ExtractFileExt(const QString& path);  // with the dot, as written
 QString ChangeFileExt(const QString& path, const QString& ext);
 // True when the extension (with or without the dot) matches, letter case ignored.
 bool HasExtension(const QString& path, const QString& ext);

@@ -36,7 +36,8 @@ void tmyjvthreadTimer::Run() {
         const int slices = interval / 100;
         bool stop = false;
         for (int i = 0; i < slices && !stop; ++i)
-            stop = FWake.wait_for(lock, std::chrono::milliseconds(100), [this] { return FTerminated || !FEnabled; });
+            stop = FWake.wait_for(lock, std::chrono::milliseconds(100),
+                                  [this] { return FTerminated || !FEnabled; });
         if (!stop && interval % 100)
             stop = FWake.wait_for(lock, std::chrono::milliseconds(interval % 100),
                                   [this] { return FTerminated || !FEnabled; });
@@ -47,10 +48,13 @@ void tmyjvthreadTimer::Run() {
             lock.lock();
         } else if (!FTickPending.exchange(true)) {
             // Queued to this object's thread; Qt drops the call if the timer is destroyed first.
-            QMetaObject::invokeMethod(this, [this] {
-                FTickPending = false;
-                if (FEnabled) Tick();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    FTickPending = false;
+                    if (FEnabled) Tick();
+                },
+                Qt::QueuedConnection);
         }
         if (interval == 0) FWake.wait_for(lock, std::chrono::milliseconds(1));
     }

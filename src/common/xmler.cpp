@@ -9,9 +9,12 @@ bool TmyCustomXMLer::LoadFromElement(const QDomElement& element) {
     if (element.hasAttribute(QStringLiteral("id"))) SetId(element.attribute(QStringLiteral("id")));
     QStringList lines;
     BeginLoad();
-    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-        if (child.attribute(QStringLiteral("kind")) == QLatin1String("class")) LoadChild(child);
-        else lines << child.tagName() + QLatin1Char('=') + child.attribute(QStringLiteral("val"));
+    for (QDomElement child = element.firstChildElement(); !child.isNull();
+         child = child.nextSiblingElement()) {
+        if (child.attribute(QStringLiteral("kind")) == QLatin1String("class"))
+            LoadChild(child);
+        else
+            lines << child.tagName() + QLatin1Char('=') + child.attribute(QStringLiteral("val"));
     }
     SetValues(lines);
     EndLoad();

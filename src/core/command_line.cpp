@@ -2,12 +2,12 @@
 
 const QStringList& TcommandLine::KnownSwitches() {
     static const QStringList names = {
-        QStringLiteral("instance"),     QStringLiteral("RootFolder"),     QStringLiteral("RegRootFolder"),
-        QStringLiteral("Config"),       QStringLiteral("DataDir"),        QStringLiteral("SettingsDir"),
-        QStringLiteral("ReportsDir"),   QStringLiteral("HelpDir"),        QStringLiteral("CartridgesDir"),
-        QStringLiteral("PluginsDir"),   QStringLiteral("SkinsDir"),       QStringLiteral("ControlPluginsDir"),
-        QStringLiteral("MappingsDir"),  QStringLiteral("AppDir"),         QStringLiteral("PlayerType"),
-        QStringLiteral("NOCLASS"),      QStringLiteral("debug"),
+        QStringLiteral("instance"),    QStringLiteral("RootFolder"), QStringLiteral("RegRootFolder"),
+        QStringLiteral("Config"),      QStringLiteral("DataDir"),    QStringLiteral("SettingsDir"),
+        QStringLiteral("ReportsDir"),  QStringLiteral("HelpDir"),    QStringLiteral("CartridgesDir"),
+        QStringLiteral("PluginsDir"),  QStringLiteral("SkinsDir"),   QStringLiteral("ControlPluginsDir"),
+        QStringLiteral("MappingsDir"), QStringLiteral("AppDir"),     QStringLiteral("PlayerType"),
+        QStringLiteral("NOCLASS"),     QStringLiteral("debug"),
     };
     return names;
 }
@@ -69,9 +69,7 @@ QStringList TcommandLine::Commands() const {
     return out;
 }
 
-QString TcommandLine::StripSwitchSign(const QString& param) {
-    return IsSwitch(param) ? param.mid(1) : param;
-}
+QString TcommandLine::StripSwitchSign(const QString& param) { return IsSwitch(param) ? param.mid(1) : param; }
 
 QString TcommandLine::CommandText() const {
     if (FParams.size() == 1) return StripSwitchSign(FParams.first());

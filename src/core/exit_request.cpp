@@ -40,7 +40,9 @@ bool RunExitRequest(const TexitOptions& o, IdialogService& dialogs, const TexitH
 bool ShutDownComputer(IsystemPower& power, QString* message) {
     QString reason;
     const bool ok = power.PowerOff(&reason);
-    if (message) *message = ok ? QStringLiteral("Shutdown Initiated") : QStringLiteral("Shutdown failed with ") + reason;
+    if (message)
+        *message =
+            ok ? QStringLiteral("Shutdown Initiated") : QStringLiteral("Shutdown failed with ") + reason;
     return ok;
 }
 

@@ -30,14 +30,15 @@ TjukeboxFolders::TjukeboxFolders(TcommandLine commandLine, Tregistry registry, Q
 TjukeboxFolders TjukeboxFolders::ForProcess(const TcommandLine& commandLine) {
     const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                              QStringLiteral("/velmora-jukebox/");
-    return TjukeboxFolders(commandLine, Tregistry::System(), QCoreApplication::applicationDirPath(), dataHome);
+    return TjukeboxFolders(commandLine, Tregistry::System(), QCoreApplication::applicationDirPath(),
+                           dataHome);
 }
 
 const QStringList& TjukeboxFolders::OverrideKeys() {
     static const QStringList keys = {
-        QStringLiteral("DataDir"),       QStringLiteral("SettingsDir"), QStringLiteral("ReportsDir"),
-        QStringLiteral("HelpDir"),       QStringLiteral("CartridgesDir"), QStringLiteral("PluginsDir"),
-        QStringLiteral("SkinsDir"),      QStringLiteral("ControlPluginsDir"), QStringLiteral("MappingsDir"),
+        QStringLiteral("DataDir"),  QStringLiteral("SettingsDir"),       QStringLiteral("ReportsDir"),
+        QStringLiteral("HelpDir"),  QStringLiteral("CartridgesDir"),     QStringLiteral("PluginsDir"),
+        QStringLiteral("SkinsDir"), QStringLiteral("ControlPluginsDir"), QStringLiteral("MappingsDir"),
         QStringLiteral("AppDir"),
     };
     return keys;
@@ -92,13 +93,27 @@ QString TjukeboxFolders::Folder(const QString& overrideKey, const QString& subFo
     return RootFolder() + subFolder + QLatin1Char('/');
 }
 
-QString TjukeboxFolders::DataFolder() const { return Folder(QStringLiteral("DataDir"), QStringLiteral("Data")); }
-QString TjukeboxFolders::SettingsFolder() const { return Folder(QStringLiteral("SettingsDir"), QStringLiteral("Settings")); }
-QString TjukeboxFolders::ReportsFolder() const { return Folder(QStringLiteral("ReportsDir"), QStringLiteral("Reports")); }
-QString TjukeboxFolders::HelpFolder() const { return Folder(QStringLiteral("HelpDir"), QStringLiteral("Docs")); }
-QString TjukeboxFolders::CartridgesFolder() const { return Folder(QStringLiteral("CartridgesDir"), QStringLiteral("Cartridges")); }
-QString TjukeboxFolders::PluginsFolder() const { return Folder(QStringLiteral("PluginsDir"), QStringLiteral("Plugins")); }
-QString TjukeboxFolders::SkinsFolder() const { return Folder(QStringLiteral("SkinsDir"), QStringLiteral("Skins")); }
+QString TjukeboxFolders::DataFolder() const {
+    return Folder(QStringLiteral("DataDir"), QStringLiteral("Data"));
+}
+QString TjukeboxFolders::SettingsFolder() const {
+    return Folder(QStringLiteral("SettingsDir"), QStringLiteral("Settings"));
+}
+QString TjukeboxFolders::ReportsFolder() const {
+    return Folder(QStringLiteral("ReportsDir"), QStringLiteral("Reports"));
+}
+QString TjukeboxFolders::HelpFolder() const {
+    return Folder(QStringLiteral("HelpDir"), QStringLiteral("Docs"));
+}
+QString TjukeboxFolders::CartridgesFolder() const {
+    return Folder(QStringLiteral("CartridgesDir"), QStringLiteral("Cartridges"));
+}
+QString TjukeboxFolders::PluginsFolder() const {
+    return Folder(QStringLiteral("PluginsDir"), QStringLiteral("Plugins"));
+}
+QString TjukeboxFolders::SkinsFolder() const {
+    return Folder(QStringLiteral("SkinsDir"), QStringLiteral("Skins"));
+}
 QString TjukeboxFolders::ControlPluginsFolder() const {
     return Folder(QStringLiteral("ControlPluginsDir"), QStringLiteral("ControlPlugins"));
 }
@@ -131,7 +146,8 @@ void TjukeboxFolders::ReadUserPaths() {
     // The switches first, so that a settings folder given on the command line is also where the
     // configuration file is read from.
     for (const QString& key : OverrideKeys()) {
-        if (const auto f = ExistingFolder(FCommandLine.SwitchValue(key))) FOverrides.insert(key.toLower(), *f);
+        if (const auto f = ExistingFolder(FCommandLine.SwitchValue(key)))
+            FOverrides.insert(key.toLower(), *f);
     }
     const TiniFile ini(ConfigFileName());
     for (const QString& key : OverrideKeys()) {
@@ -142,13 +158,14 @@ void TjukeboxFolders::ReadUserPaths() {
 }
 
 void TjukeboxFolders::MakeFolders(bool withTagPlugins) const {
-    QStringList folders = {DataFolder(),    SettingsFolder(), ReportsFolder(),        HelpFolder(),
-                           CartridgesFolder(), PluginsFolder(), SkinsFolder(), ControlPluginsFolder(),
-                           DBFiltersFolder()};
+    QStringList folders = {DataFolder(),  SettingsFolder(),       ReportsFolder(),
+                           HelpFolder(),  CartridgesFolder(),     PluginsFolder(),
+                           SkinsFolder(), ControlPluginsFolder(), DBFiltersFolder()};
     if (withTagPlugins) folders << TagPluginsFolder();
     QStringList failed;
     for (const QString& f : folders)
         if (!QDir().mkpath(f)) failed << f;
     if (!failed.isEmpty())
-        throw EvjError(QStringLiteral("These folders could not be created: %1").arg(failed.join(QStringLiteral(", "))));
+        throw EvjError(
+            QStringLiteral("These folders could not be created: %1").arg(failed.join(QStringLiteral(", "))));
 }

@@ -31,7 +31,7 @@ public:
     // The registry's root, looked up once and remembered (also when there is none); an existing
     // value's folder is created.
     QString RegistryRoot() const;
-    QString ProgramFolder() const;   // the writable program folder or the data-home fallback
+    QString ProgramFolder() const;  // the writable program folder or the data-home fallback
 
     QString DataFolder() const;
     QString SettingsFolder() const;
@@ -74,6 +74,6 @@ private:
     QString FProgramFolder;
     QString FDataHomeFolder;
     mutable std::optional<QString> FRegistryRoot;  // looked up once
-    QMap<QString, QString> FOverrides;              // lower-case key -> folder
+    QMap<QString, QString> FOverrides;             // lower-case key -> folder
     QString FTagPluginsOverride;
 };

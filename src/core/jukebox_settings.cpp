@@ -9,23 +9,37 @@ namespace {
 template <class T>
 T ReadValue(const TiniFile& ini, const QString& s, const QString& k, T def);
 template <>
-bool ReadValue(const TiniFile& ini, const QString& s, const QString& k, bool def) { return ini.ReadBool(s, k, def); }
+bool ReadValue(const TiniFile& ini, const QString& s, const QString& k, bool def) {
+    return ini.ReadBool(s, k, def);
+}
 template <>
-int ReadValue(const TiniFile& ini, const QString& s, const QString& k, int def) { return ini.ReadInteger(s, k, def); }
+int ReadValue(const TiniFile& ini, const QString& s, const QString& k, int def) {
+    return ini.ReadInteger(s, k, def);
+}
 template <>
-qint64 ReadValue(const TiniFile& ini, const QString& s, const QString& k, qint64 def) { return ini.ReadInt64(s, k, def); }
+qint64 ReadValue(const TiniFile& ini, const QString& s, const QString& k, qint64 def) {
+    return ini.ReadInt64(s, k, def);
+}
 template <>
-double ReadValue(const TiniFile& ini, const QString& s, const QString& k, double def) { return ini.ReadFloat(s, k, def); }
+double ReadValue(const TiniFile& ini, const QString& s, const QString& k, double def) {
+    return ini.ReadFloat(s, k, def);
+}
 template <>
-QString ReadValue(const TiniFile& ini, const QString& s, const QString& k, QString def) { return ini.ReadString(s, k, def); }
+QString ReadValue(const TiniFile& ini, const QString& s, const QString& k, QString def) {
+    return ini.ReadString(s, k, def);
+}
 
 void WriteValue(TiniFile& ini, const QString& s, const QString& k, bool v) { ini.WriteBool(s, k, v); }
 void WriteValue(TiniFile& ini, const QString& s, const QString& k, int v) { ini.WriteInteger(s, k, v); }
 void WriteValue(TiniFile& ini, const QString& s, const QString& k, qint64 v) { ini.WriteInteger(s, k, v); }
 void WriteValue(TiniFile& ini, const QString& s, const QString& k, double v) { ini.WriteFloat(s, k, v); }
-void WriteValue(TiniFile& ini, const QString& s, const QString& k, const QString& v) { ini.WriteString(s, k, v); }
+void WriteValue(TiniFile& ini, const QString& s, const QString& k, const QString& v) {
+    ini.WriteString(s, k, v);
+}
 
-std::function<int(int)> Between(int lo, int hi) { return [lo, hi](int v) { return std::clamp(v, lo, hi); }; }
+std::function<int(int)> Between(int lo, int hi) {
+    return [lo, hi](int v) { return std::clamp(v, lo, hi); };
+}
 
 }  // namespace
 
@@ -33,13 +47,20 @@ TjukeboxSettings::TjukeboxSettings(TsettingsContext context) : FContext(std::mov
 
 bool TjukeboxSettings::Holds(Tcondition c) const noexcept {
     switch (c) {
-    case cAlways: return true;
-    case cJukeboxList: return FContext.HasJukeboxList;
-    case cFullScreen: return FContext.SupportsFullScreen;
-    case cQueueControls: return FContext.HasQueueControls;
-    case cMainMenu: return FContext.HasMainMenu;
-    case cCoverArt: return FContext.HasCoverArt;
-    case cWebServer: return FContext.WebServerExists;
+        case cAlways:
+            return true;
+        case cJukeboxList:
+            return FContext.HasJukeboxList;
+        case cFullScreen:
+            return FContext.SupportsFullScreen;
+        case cQueueControls:
+            return FContext.HasQueueControls;
+        case cMainMenu:
+            return FContext.HasMainMenu;
+        case cCoverArt:
+            return FContext.HasCoverArt;
+        case cWebServer:
+            return FContext.WebServerExists;
     }
     return false;
 }
@@ -49,7 +70,8 @@ void TjukeboxSettings::Bind(TsettingsLayer layer, const char* section, const cha
                             std::function<T()> def, Topts opts, std::function<T(T)> clamp) {
     const QString s = QString::fromLatin1(section);
     const QString k = QString::fromLatin1(key);
-    Tkey entry{layer, opts.Late, s, k, opts.When, opts.WriteAlways ? cAlways : opts.When, opts.ReadOnly, {}, {}};
+    Tkey entry{layer,         opts.Late, s, k, opts.When, opts.WriteAlways ? cAlways : opts.When,
+               opts.ReadOnly, {},        {}};
     entry.Read = [s, k, field, def, clamp](const TiniFile& ini) {
         T v = ReadValue<T>(ini, s, k, def());
         *field = clamp ? clamp(v) : v;
@@ -88,7 +110,8 @@ void TjukeboxSettings::BuildKeys() {
     Bind(L::Base, P, "KeyboardTimeout", &p.KeyboardTimeout, 5, {}, Between(1, 30));
     Bind(L::Base, P, "ShowMessages", &p.ShowMessages, false);
     Bind(L::Base, P, "TrackMouse", &p.TrackMouse, false);
-    Bind(L::Base, P, "MenuSize", &p.MenuSize, 16, {}, std::function<int(int)>([](int v) { return std::max(v, 16); }));
+    Bind(L::Base, P, "MenuSize", &p.MenuSize, 16, {},
+         std::function<int(int)>([](int v) { return std::max(v, 16); }));
     Bind(L::Base, P, "ShowHints", &p.ShowHints, true);
     Bind(L::Base, P, "SingleClickQueue", &p.SingleClickQueue, false);
     Bind(L::Base, P, "HideCursorWithMenu", &p.HideCursorWithMenu, false);
@@ -131,22 +154,31 @@ void TjukeboxSettings::BuildKeys() {
     Bind(L::Base, G, "Lock", &g.Lock, false);
     Bind(L::Base, G, "Width", &g.Width, 800);
     Bind(L::Base, G, "Height", &g.Height, 600);
-    Bind(L::Base, G, "Left", &g.Left, std::function<int()>([this] { return (FContext.Screen.width() - Geometry.Width) / 2; }));
-    Bind(L::Base, G, "Top", &g.Top, std::function<int()>([this] { return (FContext.Screen.height() - Geometry.Height) / 2; }));
+    Bind(L::Base, G, "Left", &g.Left,
+         std::function<int()>([this] { return (FContext.Screen.width() - Geometry.Width) / 2; }));
+    Bind(L::Base, G, "Top", &g.Top,
+         std::function<int()>([this] { return (FContext.Screen.height() - Geometry.Height) / 2; }));
     Bind(L::Base, G, "FullScreen", &g.FullScreen, true, Topts{false, cFullScreen});
     Bind(L::Base, G, "FSOverride", &g.FSOverride, false);
     Bind(L::Base, G, "FSLeft", &g.FSLeft, 0);
     Bind(L::Base, G, "FSTop", &g.FSTop, 0);
     Bind(L::Base, G, "FSWidth", &g.FSWidth, std::function<int()>([this] { return FContext.Screen.width(); }));
-    Bind(L::Base, G, "FSHeight", &g.FSHeight, std::function<int()>([this] { return FContext.Screen.height(); }));
+    Bind(L::Base, G, "FSHeight", &g.FSHeight,
+         std::function<int()>([this] { return FContext.Screen.height(); }));
     Bind(L::Base, G, "FullScreenMonitor", &g.FullScreenMonitor, 0);
     Bind(L::Touch, G, "ArtistsCoversHeight", &g.ArtistsCoversHeight, 128);
-    Bind(L::Touch, G, "CoverArtWidth", &g.CoverArtWidth, std::function<int()>([this] { return FContext.DesignedCoverArtWidth; }));
-    Bind(L::Touch, G, "QueueHeight", &g.QueueHeight, std::function<int()>([this] { return FContext.DesignedQueueHeight; }));
-    Bind(L::Touch, G, "TrackListWidth", &g.TrackListWidth, std::function<int()>([this] { return FContext.DesignedTrackListWidth; }));
-    Bind(L::Touch, G, "SongTitleHeight", &g.SongTitleHeight, std::function<int()>([this] { return FContext.DesignedSongTitleHeight; }));
-    Bind(L::Touch, G, "TopVolumeWidth", &g.TopVolumeWidth, std::function<int()>([this] { return FContext.DesignedTopVolumeWidth; }));
-    Bind(L::Touch, G, "TimerWidth", &g.TimerWidth, std::function<int()>([this] { return FContext.DesignedTimerWidth; }));
+    Bind(L::Touch, G, "CoverArtWidth", &g.CoverArtWidth,
+         std::function<int()>([this] { return FContext.DesignedCoverArtWidth; }));
+    Bind(L::Touch, G, "QueueHeight", &g.QueueHeight,
+         std::function<int()>([this] { return FContext.DesignedQueueHeight; }));
+    Bind(L::Touch, G, "TrackListWidth", &g.TrackListWidth,
+         std::function<int()>([this] { return FContext.DesignedTrackListWidth; }));
+    Bind(L::Touch, G, "SongTitleHeight", &g.SongTitleHeight,
+         std::function<int()>([this] { return FContext.DesignedSongTitleHeight; }));
+    Bind(L::Touch, G, "TopVolumeWidth", &g.TopVolumeWidth,
+         std::function<int()>([this] { return FContext.DesignedTopVolumeWidth; }));
+    Bind(L::Touch, G, "TimerWidth", &g.TimerWidth,
+         std::function<int()>([this] { return FContext.DesignedTimerWidth; }));
     Bind(L::Touch, G, "JBInfoListWidth", &g.JBInfoListWidth, 120);
 
     const char* V = "View";
@@ -159,8 +191,10 @@ void TjukeboxSettings::BuildKeys() {
              return bits;
          }));
     Bind(L::Base, V, "Kind", &v.Kind, 0);
-    Bind(L::Base, V, "TrackNumbers", &v.TrackNumbers, std::function<bool()>([this] { return FContext.DesignedTrackNumbers; }));
-    Bind(L::Base, V, "ShowTrackDetails", &v.ShowTrackDetails, std::function<bool()>([this] { return FContext.DesignedShowTrackDetails; }));
+    Bind(L::Base, V, "TrackNumbers", &v.TrackNumbers,
+         std::function<bool()>([this] { return FContext.DesignedTrackNumbers; }));
+    Bind(L::Base, V, "ShowTrackDetails", &v.ShowTrackDetails,
+         std::function<bool()>([this] { return FContext.DesignedShowTrackDetails; }));
     Bind(L::Base, V, "ExtendedTrackDetails", &v.ExtendedTrackDetails,
          std::function<bool()>([this] { return FContext.DesignedExtendedTrackDetails; }));
     Bind(L::Base, V, "CoverArtMatrixHorizontal", &v.CoverArtMatrixHorizontal, 3);
@@ -170,14 +204,19 @@ void TjukeboxSettings::BuildKeys() {
     Bind(L::Base, V, "CoverArtShowAlbumInfoText", &v.CoverArtShowAlbumInfoText, true);
     Bind(L::Base, V, "CoverArtShowPlaylists", &v.CoverArtShowPlaylists, true);
     Bind(L::Base, V, "MinTracksInAlbum", &v.MinTracksInAlbum, 0);
-    Bind(L::Base, V, "CoverArtImageWidthPercentage", &v.CoverArtImageWidthPercentage, 100, {}, Between(1, 100));
-    Bind(L::Base, V, "CoverArtImageHeightPercentage", &v.CoverArtImageHeightPercentage, 100, {}, Between(1, 100));
+    Bind(L::Base, V, "CoverArtImageWidthPercentage", &v.CoverArtImageWidthPercentage, 100, {},
+         Between(1, 100));
+    Bind(L::Base, V, "CoverArtImageHeightPercentage", &v.CoverArtImageHeightPercentage, 100, {},
+         Between(1, 100));
     Bind(L::Base, V, "ShowTrackList", &v.ShowTrackList, true);
     Bind(L::Base, V, "ShowCoverArtSearch", &v.ShowCoverArtSearch, true);
     Bind(L::Base, V, "MiniQueueMode", &v.MiniQueueMode, false, late);
-    Bind(L::Touch, V, "QueueCDButton", &v.QueueCDButton, std::function<bool()>([this] { return FContext.DesignedQueueCDButton; }));
-    Bind(L::Touch, V, "SearchButton", &v.SearchButton, std::function<bool()>([this] { return FContext.DesignedSearchButton; }));
-    Bind(L::Touch, V, "BackButton", &v.BackButton, std::function<bool()>([this] { return FContext.DesignedBackButton; }));
+    Bind(L::Touch, V, "QueueCDButton", &v.QueueCDButton,
+         std::function<bool()>([this] { return FContext.DesignedQueueCDButton; }));
+    Bind(L::Touch, V, "SearchButton", &v.SearchButton,
+         std::function<bool()>([this] { return FContext.DesignedSearchButton; }));
+    Bind(L::Touch, V, "BackButton", &v.BackButton,
+         std::function<bool()>([this] { return FContext.DesignedBackButton; }));
     Bind(L::Touch, V, "AddGap", &v.AddGap, std::function<bool()>([this] { return FContext.DesignedAddGap; }));
     Bind(L::Touch, V, "ShowJBInfo", &v.ShowJBInfo, false);
     Bind(L::Touch, V, "ShowCoverArtNoAlbums", &v.ShowCoverArtNoAlbums, false);
@@ -191,22 +230,27 @@ void TjukeboxSettings::BuildKeys() {
     Bind(L::Touch, V, "ShowMenuButton", &v.ShowMenuButton, true, late);
     Bind(L::Main, V, "QueueControlsMode", &v.QueueControlsMode, 0);
     Bind(L::Main, V, "ControlsMode", &v.ControlsMode, 0);
-    Bind(L::Main, V, "ShowClock", &v.ShowClock, std::function<bool()>([this] { return FContext.DesignedShowClock; }));
+    Bind(L::Main, V, "ShowClock", &v.ShowClock,
+         std::function<bool()>([this] { return FContext.DesignedShowClock; }));
     Bind(L::Main, V, "ShowFullPlayingTrackDetails", &v.ShowFullPlayingTrackDetails, false);
 
     auto& o = Other;
-    Bind(L::Base, "SongTitle", "Scroll", &o.SongTitleScroll, std::function<bool()>([this] { return FContext.DesignedScrollSongTitle; }));
-    Bind(L::Touch, "SongTitle", "Visible", &o.SongTitleVisible, std::function<bool()>([this] { return FContext.DesignedSongTitleVisible; }));
+    Bind(L::Base, "SongTitle", "Scroll", &o.SongTitleScroll,
+         std::function<bool()>([this] { return FContext.DesignedScrollSongTitle; }));
+    Bind(L::Touch, "SongTitle", "Visible", &o.SongTitleVisible,
+         std::function<bool()>([this] { return FContext.DesignedSongTitleVisible; }));
     Bind(L::Base, "QueueControls", "Visible", &o.QueueControlsVisible, true, Topts{false, cQueueControls});
-    Bind(L::Base, "MainMenu", "PasswordProtected", &o.MainMenuPasswordProtected, false, Topts{false, cMainMenu});
-    Bind(L::Base, "MainMenu", "Visible", &o.MainMenuVisible, std::function<bool()>([this] { return FContext.DesignedMainMenuVisible; }),
+    Bind(L::Base, "MainMenu", "PasswordProtected", &o.MainMenuPasswordProtected, false,
          Topts{false, cMainMenu});
+    Bind(L::Base, "MainMenu", "Visible", &o.MainMenuVisible,
+         std::function<bool()>([this] { return FContext.DesignedMainMenuVisible; }), Topts{false, cMainMenu});
     Bind(L::Base, "CoverArt", "Visible", &o.CoverArtVisible, true, Topts{false, cCoverArt});
     Bind(L::Base, "RandomPlay", "Enabled", &o.RandomPlayEnabled, true, Topts{false, cJukeboxList});
     Bind(L::Base, "Paths", "CoverArt", &o.CoverArtPath, QString());
     Bind(L::Local, "Paths", "TagReaders", &o.TagReadersPath, QString());
     Bind(L::Base, "Stacker", "Enabled", &o.StackerEnabled, false);
-    Bind(L::Touch, "Stacker", "Visible", &o.StackerVisible, std::function<bool()>([this] { return FContext.DesignedStackerVisible; }));
+    Bind(L::Touch, "Stacker", "Visible", &o.StackerVisible,
+         std::function<bool()>([this] { return FContext.DesignedStackerVisible; }));
     Bind(L::Base, "SongSearch", "Mode", &o.SongSearchMode, 0);
     Bind(L::Base, "Skins", "SkinFile", &o.SkinFile, QString());
 
@@ -222,21 +266,26 @@ void TjukeboxSettings::BuildKeys() {
                          [this](TiniFile& ini) {
                              ini.EraseSection(QStringLiteral("ButtonList"));
                              for (int i = 0; i < Other.ButtonList.size(); ++i)
-                                 ini.WriteString(QStringLiteral("ButtonList"), QStringLiteral("Button%1").arg(i),
-                                                 Other.ButtonList.at(i));
+                                 ini.WriteString(QStringLiteral("ButtonList"),
+                                                 QStringLiteral("Button%1").arg(i), Other.ButtonList.at(i));
                          }});
 
-    Bind(L::Base, "LyricsWindow", "Width", &o.LyricsWidth, std::function<int()>([this] { return FContext.Screen.width() * 3 / 4; }), late);
-    Bind(L::Base, "LyricsWindow", "Height", &o.LyricsHeight, std::function<int()>([this] { return FContext.Screen.height() * 3 / 4; }), late);
-    Bind(L::Base, "LyricsWindow", "Left", &o.LyricsLeft, std::function<int()>([this] { return FContext.Screen.width() / 8; }), late);
-    Bind(L::Base, "LyricsWindow", "Top", &o.LyricsTop, std::function<int()>([this] { return FContext.Screen.height() / 8; }), late);
+    Bind(L::Base, "LyricsWindow", "Width", &o.LyricsWidth,
+         std::function<int()>([this] { return FContext.Screen.width() * 3 / 4; }), late);
+    Bind(L::Base, "LyricsWindow", "Height", &o.LyricsHeight,
+         std::function<int()>([this] { return FContext.Screen.height() * 3 / 4; }), late);
+    Bind(L::Base, "LyricsWindow", "Left", &o.LyricsLeft,
+         std::function<int()>([this] { return FContext.Screen.width() / 8; }), late);
+    Bind(L::Base, "LyricsWindow", "Top", &o.LyricsTop,
+         std::function<int()>([this] { return FContext.Screen.height() / 8; }), late);
     Bind(L::Touch, "VolumeScrollbar", "Mode", &o.VolumeScrollbarMode, 0);
     Bind(L::Touch, "TrackPosScrollbar", "Mode", &o.TrackPosScrollbarMode, 0);
     Bind(L::Touch, "BackButton", "Mode", &o.BackButtonMode, 0);
     Bind(L::Local, "Settings", "AdvancedScan", &o.AdvancedScan, false);
     Bind(L::Local, "Settings", "RunScanAtStartup", &o.RunScanAtStartup, false, Topts{true, cAlways, true});
     Bind(L::Touch, "Player", "PlayerType", &o.PlayerType, QStringLiteral("DSHOW"));
-    Bind(L::Touch, "Player", "WinampUseDefaultConfig", &o.WinampUseDefaultConfig, false, Topts{false, cAlways, true});
+    Bind(L::Touch, "Player", "WinampUseDefaultConfig", &o.WinampUseDefaultConfig, false,
+         Topts{false, cAlways, true});
 }
 
 void TjukeboxSettings::Read(const TiniFile& ini, TsettingsLayer layer, bool late) {

@@ -172,8 +172,8 @@ public:
         bool ShowListHeaders = true;
         int ActionsPos = 0;
         bool PrelistenPlayer = false;
-        bool ShowHelpButton = true, ShowMinimizeButton = true, ShowMaximizeButton = true, ShowExitButton = true,
-             ShowMenuButton = true;
+        bool ShowHelpButton = true, ShowMinimizeButton = true, ShowMaximizeButton = true,
+             ShowExitButton = true, ShowMenuButton = true;
         int QueueControlsMode = 0, ControlsMode = 0;
         bool ShowClock = true;
         bool ShowFullPlayingTrackDetails = false;
@@ -219,7 +219,7 @@ private:
         bool Late = false;
         Tcondition When = cAlways;  // read and written only while it holds
         bool ReadOnly = false;
-        bool WriteAlways = false;   // written even when When does not hold
+        bool WriteAlways = false;  // written even when When does not hold
     };
 
     template <class T>
@@ -228,7 +228,8 @@ private:
     template <class T>
     void Bind(TsettingsLayer layer, const char* section, const char* key, T* field, T def, Topts opts = {},
               std::function<T(T)> clamp = {}) {
-        Bind<T>(layer, section, key, field, std::function<T()>([def] { return def; }), opts, std::move(clamp));
+        Bind<T>(layer, section, key, field, std::function<T()>([def] { return def; }), opts,
+                std::move(clamp));
     }
     bool Holds(Tcondition c) const noexcept;
     void BuildKeys();

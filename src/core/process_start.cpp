@@ -20,12 +20,14 @@ bool RunProcessStep(IdialogService& dialogs, const QString& step, const std::fun
     } catch (...) {
         reason = QStringLiteral("Unknown error");
     }
-    dialogs.MessageBox(ProcessErrorText(step, reason), QStringLiteral("Error"), TdialogIcon::Error, TdialogButtons::Ok);
+    dialogs.MessageBox(ProcessErrorText(step, reason), QStringLiteral("Error"), TdialogIcon::Error,
+                       TdialogButtons::Ok);
     return false;
 }
 
 void RunStartupPhases(IstartupTarget& target, IdialogService& dialogs, const TstartupHooks& hooks) {
-    RunProcessStep(dialogs, QStringLiteral("Error Starting Progress Info"), [&] { target.ShowStartingProgress(); });
+    RunProcessStep(dialogs, QStringLiteral("Error Starting Progress Info"),
+                   [&] { target.ShowStartingProgress(); });
     RunProcessStep(dialogs, QStringLiteral("Error Loading Settings"), [&] { target.LoadSettings(); });
     RunProcessStep(dialogs, QStringLiteral("Error in DoInitialise"), [&] { target.DoInitialise(); });
     RunProcessStep(dialogs, QStringLiteral("Error in Ready Code"), [&] {
@@ -38,13 +40,14 @@ void RunStartupPhases(IstartupTarget& target, IdialogService& dialogs, const Tst
     RunProcessStep(dialogs, QStringLiteral("Error on Show"), [&] { target.ShowMainWindow(); });
     RunProcessStep(dialogs, QStringLiteral("Error on Update"), [&] { target.UpdateMainWindow(); });
     RunProcessStep(dialogs, QStringLiteral("Error on Post Initialise"), [&] { target.PostInitialise(); });
-    RunProcessStep(dialogs, QStringLiteral("Error on After Post Initialise"), [&] { target.AfterPostInitialise(); });
+    RunProcessStep(dialogs, QStringLiteral("Error on After Post Initialise"),
+                   [&] { target.AfterPostInitialise(); });
 }
 
-bool HandOverToFirstInstance(TsingleInstance& instance, const TcommandLine& commandLine, IdialogService& dialogs) {
+bool HandOverToFirstInstance(TsingleInstance& instance, const TcommandLine& commandLine,
+                             IdialogService& dialogs) {
     bool handed = false;
-    RunProcessStep(dialogs, QStringLiteral("Error Passing info to Main Window"), [&] {
-        handed = instance.HandOver(commandLine.ParamCount(), commandLine.CommandText());
-    });
+    RunProcessStep(dialogs, QStringLiteral("Error Passing info to Main Window"),
+                   [&] { handed = instance.HandOver(commandLine.ParamCount(), commandLine.CommandText()); });
     return handed;
 }

@@ -34,7 +34,7 @@ public:
 struct TstartupHooks {
     std::function<void()> ProcessEvents;  // lets pending events run
     std::function<void(int ms)> Sleep;
-    int ReadyWaitTurns = 10000;           // turns of the ready wait, 1 ms each
+    int ReadyWaitTurns = 10000;  // turns of the ready wait, 1 ms each
 };
 
 // A process-level failure as the user sees it: the step's text, two line breaks, the reason.
@@ -49,4 +49,5 @@ void RunStartupPhases(IstartupTarget& target, IdialogService& dialogs, const Tst
 // A second start: hands its command text to the running jukebox and asks it to come to the
 // front. Returns true when the running jukebox took it; a failure is shown as "Error Passing info
 // to Main Window".
-bool HandOverToFirstInstance(TsingleInstance& instance, const TcommandLine& commandLine, IdialogService& dialogs);
+bool HandOverToFirstInstance(TsingleInstance& instance, const TcommandLine& commandLine,
+                             IdialogService& dialogs);

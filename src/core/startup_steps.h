@@ -50,8 +50,8 @@ enum class TstepGuard {
 struct TcreationStepInfo {
     TcreationStep Step;
     TstepGuard Guard;
-    QString Text;                   // the report's first line, for Reported steps
-    bool OnlyWithoutJukeboxList;    // skipped when a jukebox list exists before the step group
+    QString Text;                 // the report's first line, for Reported steps
+    bool OnlyWithoutJukeboxList;  // skipped when a jukebox list exists before the step group
 };
 
 const std::vector<TcreationStepInfo>& CreationSteps();

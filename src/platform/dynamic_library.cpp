@@ -39,7 +39,8 @@ void* TdynamicLibrary::Symbol(const char* name) {
     void* address = dlsym(FHandle, name);
     if (!address) {
         const char* why = dlerror();
-        FError = why ? QString::fromLocal8Bit(why) : QStringLiteral("%1 not found").arg(QString::fromLatin1(name));
+        FError =
+            why ? QString::fromLocal8Bit(why) : QStringLiteral("%1 not found").arg(QString::fromLatin1(name));
     }
     return address;
 }

@@ -25,7 +25,9 @@ public:
     // The address of an exported symbol, or nullptr.
     void* Symbol(const char* name);
     template <class F>
-    F Function(const char* name) { return reinterpret_cast<F>(Symbol(name)); }
+    F Function(const char* name) {
+        return reinterpret_cast<F>(Symbol(name));
+    }
 
     void Close() noexcept;
 

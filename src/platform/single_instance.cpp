@@ -56,9 +56,13 @@ TsingleInstance::~TsingleInstance() {
     if (FLock) FLock->unlock();
 }
 
-QString TsingleInstance::LockFileName() const { return FFolder + QLatin1Char('/') + FMutexName + QStringLiteral(".lock"); }
+QString TsingleInstance::LockFileName() const {
+    return FFolder + QLatin1Char('/') + FMutexName + QStringLiteral(".lock");
+}
 
-QString TsingleInstance::ServerName() const { return FFolder + QLatin1Char('/') + FMutexName + QStringLiteral(".socket"); }
+QString TsingleInstance::ServerName() const {
+    return FFolder + QLatin1Char('/') + FMutexName + QStringLiteral(".socket");
+}
 
 TsingleInstance::Tclaim TsingleInstance::Claim() {
     FLastError.clear();
@@ -72,14 +76,14 @@ TsingleInstance::Tclaim TsingleInstance::Claim() {
     FLock->setStaleLockTime(0);
     if (FLock->tryLock(0)) return Tclaim::First;
     switch (FLock->error()) {
-    case QLockFile::LockFailedError:
-        return Tclaim::Second;
-    case QLockFile::PermissionError:
-        FLastError = QStringLiteral("The lock file %1 cannot be written.").arg(LockFileName());
-        break;
-    default:
-        FLastError = QStringLiteral("The lock file %1 cannot be created.").arg(LockFileName());
-        break;
+        case QLockFile::LockFailedError:
+            return Tclaim::Second;
+        case QLockFile::PermissionError:
+            FLastError = QStringLiteral("The lock file %1 cannot be written.").arg(LockFileName());
+            break;
+        default:
+            FLastError = QStringLiteral("The lock file %1 cannot be created.").arg(LockFileName());
+            break;
     }
     FLock.reset();
     return Tclaim::Failed;
@@ -136,13 +140,19 @@ void TsingleInstance::ReadFrames(QLocalSocket* socket) {
         QPointer<TsingleInstance> self(this);
         if (kind == kFrameCommands) {
             const QString text = QString::fromUtf8(payload);
-            QMetaObject::invokeMethod(this, [self, count, text] {
-                if (self && self->OnCommands) self->OnCommands(count, text);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [self, count, text] {
+                    if (self && self->OnCommands) self->OnCommands(count, text);
+                },
+                Qt::QueuedConnection);
         } else {
-            QMetaObject::invokeMethod(this, [self] {
-                if (self && self->OnRaise) self->OnRaise();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [self] {
+                    if (self && self->OnRaise) self->OnRaise();
+                },
+                Qt::QueuedConnection);
             socket->write(QByteArray(1, kAck));
             socket->flush();
         }
@@ -166,7 +176,8 @@ bool TsingleInstance::HandOver(int paramCount, const QString& text) {
     socket.write(Frame(kFrameRaise, 0, {}));
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(kWriteTimeoutMs))
-            throw EvjError(QStringLiteral("The running jukebox did not take the command line: %1").arg(socket.errorString()));
+            throw EvjError(QStringLiteral("The running jukebox did not take the command line: %1")
+                               .arg(socket.errorString()));
     }
     // The acknowledgement only tells that the first has read everything; without it the text
     // still sits in the socket for the first to read.

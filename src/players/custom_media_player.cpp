@@ -11,7 +11,9 @@ TcustomMediaPlayer::TcustomMediaPlayer() {
     FVideoEvents.OnPlaybackFinished = [this](TObject*) { VideoPlaybackFinished(); };
     FVideoEvents.OnPlaybackStart = [this](TObject*) { VideoPlaybackStart(); };
     FVideoEvents.OnStateChange = [this](TObject*, TmediaPlayState state) { VideoStateChange(state); };
-    FVideoEvents.OnTimeChange = [this](TObject*, std::uint32_t pos, std::uint32_t len) { VideoTimeChange(pos, len); };
+    FVideoEvents.OnTimeChange = [this](TObject*, std::uint32_t pos, std::uint32_t len) {
+        VideoTimeChange(pos, len);
+    };
     FVideoEvents.OnVolumeChange = [this](TObject*, std::uint8_t volume) { VideoVolumeChange(volume); };
     FVideoEvents.OnUninitialise = [this](TObject*) { VideoUninitialise(); };
     FVideoEvents.OnFullScreenDisable = [this](TObject*) { VideoFullScreenDisable(); };

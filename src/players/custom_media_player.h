@@ -91,8 +91,8 @@ public:
     virtual void JukeboxChanged() = 0;
     // Finds the current track's cover art and, when loadPicture is set, loads it into picture;
     // imageName is emptied without a current track.
-    virtual void LoadCoverArt(const QString& coverFolder, bool onlyCoverFolder, QImage* picture, bool loadPicture,
-                              const TcoverArtMaskList* masks, QString& imageName) = 0;
+    virtual void LoadCoverArt(const QString& coverFolder, bool onlyCoverFolder, QImage* picture,
+                              bool loadPicture, const TcoverArtMaskList* masks, QString& imageName) = 0;
 
     // Not owned. Hands the player's internal video events to it.
     void SetVideoPlayer(TcustomVideoPlayer* videoPlayer);

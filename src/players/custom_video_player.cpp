@@ -7,8 +7,8 @@ void TcustomVideoPlayer::LoadSettings(TiniFile& ini, const QString& section) {
     SetAutoFullScreen(ini.ReadBool(section, QStringLiteral("AutoFullScreen"), false));
     DoubleClickFullScreen = ini.ReadBool(section, QStringLiteral("DoubleClickFullScreen"), true);
     SetFullScreenMonitor(ini.ReadInteger(section, QStringLiteral("FullScreenMonitor"), 0));
-    SetVideoSoundCard(
-        ini.ReadString(section, QStringLiteral("VideoSoundCard"), QString::fromLatin1(DefaultSoundDeviceName)));
+    SetVideoSoundCard(ini.ReadString(section, QStringLiteral("VideoSoundCard"),
+                                     QString::fromLatin1(DefaultSoundDeviceName)));
 }
 
 void TcustomVideoPlayer::SaveSettings(TiniFile& ini, const QString& section) {

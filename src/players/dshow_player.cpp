@@ -51,9 +51,14 @@ void TdshowPlayer::SetVolume(std::uint8_t volume) {
 
 void TdshowPlayer::Play() {
     switch (GetState()) {
-        case psPaused: Video().Play(); break;
-        case psStopped: PlayNext(); break;
-        default: break;
+        case psPaused:
+            Video().Play();
+            break;
+        case psStopped:
+            PlayNext();
+            break;
+        default:
+            break;
     }
 }
 
@@ -91,8 +96,8 @@ void TdshowPlayer::Uninitialise() {
     Video().Uninitialise();
 }
 
-void TdshowPlayer::LoadCoverArt(const QString& coverFolder, bool onlyCoverFolder, QImage* picture, bool loadPicture,
-                                const TcoverArtMaskList* masks, QString& imageName) {
+void TdshowPlayer::LoadCoverArt(const QString& coverFolder, bool onlyCoverFolder, QImage* picture,
+                                bool loadPicture, const TcoverArtMaskList* masks, QString& imageName) {
     if (!FCurrentTag) {
         imageName.clear();
         return;

@@ -17,9 +17,9 @@ public:
     // Shows the engine's settings window; installed by the players' ui target.
     static std::function<void(TdshowPlayer& player)> ConfigureDialog;
     // Replaces the library's cover-art lookup when set (a core with rules of its own).
-    using TcoverArtHook = std::function<void(const TaudioTag& tag, const QString& coverFolder, QImage* picture,
-                                               QString& imageName, const TcoverArtMaskList* masks,
-                                               bool onlyCoverFolder, bool useFolderDefault, bool loadPicture)>;
+    using TcoverArtHook = std::function<void(
+        const TaudioTag& tag, const QString& coverFolder, QImage* picture, QString& imageName,
+        const TcoverArtMaskList* masks, bool onlyCoverFolder, bool useFolderDefault, bool loadPicture)>;
     static TcoverArtHook CoverArtLookup;
 
     TdshowPlayer();
@@ -27,7 +27,9 @@ public:
 
     void VideoPlaybackFinished() override { DoPlaybackFinished(FCurrentTag); }
     void VideoStateChange(TmediaPlayState state) override { DoStateChange(state); }
-    void VideoTimeChange(std::uint32_t msPos, std::uint32_t msLength) override { DoTimeChange(msPos, msLength); }
+    void VideoTimeChange(std::uint32_t msPos, std::uint32_t msLength) override {
+        DoTimeChange(msPos, msLength);
+    }
 
     bool IsReady() const override { return Video().IsReady(); }
     TmediaPlayState GetState() const override { return Video().GetState(); }

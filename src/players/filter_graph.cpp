@@ -16,7 +16,9 @@ namespace {
 
 bool IsFileUri(const QString& name) { return name.startsWith(QLatin1String("file://"), Qt::CaseInsensitive); }
 
-bool IsNetworkAddress(const QString& name) { return name.indexOf(QLatin1String("://")) > 0 && !IsFileUri(name); }
+bool IsNetworkAddress(const QString& name) {
+    return name.indexOf(QLatin1String("://")) > 0 && !IsFileUri(name);
+}
 
 // The local file a name stands for: a plain path or a "file://" address.
 QString LocalPath(const QString& name) { return IsFileUri(name) ? QUrl(name).toLocalFile() : name; }
@@ -29,10 +31,14 @@ QByteArray UriFor(const QString& name) {
 TmediaPlayState MapGstState(GstState state) {
     switch (state) {
         case GST_STATE_NULL:
-        case GST_STATE_READY: return psStopped;
-        case GST_STATE_PAUSED: return psPaused;
-        case GST_STATE_PLAYING: return psPlaying;
-        default: return psUnknown;
+        case GST_STATE_READY:
+            return psStopped;
+        case GST_STATE_PAUSED:
+            return psPaused;
+        case GST_STATE_PLAYING:
+            return psPlaying;
+        default:
+            return psUnknown;
     }
 }
 
@@ -85,7 +91,8 @@ void TmyFilterGraph::Build() {
                 g_object_set(FPipeline.Get(), "video-sink", sink, nullptr);
         }
         if (UseDefaultSound && !EffectiveAudioSink().isEmpty()) {
-            if (GstElement* sink = MakeDefaultAudioSink()) g_object_set(FPipeline.Get(), "audio-sink", sink, nullptr);
+            if (GstElement* sink = MakeDefaultAudioSink())
+                g_object_set(FPipeline.Get(), "audio-sink", sink, nullptr);
         }
         ApplyVolume();
         if (!UseDefaultSound && !FSoundDeviceName.isEmpty()) SetSoundDevice(FSoundDeviceName);
@@ -182,8 +189,10 @@ void TmyFilterGraph::SetSoundDevice(const QString& name) {
         const TaudioOutputDevice& device = devices[static_cast<size_t>(index)];
         FSoundDeviceName = device.Name;
         GstElement* sink = nullptr;
-        if (!EffectiveAudioSink().isEmpty() || !device.CreateSink) sink = MakeDefaultAudioSink();
-        else sink = device.CreateSink();
+        if (!EffectiveAudioSink().isEmpty() || !device.CreateSink)
+            sink = MakeDefaultAudioSink();
+        else
+            sink = device.CreateSink();
         if (!sink) {
             Report(QStringLiteral("The specified sound output device could not be configured."));
         } else {
@@ -193,7 +202,8 @@ void TmyFilterGraph::SetSoundDevice(const QString& name) {
         }
     }
     if (FSoundDeviceName.compare(name, Qt::CaseInsensitive) != 0)
-        Report(QStringLiteral("The specified sound output device could not be located, using default device."));
+        Report(
+            QStringLiteral("The specified sound output device could not be located, using default device."));
 }
 
 TmediaPlayState TmyFilterGraph::GetState() const {
@@ -225,9 +235,9 @@ void TmyFilterGraph::SetPosition(std::uint32_t seconds) {
         Report(NotInitialisedText);
         return;
     }
-    const bool ok = gst_element_seek(FPipeline.Get(), FRate, GST_FORMAT_TIME,
-                                     GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), GST_SEEK_TYPE_SET,
-                                     static_cast<gint64>(seconds) * GST_SECOND, GST_SEEK_TYPE_NONE, -1);
+    const bool ok = gst_element_seek(
+        FPipeline.Get(), FRate, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+        GST_SEEK_TYPE_SET, static_cast<gint64>(seconds) * GST_SECOND, GST_SEEK_TYPE_NONE, -1);
     if (!ok) Report(QStringLiteral("Could not set positions."));
 }
 
@@ -486,7 +496,9 @@ void TmyFilterGraph::RefreshFilters() {
                     add(FPipeline.Get());
                     gst_iterator_resync(it);
                     break;
-                default: done = true; break;
+                default:
+                    done = true;
+                    break;
             }
         }
         g_value_unset(&item);
@@ -509,7 +521,8 @@ GstBusSyncReply TmyFilterGraph::BusSyncHandler(GstBus*, GstMessage* msg, gpointe
         case GST_MESSAGE_ERROR:
         case GST_MESSAGE_BUFFERING:
         case GST_MESSAGE_CLOCK_LOST:
-        case GST_MESSAGE_ASYNC_DONE: break;
+        case GST_MESSAGE_ASYNC_DONE:
+            break;
         default:
             if (!windowRequest) return GST_BUS_PASS;
     }
@@ -582,7 +595,10 @@ void TmyFilterGraph::HandleBusMessage(GstMessage* msg) {
             }
             GraphEvent(QStringLiteral("Clock Changed"));
             break;
-        case GST_MESSAGE_ASYNC_DONE: ResizeVideo(); break;
-        default: break;
+        case GST_MESSAGE_ASYNC_DONE:
+            ResizeVideo();
+            break;
+        default:
+            break;
     }
 }

@@ -3,8 +3,9 @@
 //
 // Lives on the UI thread. GStreamer's streaming threads never call into it directly: bus
 // messages that matter are copied and posted to the UI thread (BusSyncHandler), a message of a
-// torn-down pipeline is dropped by its generation, and the rest is drained from the bus. Every operation reports failure through OnError with a
-// fixed text and returns false or does nothing; none throws to its caller.
+// torn-down pipeline is dropped by its generation, and the rest is drained from the bus. Every operation
+// reports failure through OnError with a fixed text and returns false or does nothing; none throws to its
+// caller.
 #pragma once
 
 #include "common/media_play_state.h"
@@ -31,7 +32,8 @@ public:
     using TgraphTextEvent = std::function<void(TmyFilterGraph* Sender, const QString& text)>;
 
     static constexpr int TimerInterval = 500;
-    static inline const QString NotInitialisedText = QStringLiteral("The graph has not been properly initialised.");
+    static inline const QString NotInitialisedText =
+        QStringLiteral("The graph has not been properly initialised.");
 
     TmyFilterGraph();
     ~TmyFilterGraph() override;
@@ -56,7 +58,10 @@ public:
 
     // The picture's size in square pixels; empty without video.
     QSize NativeSize() const;
-    bool HasVideo() const { const QSize s = NativeSize(); return s.width() >= 1 && s.height() >= 1; }
+    bool HasVideo() const {
+        const QSize s = NativeSize();
+        return s.width() >= 1 && s.height() >= 1;
+    }
 
     // 0..255. The volume belongs to the graph object, not to the pipeline of the moment: it is
     // applied to every pipeline the graph builds, so a failed or silent file never changes the

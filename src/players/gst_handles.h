@@ -15,15 +15,24 @@ class TgstRef {
 public:
     TgstRef() noexcept = default;
     // Takes over a reference the caller owns (a "transfer full" result).
-    static TgstRef Adopt(T* p) noexcept { TgstRef r; r.FPtr = p; return r; }
+    static TgstRef Adopt(T* p) noexcept {
+        TgstRef r;
+        r.FPtr = p;
+        return r;
+    }
     // Adds a reference of its own (a "transfer none" result).
     static TgstRef Share(T* p) noexcept {
         if (p) gst_object_ref(p);
         return Adopt(p);
     }
-    TgstRef(const TgstRef& o) noexcept : FPtr(o.FPtr) { if (FPtr) gst_object_ref(FPtr); }
+    TgstRef(const TgstRef& o) noexcept : FPtr(o.FPtr) {
+        if (FPtr) gst_object_ref(FPtr);
+    }
     TgstRef(TgstRef&& o) noexcept : FPtr(std::exchange(o.FPtr, nullptr)) {}
-    TgstRef& operator=(TgstRef o) noexcept { std::swap(FPtr, o.FPtr); return *this; }
+    TgstRef& operator=(TgstRef o) noexcept {
+        std::swap(FPtr, o.FPtr);
+        return *this;
+    }
     ~TgstRef() { Reset(); }
 
     void Reset() noexcept {
@@ -47,7 +56,9 @@ public:
     TgstMessageRef(const TgstMessageRef&) = delete;
     TgstMessageRef& operator=(const TgstMessageRef&) = delete;
     TgstMessageRef(TgstMessageRef&& o) noexcept : FMsg(std::exchange(o.FMsg, nullptr)) {}
-    ~TgstMessageRef() { if (FMsg) gst_message_unref(FMsg); }
+    ~TgstMessageRef() {
+        if (FMsg) gst_message_unref(FMsg);
+    }
     GstMessage* Get() const noexcept { return FMsg; }
 
 private:
@@ -60,7 +71,9 @@ public:
     explicit TgstCapsRef(GstCaps* adopted = nullptr) noexcept : FCaps(adopted) {}
     TgstCapsRef(const TgstCapsRef&) = delete;
     TgstCapsRef& operator=(const TgstCapsRef&) = delete;
-    ~TgstCapsRef() { if (FCaps) gst_caps_unref(FCaps); }
+    ~TgstCapsRef() {
+        if (FCaps) gst_caps_unref(FCaps);
+    }
     GstCaps* Get() const noexcept { return FCaps; }
 
 private:

@@ -54,6 +54,4 @@ void TmyCustomSkinControl::WatchColors(TskinColors& colors) {
     colors.OnChange = [this] { SkinChanged(); };
 }
 
-void TmyCustomSkinControl::PaintPlain(QPainter& painter) const {
-    painter.fillRect(rect(), Qt::white);
-}
+void TmyCustomSkinControl::PaintPlain(QPainter& painter) const { painter.fillRect(rect(), Qt::white); }

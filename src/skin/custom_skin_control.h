@@ -19,7 +19,9 @@ public:
     const QImage& DefaultSkinBitmap() const noexcept { return FDefaultSkinBitmap; }
     void SetDefaultSkinBitmap(const QImage& bitmap);
     // The bitmap the control is drawn from.
-    const QImage& SourceBitmap() const noexcept { return FSkinBitmap.isNull() ? FDefaultSkinBitmap : FSkinBitmap; }
+    const QImage& SourceBitmap() const noexcept {
+        return FSkinBitmap.isNull() ? FDefaultSkinBitmap : FSkinBitmap;
+    }
     bool UsesSkinBitmap() const noexcept { return !FSkinBitmap.isNull(); }
 
     // The source recoloured (and for some controls sliced or resized); empty when there is no

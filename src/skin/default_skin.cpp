@@ -2,10 +2,8 @@
 
 #include <QHash>
 
-
-
 QImage DefaultSkinImage(const QString& name) {
-    static QHash<QString, QImage> cache;   // UI thread only, like the controls that ask
+    static QHash<QString, QImage> cache;  // UI thread only, like the controls that ask
     auto it = cache.constFind(name);
     if (it != cache.constEnd()) return *it;
     QImage image;

@@ -10,15 +10,16 @@
 
 // Names of the default templates.
 namespace default_skin {
-inline constexpr const char* Button = "button";              // 3 frames: normal, pressed, mask
-inline constexpr const char* CheckButton = "check_button";   // 5 frames: normal, pressed, checked, checked+pressed, mask
-inline constexpr const char* PanelButton = "panel_button";   // 3 frames, sliced by markers
-inline constexpr const char* KeyboardKey = "keyboard_key";   // 3 frames, sliced by markers
-inline constexpr const char* Panel = "panel";                // 1 frame, sliced
-inline constexpr const char* Splitter = "splitter";          // 1 frame, sliced
+inline constexpr const char* Button = "button";  // 3 frames: normal, pressed, mask
+inline constexpr const char* CheckButton =
+    "check_button";  // 5 frames: normal, pressed, checked, checked+pressed, mask
+inline constexpr const char* PanelButton = "panel_button";                   // 3 frames, sliced by markers
+inline constexpr const char* KeyboardKey = "keyboard_key";                   // 3 frames, sliced by markers
+inline constexpr const char* Panel = "panel";                                // 1 frame, sliced
+inline constexpr const char* Splitter = "splitter";                          // 1 frame, sliced
 inline constexpr const char* ScrollBarVertical = "scroll_bar_vertical";      // 3 frames side by side
 inline constexpr const char* ScrollBarHorizontal = "scroll_bar_horizontal";  // 3 frames stacked
-inline constexpr const char* MultiButton = "multi_button";   // 4 frames: normal, pressed, lit, mask
+inline constexpr const char* MultiButton = "multi_button";  // 4 frames: normal, pressed, lit, mask
 }  // namespace default_skin
 
 // The decoded template of that name; empty when there is none. Decoded once, then shared.

@@ -57,8 +57,10 @@ void TfontContainer::LoadFromIni(const TiniFile& ini, QStringList* problems) {
         ReadColour(ini, Name, k + "Color", item.FontColor, problems);
         if (ini.ValueExists(Name, k + "Size")) {
             const int size = ini.ReadInteger(Name, k + "Size", 0);
-            if (size > 0 && size <= 500) item.font.setPointSize(size);
-            else if (problems) *problems << QStringLiteral("[%1] %2Size: not a font size").arg(Name, k);
+            if (size > 0 && size <= 500)
+                item.font.setPointSize(size);
+            else if (problems)
+                *problems << QStringLiteral("[%1] %2Size: not a font size").arg(Name, k);
         }
         const QString face = ini.ReadString(Name, k + "Name").trimmed();
         if (!face.isEmpty()) item.font.setFamily(face);

@@ -63,21 +63,22 @@ void ThtmlLabel::PaintCaption(QPainter& painter, const QRect& rect) {
         return;
     }
     switch (FLabelStyle) {
-    case lsNormal:
-        draw(0, 0, false, {});
-        break;
-    case lsShadow:
-        canvas.Font.Color = Qt::black;
-        draw(2, 2, true, Qt::black);
-        canvas.Font = own;
-        draw(0, 0, false, {});
-        break;
-    case lsBorder:
-        canvas.Font.Color = Qt::black;
-        for (const QPoint d : {QPoint(1, 1), QPoint(-1, 1), QPoint(-1, 3), QPoint(1, 3)}) draw(d.x(), d.y(), true, Qt::black);
-        canvas.Font = own;
-        draw(0, 2, false, {});
-        break;
+        case lsNormal:
+            draw(0, 0, false, {});
+            break;
+        case lsShadow:
+            canvas.Font.Color = Qt::black;
+            draw(2, 2, true, Qt::black);
+            canvas.Font = own;
+            draw(0, 0, false, {});
+            break;
+        case lsBorder:
+            canvas.Font.Color = Qt::black;
+            for (const QPoint d : {QPoint(1, 1), QPoint(-1, 1), QPoint(-1, 3), QPoint(1, 3)})
+                draw(d.x(), d.y(), true, Qt::black);
+            canvas.Font = own;
+            draw(0, 2, false, {});
+            break;
     }
 }
 

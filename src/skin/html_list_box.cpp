@@ -29,9 +29,11 @@ private:
 class ThtmlListBoxDelegate : public QStyledItemDelegate {
 public:
     explicit ThtmlListBoxDelegate(ThtmlListBox& owner) : QStyledItemDelegate(&owner), FOwner(owner) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         const bool selected = option.state & QStyle::State_Selected;
-        painter->drawImage(option.rect.topLeft(), FOwner.RenderRow(index.row(), option.rect.size(), selected));
+        painter->drawImage(option.rect.topLeft(),
+                           FOwner.RenderRow(index.row(), option.rect.size(), selected));
     }
     QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
         return {FOwner.viewport()->width(), FOwner.FItemHeight};

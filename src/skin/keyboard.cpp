@@ -31,15 +31,42 @@ void TmyKeyboard::SetKeyboardLayout(TmyKeyboardLayout layout) {
     EndUpdate();
 }
 
-void TmyKeyboard::SetRows(int rows) { FRows = rows; RebuildKeyBitmaps(); }
-void TmyKeyboard::SetWidthCount(int count) { FWidthCount = count; RebuildKeyBitmaps(); }
-void TmyKeyboard::SetAutoRows(bool on) { FAutoRows = on; RebuildKeyBitmaps(); }
-void TmyKeyboard::SetKeyImageDefault(const QImage& image) { FKeyImageDefault = image; RebuildKeyBitmaps(); }
-void TmyKeyboard::SetKeyImage(const QImage& image) { FKeyImage = image; RebuildKeyBitmaps(); }
-void TmyKeyboard::SetKeySize(int size) { FKeySize = std::max(4, size); RebuildKeyBitmaps(); }
-void TmyKeyboard::SetColor(const QColor& c) { FColor = c; RebuildKeyBitmaps(); }
-void TmyKeyboard::SetPanelColor(const QColor& c) { FPanelColor = c; RebuildKeyBitmaps(); }
-void TmyKeyboard::SetImages(std::vector<QPixmap> images) { FImages = std::move(images); RebuildKeyBitmaps(); }
+void TmyKeyboard::SetRows(int rows) {
+    FRows = rows;
+    RebuildKeyBitmaps();
+}
+void TmyKeyboard::SetWidthCount(int count) {
+    FWidthCount = count;
+    RebuildKeyBitmaps();
+}
+void TmyKeyboard::SetAutoRows(bool on) {
+    FAutoRows = on;
+    RebuildKeyBitmaps();
+}
+void TmyKeyboard::SetKeyImageDefault(const QImage& image) {
+    FKeyImageDefault = image;
+    RebuildKeyBitmaps();
+}
+void TmyKeyboard::SetKeyImage(const QImage& image) {
+    FKeyImage = image;
+    RebuildKeyBitmaps();
+}
+void TmyKeyboard::SetKeySize(int size) {
+    FKeySize = std::max(4, size);
+    RebuildKeyBitmaps();
+}
+void TmyKeyboard::SetColor(const QColor& c) {
+    FColor = c;
+    RebuildKeyBitmaps();
+}
+void TmyKeyboard::SetPanelColor(const QColor& c) {
+    FPanelColor = c;
+    RebuildKeyBitmaps();
+}
+void TmyKeyboard::SetImages(std::vector<QPixmap> images) {
+    FImages = std::move(images);
+    RebuildKeyBitmaps();
+}
 
 void TmyKeyboard::SetKeyboardState(TmyKeyboardKeyStateSet state) {
     FState = state;
@@ -113,11 +140,16 @@ const TmyKeyboardKey* TmyKeyboard::HeldKey() const noexcept {
 bool TmyKeyboard::KeyIsDown(const TmyKeyboardKey& key) const noexcept {
     if (&key == HeldKey()) return true;
     switch (key.KeyCode) {
-        case mkc::Caps: return FState.testFlag(mkksCaps);
-        case mkc::Shift: return FState.testFlag(mkksShift);
-        case mkc::Alt: return FState.testFlag(mkksAlt);
-        case mkc::Ctrl: return FState.testFlag(mkksCtrl);
-        default: return false;
+        case mkc::Caps:
+            return FState.testFlag(mkksCaps);
+        case mkc::Shift:
+            return FState.testFlag(mkksShift);
+        case mkc::Alt:
+            return FState.testFlag(mkksAlt);
+        case mkc::Ctrl:
+            return FState.testFlag(mkksCtrl);
+        default:
+            return false;
     }
 }
 
@@ -148,9 +180,10 @@ void TmyKeyboard::LayoutKeys() {
             TmyKeyboardKey& key = FKeys[index++];
             // Widths like 10/9 do not add up exactly in floating point; measured in tenths of a
             // unit, as the row's end is, the last key of a row always takes what is left.
-            const bool last = static_cast<long>(FWidthCount) * 10 <= std::lround((accumulated + key.Width) * 10);
-            const int pixels = last ? width() - x
-                                   : static_cast<int>(std::lround(key.Width / FWidthCount * width()));
+            const bool last =
+                static_cast<long>(FWidthCount) * 10 <= std::lround((accumulated + key.Width) * 10);
+            const int pixels =
+                last ? width() - x : static_cast<int>(std::lround(key.Width / FWidthCount * width()));
             key.Rect = QRect(QPoint(x, r * rowHeight), QPoint(x + pixels - 1, (r + 1) * rowHeight - 1));
             x += pixels;
             accumulated += key.Width;
@@ -169,8 +202,8 @@ void TmyKeyboard::resizeEvent(QResizeEvent* e) {
 // --- painting -------------------------------------------------------------------------------
 
 const QPixmap& TmyKeyboard::KeyPicture(const QSize& size, bool down) {
-    const quint64 id = (static_cast<quint64>(size.width()) << 33) | (static_cast<quint64>(size.height()) << 1) |
-                       (down ? 1u : 0u);
+    const quint64 id = (static_cast<quint64>(size.width()) << 33) |
+                       (static_cast<quint64>(size.height()) << 1) | (down ? 1u : 0u);
     auto it = FPictureCache.find(id);
     if (it != FPictureCache.end()) return *it;
     QPixmap picture(size);
@@ -195,13 +228,16 @@ void TmyKeyboard::PaintKey(QPainter& p, const TmyKeyboardKey& key) {
     int image = -1;
     if (!FImages.empty()) {
         image = key.UpImage;
-        if (down) image = key.DownImage >= 0 ? key.DownImage
-                          : KeyCodeFor(key, FState) == key.KeyCode ? key.UpImage : -1;
+        if (down)
+            image = key.DownImage >= 0                       ? key.DownImage
+                    : KeyCodeFor(key, FState) == key.KeyCode ? key.UpImage
+                                                             : -1;
         if (image >= static_cast<int>(FImages.size())) image = -1;
     }
     if (image >= 0) {
         const QPixmap& pm = FImages[static_cast<size_t>(image)];
-        p.drawPixmap(key.Rect.center().x() - pm.width() / 2 + 1, key.Rect.center().y() - pm.height() / 2 + 1, pm);
+        p.drawPixmap(key.Rect.center().x() - pm.width() / 2 + 1, key.Rect.center().y() - pm.height() / 2 + 1,
+                     pm);
         return;
     }
     p.drawText(key.Rect.adjusted(4, 0, -4, 0), Qt::AlignCenter | Qt::TextWordWrap, KeyCaption(key, FState));
@@ -252,14 +288,24 @@ void TmyKeyboard::TypeKey(int index) {
     const TmyKeyboardKey key = FKeys[static_cast<size_t>(index)];
     TmyKeyboardKeyStateSet state = FState;
     switch (key.KeyCode) {
-        case mkc::Caps: state ^= mkksCaps; break;
-        case mkc::Shift: state ^= mkksShift; break;
-        case mkc::Ctrl: state ^= mkksCtrl; break;
-        case mkc::Alt: state ^= mkksAlt; break;
-        default: break;
+        case mkc::Caps:
+            state ^= mkksCaps;
+            break;
+        case mkc::Shift:
+            state ^= mkksShift;
+            break;
+        case mkc::Ctrl:
+            state ^= mkksCtrl;
+            break;
+        case mkc::Alt:
+            state ^= mkksAlt;
+            break;
+        default:
+            break;
     }
     const quint16 code = KeyCodeFor(key, state);
-    if (!FOptions.testFlag(mkkoShift) && key.KeyCode != mkc::Shift) state &= ~TmyKeyboardKeyStateSet(mkksShift);
+    if (!FOptions.testFlag(mkkoShift) && key.KeyCode != mkc::Shift)
+        state &= ~TmyKeyboardKeyStateSet(mkksShift);
     if (!FOptions.testFlag(mkkoAlt) && key.KeyCode != mkc::Alt) state &= ~TmyKeyboardKeyStateSet(mkksAlt);
     if (!FOptions.testFlag(mkkoCtrl) && key.KeyCode != mkc::Ctrl) state &= ~TmyKeyboardKeyStateSet(mkksCtrl);
     if (key.KeyCode == mkc::Shift) state &= ~TmyKeyboardKeyStateSet(mkksAlt | mkksCtrl);

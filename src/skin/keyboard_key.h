@@ -19,22 +19,22 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TmyKeyboardKeyStateOptions)
 
 // Key codes with a meaning of their own; every other code is a character code.
 namespace mkc {
-inline constexpr quint16 Back = 8, Tab = 9, Clear = 12, Enter = 13, Shift = 16, Ctrl = 17, Alt = 18, Caps = 20,
-                         Space = 32;
+inline constexpr quint16 Back = 8, Tab = 9, Clear = 12, Enter = 13, Shift = 16, Ctrl = 17, Alt = 18,
+                         Caps = 20, Space = 32;
 }
 
 struct TmyKeyboardKey {
-    QString Caption;          // may hold a line break
+    QString Caption;  // may hold a line break
     quint16 KeyCode = 0;
-    quint8 ShiftChar = 0;     // 0: none
+    quint8 ShiftChar = 0;  // 0: none
     quint8 CtrlChar = 0;
     quint8 AltChar = 0;
-    QString AltCaption;       // shown on the Alt key while Alt is on, on the Ctrl key while Ctrl is on
-    double Width = 1.0;       // in key units
-    QRect Rect;               // set by the layout; empty when the key got no place
-    int UpImage = -1;         // indexes into the keyboard's Images; -1: none
+    QString AltCaption;  // shown on the Alt key while Alt is on, on the Ctrl key while Ctrl is on
+    double Width = 1.0;  // in key units
+    QRect Rect;          // set by the layout; empty when the key got no place
+    int UpImage = -1;    // indexes into the keyboard's Images; -1: none
     int DownImage = -1;
-    QPointer<QAction> Action; // a key made from an action runs it when released
+    QPointer<QAction> Action;  // a key made from an action runs it when released
 };
 
 // What the key shows under the given state.

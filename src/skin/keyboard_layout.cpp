@@ -24,7 +24,8 @@ public:
     void Chars(const char* chars, const char* seconds = nullptr, bool shifted = false, double width = 1.0) {
         const size_t n = std::strlen(chars);
         for (size_t i = 0; i < n; ++i) {
-            TmyKeyboardKey& key = Key(QString(QChar::fromLatin1(chars[i])), static_cast<quint8>(chars[i]), width);
+            TmyKeyboardKey& key =
+                Key(QString(QChar::fromLatin1(chars[i])), static_cast<quint8>(chars[i]), width);
             const char second = seconds && i < std::strlen(seconds) ? seconds[i] : ' ';
             if (second == ' ') continue;
             (shifted ? key.ShiftChar : key.CtrlChar) = static_cast<quint8>(second);

@@ -39,8 +39,14 @@ bool AllDigits(const QString& s) {
 
 class TlineDrawer {
 public:
-    TlineDrawer(TmarkupCanvas& canvas, const QRect& rect, bool ownMetrics, const TtextMetrics& base, int flags)
-        : FCanvas(canvas), FRect(rect), FOwnMetrics(ownMetrics), FBase(base), FFlags(flags), FX(rect.left()) {}
+    TlineDrawer(TmarkupCanvas& canvas, const QRect& rect, bool ownMetrics, const TtextMetrics& base,
+                int flags)
+        : FCanvas(canvas),
+          FRect(rect),
+          FOwnMetrics(ownMetrics),
+          FBase(base),
+          FFlags(flags),
+          FX(rect.left()) {}
 
     int X() const { return FX; }
     int Flags() const { return FFlags; }
@@ -80,12 +86,18 @@ public:
     void HandleTag(const QString& tag) {
         TmarkupFont& f = FCanvas.Font;
         const QString lower = tag.toLower();
-        if (lower == u"b") f.Bold = true;
-        else if (lower == u"/b") f.Bold = false;
-        else if (lower == u"i") f.Italic = true;
-        else if (lower == u"/i") f.Italic = false;
-        else if (lower == u"u") f.Underline = true;
-        else if (lower == u"/u") f.Underline = false;
+        if (lower == u"b")
+            f.Bold = true;
+        else if (lower == u"/b")
+            f.Bold = false;
+        else if (lower == u"i")
+            f.Italic = true;
+        else if (lower == u"/i")
+            f.Italic = false;
+        else if (lower == u"u")
+            f.Underline = true;
+        else if (lower == u"/u")
+            f.Underline = false;
         else if (lower.startsWith(u"font")) {
             if (lower.size() > 4 && lower.at(4) == u' ') ApplyFontTagAttributes(tag.mid(5), f);
         } else if (tag.startsWith(u"off")) {
@@ -142,8 +154,8 @@ int DrawMarkupLine(const QString& text, const QRect& rect, TmarkupCanvas& canvas
     return d.X();
 }
 
-int DrawMarkupText(const QString& text, const QRect& rect, TmarkupCanvas& canvas,
-                   const TtextMetrics& base, int flags, bool overrideOn, const QColor& overrideColor) {
+int DrawMarkupText(const QString& text, const QRect& rect, TmarkupCanvas& canvas, const TtextMetrics& base,
+                   int flags, bool overrideOn, const QColor& overrideColor) {
     QString normalised = text;
     normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = normalised.split(u'\n');
@@ -173,7 +185,8 @@ QString StripTags(const QString& text) {
         const qsizetype close = text.indexOf(u'>', open + 1);
         if (close < 0) break;
         out += QStringView(text).mid(pos, open - pos);
-        if (const QChar c = EscapedChar(QStringView(text).mid(open + 1, close - open - 1)); !c.isNull()) out += c;
+        if (const QChar c = EscapedChar(QStringView(text).mid(open + 1, close - open - 1)); !c.isNull())
+            out += c;
         pos = close + 1;
     }
     out += QStringView(text).mid(pos);
@@ -208,9 +221,12 @@ QString EscapeMarkup(const QString& text) {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        if (c == u'<') out += QStringLiteral("<lt>");
-        else if (c == u'>') out += QStringLiteral("<gt>");
-        else out += c;
+        if (c == u'<')
+            out += QStringLiteral("<lt>");
+        else if (c == u'>')
+            out += QStringLiteral("<gt>");
+        else
+            out += c;
     }
     return out;
 }
@@ -245,7 +261,9 @@ QString FontToTag(const TmarkupFont& font) {
     // neither, so they are left out rather than cutting the tag short.
     QString face = font.Name;
     face.remove(u'"').remove(u'>').remove(u'<');
-    return QStringLiteral("<font name=\"%1\" color=%2 size=%3>").arg(face, ColorToText(font.Color)).arg(font.Size) +
+    return QStringLiteral("<font name=\"%1\" color=%2 size=%3>")
+               .arg(face, ColorToText(font.Color))
+               .arg(font.Size) +
            (font.Bold ? QStringLiteral("<b>") : QStringLiteral("</b>")) +
            (font.Italic ? QStringLiteral("<i>") : QStringLiteral("</i>")) +
            (font.Underline ? QStringLiteral("<u>") : QStringLiteral("</u>"));
@@ -278,9 +296,12 @@ void ApplyFontTagAttributes(const QString& attributes, TmarkupFont& font) {
             value = s.mid(k, end - k);
             i = end;
         }
-        if (name == u"NAME") font.Name = value;
-        else if (name == u"COLOR") font.Color = TextToColor(value);
-        else if (name == u"SIZE") font.Size = (!value.isEmpty() && AllDigits(value)) ? value.toInt() : 0;
+        if (name == u"NAME")
+            font.Name = value;
+        else if (name == u"COLOR")
+            font.Color = TextToColor(value);
+        else if (name == u"SIZE")
+            font.Size = (!value.isEmpty() && AllDigits(value)) ? value.toInt() : 0;
     }
 }
 

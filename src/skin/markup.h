@@ -26,9 +26,8 @@ int DrawMarkupLine(const QString& text, const QRect& rect, TmarkupCanvas& canvas
 
 // Draws up to MarkupMaxLines lines (separated by CR LF or LF) spread over rect; returns the largest
 // right end reached.
-int DrawMarkupText(const QString& text, const QRect& rect, TmarkupCanvas& canvas,
-                   const TtextMetrics& base, int flags, bool overrideOn = false,
-                   const QColor& overrideColor = Qt::black);
+int DrawMarkupText(const QString& text, const QRect& rect, TmarkupCanvas& canvas, const TtextMetrics& base,
+                   int flags, bool overrideOn = false, const QColor& overrideColor = Qt::black);
 
 // Plain text for measuring: every "<" with everything up to the first ">" after it removed; an
 // unclosed "<" and what follows it stay. "<lt>" and "<gt>" yield their brackets.

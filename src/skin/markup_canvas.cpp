@@ -62,9 +62,7 @@ int TpainterMarkupCanvas::TextWidth(const QString& text) const {
     return QFontMetrics(CurrentFont(), FPainter.device()).horizontalAdvance(text);
 }
 
-TtextMetrics TpainterMarkupCanvas::Metrics() const {
-    return FontMetricsOf(CurrentFont(), FPainter.device());
-}
+TtextMetrics TpainterMarkupCanvas::Metrics() const { return FontMetricsOf(CurrentFont(), FPainter.device()); }
 
 void TpainterMarkupCanvas::DrawText(const QRect& rect, int flags, const QString& text) {
     FPainter.setFont(CurrentFont());

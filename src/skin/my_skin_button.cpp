@@ -142,11 +142,15 @@ QImage TmySkinButton::StretchFrames(const QImage& source) const {
         p.save();
         p.setClipRect(target);
         // Middle and edges tiled first; the corners keep their exact pixels on top.
-        TileImage(p, QRect(dx + tw, th, w - 2 * tw, h - 2 * th), source, QRect(sx + tw, th, midW, midH), QPoint(dx + tw, th));
-        TileImage(p, QRect(dx + tw, 0, w - 2 * tw, th), source, QRect(sx + tw, 0, midW, th), QPoint(dx + tw, 0));
-        TileImage(p, QRect(dx + tw, h - th, w - 2 * tw, th), source, QRect(sx + tw, fh - th, midW, th), QPoint(dx + tw, h - th));
+        TileImage(p, QRect(dx + tw, th, w - 2 * tw, h - 2 * th), source, QRect(sx + tw, th, midW, midH),
+                  QPoint(dx + tw, th));
+        TileImage(p, QRect(dx + tw, 0, w - 2 * tw, th), source, QRect(sx + tw, 0, midW, th),
+                  QPoint(dx + tw, 0));
+        TileImage(p, QRect(dx + tw, h - th, w - 2 * tw, th), source, QRect(sx + tw, fh - th, midW, th),
+                  QPoint(dx + tw, h - th));
         TileImage(p, QRect(dx, th, tw, h - 2 * th), source, QRect(sx, th, tw, midH), QPoint(dx, th));
-        TileImage(p, QRect(dx + w - tw, th, tw, h - 2 * th), source, QRect(sx + fw - tw, th, tw, midH), QPoint(dx + w - tw, th));
+        TileImage(p, QRect(dx + w - tw, th, tw, h - 2 * th), source, QRect(sx + fw - tw, th, tw, midH),
+                  QPoint(dx + w - tw, th));
         p.drawImage(QPoint(dx, 0), source, QRect(sx, 0, tw, th));
         p.drawImage(QPoint(dx + w - tw, 0), source, QRect(sx + fw - tw, 0, tw, th));
         p.drawImage(QPoint(dx, h - th), source, QRect(sx, fh - th, tw, th));
@@ -223,14 +227,12 @@ void TmySkinButton::mousePressEvent(QMouseEvent* event) {
     FPressed = HitTest(FMousePos);
     if (FPressed && FWantFocus) setFocus(Qt::MouseFocusReason);
     update();
-    if (!FPressed) return;   // outside the mask: nothing at all
+    if (!FPressed) return;  // outside the mask: nothing at all
     if (OnMouseDown) OnMouseDown(this, event->button(), FMousePos);
     if (FIsTriggerButton) FRepeat.Start(kTriggerStartDelay, FTriggerDelay);
 }
 
-void TmySkinButton::mouseMoveEvent(QMouseEvent* event) {
-    event->accept();
-}
+void TmySkinButton::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
 
 void TmySkinButton::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
@@ -298,7 +300,8 @@ QSize TmySkinButton::sizeHint() const {
 
 void TmySkinButton::paintEvent(QPaintEvent*) {
     // A stretch button resized while hidden gets no resize event: catch up before painting.
-    if (FIsStretchButton && !FProcessed.isNull() && FProcessed.size() != QSize(width() * FrameCount(), height()))
+    if (FIsStretchButton && !FProcessed.isNull() &&
+        FProcessed.size() != QSize(width() * FrameCount(), height()))
         RebuildNow();
     QPainter p(this);
     const int frame = CurrentFrame();

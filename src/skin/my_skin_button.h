@@ -129,7 +129,7 @@ private:
     QColor FHighlightFontColor = Qt::black;
     int FCaptionClickOffset = 0;
     QImage FGlyph;
-    QImage FGlyphMasked;   // the glyph with its transparent colour cut out
+    QImage FGlyphMasked;  // the glyph with its transparent colour cut out
     QColor FGlyphTransparentColor = Qt::magenta;
     bool FWantFocus = true;
     bool FIsTriggerButton = false;

@@ -13,10 +13,10 @@ namespace {
 
 // Region colours of the mask as the skin files write them (red in the low byte).
 const QRgb kRegionColors[4] = {
-    SkinColorFromInt(16711935).rgb(),   // magenta
-    SkinColorFromInt(16711680).rgb(),   // blue
-    SkinColorFromInt(65280).rgb(),      // green
-    SkinColorFromInt(255).rgb(),        // red
+    SkinColorFromInt(16711935).rgb(),  // magenta
+    SkinColorFromInt(16711680).rgb(),  // blue
+    SkinColorFromInt(65280).rgb(),     // green
+    SkinColorFromInt(255).rgb(),       // red
 };
 
 int RegionOf(QRgb maskPixel) {
@@ -54,7 +54,7 @@ void TmySkinMultiButton::ProcessSkin() {
     for (auto& img : FPressedRegions) img = QImage();
     for (auto& img : FLitRegions) img = QImage();
     const QImage& source = SourceBitmap();
-    if (source.isNull() || source.width() < 4) {   // too narrow for four frames: no skin
+    if (source.isNull() || source.width() < 4) {  // too narrow for four frames: no skin
         FProcessed = QImage();
         return;
     }
@@ -136,7 +136,9 @@ void TmySkinMultiButton::paintEvent(QPaintEvent*) {
     if (QSize(fw, fh) != size()) p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(rect(), FProcessed, QRect(0, 0, fw, fh));
     for (int r = 0; r < 4; ++r) {
-        if (r == FPressedButton) p.drawImage(rect(), FPressedRegions[r]);
-        else if (FState.testFlag(TmultiButtonState(1 << r))) p.drawImage(rect(), FLitRegions[r]);
+        if (r == FPressedButton)
+            p.drawImage(rect(), FPressedRegions[r]);
+        else if (FState.testFlag(TmultiButtonState(1 << r)))
+            p.drawImage(rect(), FLitRegions[r]);
     }
 }

@@ -16,7 +16,9 @@ public:
     void SetStretchDraw(bool value);
     bool DefaultStretchDraw() const noexcept { return FDefaultStretchDraw; }
     void SetDefaultStretchDraw(bool value);
-    bool EffectiveStretchDraw() const noexcept { return UsesSkinBitmap() ? FStretchDraw : FDefaultStretchDraw; }
+    bool EffectiveStretchDraw() const noexcept {
+        return UsesSkinBitmap() ? FStretchDraw : FDefaultStretchDraw;
+    }
 
     int FrameCount() const override { return 1; }
     const TskinParts& Parts() const noexcept { return FParts; }

@@ -23,7 +23,7 @@ TmySkinScrollBar::TmySkinScrollBar(QWidget* parent)
     : TmyCustomSkinControl(parent), FRepeat([this] { RepeatTick(); }) {
     WatchColors(FButtonSkinColors);
     WatchColors(FOuterSkinColors);
-    setFocusPolicy(Qt::StrongFocus);   // a press takes the focus first
+    setFocusPolicy(Qt::StrongFocus);  // a press takes the focus first
     UpdateDefaultBitmap();
 }
 
@@ -78,7 +78,7 @@ void TmySkinScrollBar::ProcessSkin() {
         }
     }
     for (int r = 0; r < 4; ++r) {
-        if (FRegionLength[r] <= 0) {   // a part without pixels: the bar is painted plain
+        if (FRegionLength[r] <= 0) {  // a part without pixels: the bar is painted plain
             for (int i = 0; i < 4; ++i) FRegionStart[i] = FRegionLength[i] = 0;
             FProcessed = QImage();
             return;
@@ -137,16 +137,16 @@ void TmySkinScrollBar::SetPosition(int value) {
     if (PositionChanged) PositionChanged(this);
 }
 
-int TmySkinScrollBar::BarLength() const noexcept {
-    return FKind == msbVertical ? height() : width();
-}
+int TmySkinScrollBar::BarLength() const noexcept { return FKind == msbVertical ? height() : width(); }
 
-int TmySkinScrollBar::Thickness() const noexcept {
-    return FKind == msbVertical ? width() : height();
-}
+int TmySkinScrollBar::Thickness() const noexcept { return FKind == msbVertical ? width() : height(); }
 
-int TmySkinScrollBar::ButtonLength1() const noexcept { return HasSkinRegions() ? FRegionLength[spButton1] : 0; }
-int TmySkinScrollBar::ButtonLength2() const noexcept { return HasSkinRegions() ? FRegionLength[spButton2] : 0; }
+int TmySkinScrollBar::ButtonLength1() const noexcept {
+    return HasSkinRegions() ? FRegionLength[spButton1] : 0;
+}
+int TmySkinScrollBar::ButtonLength2() const noexcept {
+    return HasSkinRegions() ? FRegionLength[spButton2] : 0;
+}
 
 int TmySkinScrollBar::ThumbLength() const noexcept {
     // A plain bar gets a square thumb.
@@ -187,21 +187,22 @@ bool TmySkinScrollBar::MaskAt(Tpart part, int along, int across) const {
     const bool vertical = FKind == msbVertical;
     const int frameThickness = vertical ? FProcessed.width() / 3 : FProcessed.height() / 3;
     int partStart = 0;
-    if (part == spButton2) partStart = BarLength() - ButtonLength2();
-    else if (part == spThumb) partStart = ThumbStart();
+    if (part == spButton2)
+        partStart = BarLength() - ButtonLength2();
+    else if (part == spThumb)
+        partStart = ThumbStart();
     const int offset = along - partStart;
     // Parts are drawn at their natural length and stretched across the bar's thickness.
     const int skinAlong = FRegionStart[part] + offset;
     const int skinAcross = int(qint64(across) * frameThickness / qMax(1, Thickness()));
-    if (offset < 0 || offset >= FRegionLength[part] || skinAcross < 0 || skinAcross >= frameThickness) return false;
+    if (offset < 0 || offset >= FRegionLength[part] || skinAcross < 0 || skinAcross >= frameThickness)
+        return false;
     const QRgb p = vertical ? FProcessed.pixel(2 * frameThickness + skinAcross, skinAlong)
                             : FProcessed.pixel(skinAlong, 2 * frameThickness + skinAcross);
     return IsWhite(p);
 }
 
-void TmySkinScrollBar::StepBy(int delta) {
-    SetPosition(FPosition + delta);
-}
+void TmySkinScrollBar::StepBy(int delta) { SetPosition(FPosition + delta); }
 
 void TmySkinScrollBar::RepeatTick() {
     if (FHeld == spNone || FHeld == spThumb) {
@@ -227,24 +228,24 @@ void TmySkinScrollBar::mousePressEvent(QMouseEvent* event) {
     FHeld = spNone;
     FRepeatDelta = 0;
     switch (part) {
-    case spButton1:
-    case spButton2:
-        if (!MaskAt(part, along, across)) break;
-        FHeld = part;
-        FRepeatDelta = part == spButton1 ? -FSmallStep : FSmallStep;
-        break;
-    case spThumb:
-        if (!MaskAt(part, along, across)) break;
-        FHeld = spThumb;
-        FDragStartAlong = along;
-        FDragThumbStart = ThumbStart();
-        break;
-    case spTrack:
-        FHeld = spTrack;
-        FRepeatDelta = along < ThumbStart() ? -FLargeStep : FLargeStep;
-        break;
-    case spNone:
-        break;
+        case spButton1:
+        case spButton2:
+            if (!MaskAt(part, along, across)) break;
+            FHeld = part;
+            FRepeatDelta = part == spButton1 ? -FSmallStep : FSmallStep;
+            break;
+        case spThumb:
+            if (!MaskAt(part, along, across)) break;
+            FHeld = spThumb;
+            FDragStartAlong = along;
+            FDragThumbStart = ThumbStart();
+            break;
+        case spTrack:
+            FHeld = spTrack;
+            FRepeatDelta = along < ThumbStart() ? -FLargeStep : FLargeStep;
+            break;
+        case spNone:
+            break;
     }
     update();
     if (FRepeatDelta != 0) {
@@ -256,7 +257,7 @@ void TmySkinScrollBar::mousePressEvent(QMouseEvent* event) {
 void TmySkinScrollBar::mouseMoveEvent(QMouseEvent* event) {
     if (FHeld != spThumb) return;
     const int track = TrackLength();
-    if (track <= 0 || !HasThumb()) return;   // nothing to drag along
+    if (track <= 0 || !HasThumb()) return;  // nothing to drag along
     // The thumb follows the pointer; past either end it rests at Min or Max.
     const int movement = Along(event->position()) - FDragStartAlong;
     double value = FMin + double(FDragThumbStart + movement - ButtonLength1()) / track * (FMax - FMin);
@@ -278,7 +279,7 @@ void TmySkinScrollBar::wheelEvent(QWheelEvent* event) {
     FWheelRemainder += event->angleDelta().y();
     const int notches = FWheelRemainder / 120;
     FWheelRemainder -= notches * 120;
-    if (notches != 0) StepBy(-notches);   // a notch up moves toward Min
+    if (notches != 0) StepBy(-notches);  // a notch up moves toward Min
     event->accept();
 }
 
@@ -286,15 +287,33 @@ void TmySkinScrollBar::keyPressEvent(QKeyEvent* event) {
     // On a horizontal bar every key but Left and Right works the other way round.
     const int flip = FKind == msbHorizontal ? -1 : 1;
     switch (event->key()) {
-    case Qt::Key_Left: StepBy(-FSmallStep); break;
-    case Qt::Key_Right: StepBy(FSmallStep); break;
-    case Qt::Key_Up: StepBy(-FSmallStep * flip); break;
-    case Qt::Key_Down: StepBy(FSmallStep * flip); break;
-    case Qt::Key_PageUp: StepBy(-FLargeStep * flip); break;
-    case Qt::Key_PageDown: StepBy(FLargeStep * flip); break;
-    case Qt::Key_End: SetPosition(flip > 0 ? FMax : FMin); break;
-    case Qt::Key_Home: SetPosition(flip > 0 ? FMin : FMax); break;
-    default: TmyCustomSkinControl::keyPressEvent(event); return;
+        case Qt::Key_Left:
+            StepBy(-FSmallStep);
+            break;
+        case Qt::Key_Right:
+            StepBy(FSmallStep);
+            break;
+        case Qt::Key_Up:
+            StepBy(-FSmallStep * flip);
+            break;
+        case Qt::Key_Down:
+            StepBy(FSmallStep * flip);
+            break;
+        case Qt::Key_PageUp:
+            StepBy(-FLargeStep * flip);
+            break;
+        case Qt::Key_PageDown:
+            StepBy(FLargeStep * flip);
+            break;
+        case Qt::Key_End:
+            SetPosition(flip > 0 ? FMax : FMin);
+            break;
+        case Qt::Key_Home:
+            SetPosition(flip > 0 ? FMin : FMax);
+            break;
+        default:
+            TmyCustomSkinControl::keyPressEvent(event);
+            return;
     }
     event->accept();
 }
@@ -310,10 +329,12 @@ void TmySkinScrollBar::DrawRegion(QPainter& p, Tpart region, int frame, int at, 
     const int r = region;
     if (FKind == msbVertical) {
         const int fw = FProcessed.width() / 3;
-        p.drawImage(QRect(0, at, width(), length), FProcessed, QRect(frame * fw, FRegionStart[r], fw, FRegionLength[r]));
+        p.drawImage(QRect(0, at, width(), length), FProcessed,
+                    QRect(frame * fw, FRegionStart[r], fw, FRegionLength[r]));
     } else {
         const int fh = FProcessed.height() / 3;
-        p.drawImage(QRect(at, 0, length, height()), FProcessed, QRect(FRegionStart[r], frame * fh, FRegionLength[r], fh));
+        p.drawImage(QRect(at, 0, length, height()), FProcessed,
+                    QRect(FRegionStart[r], frame * fh, FRegionLength[r], fh));
     }
 }
 

@@ -45,7 +45,9 @@ public:
     void SetStretchDraw(bool value);
     bool DefaultStretchDraw() const noexcept { return FDefaultStretchDraw; }
     void SetDefaultStretchDraw(bool value);
-    bool EffectiveStretchDraw() const noexcept { return UsesSkinBitmap() ? FStretchDraw : FDefaultStretchDraw; }
+    bool EffectiveStretchDraw() const noexcept {
+        return UsesSkinBitmap() ? FStretchDraw : FDefaultStretchDraw;
+    }
 
     void SetScheduler(IskinScheduler* scheduler) { FRepeat.SetScheduler(scheduler); }
 

@@ -71,6 +71,4 @@ void TmySkinSplitter::mouseMoveEvent(QMouseEvent* event) {
     if (OnMoved) OnMoved(this, size);
 }
 
-void TmySkinSplitter::mouseReleaseEvent(QMouseEvent*) {
-    FDragging = false;
-}
+void TmySkinSplitter::mouseReleaseEvent(QMouseEvent*) { FDragging = false; }

@@ -30,9 +30,7 @@ TimagePaintRegion::TimagePaintRegion() : FLoader(std::make_unique<TregionImageLo
     FLoader->OnLoaded = [this] { Paint(); };
 }
 
-TimagePaintRegion::~TimagePaintRegion() {
-    FLoader->OnLoaded = nullptr;
-}
+TimagePaintRegion::~TimagePaintRegion() { FLoader->OnLoaded = nullptr; }
 
 void TimagePaintRegion::Changed() {
     FLoader->SetTargetSize(QSize(Width(), Height()));
@@ -273,13 +271,27 @@ void TpaintRegionContainer::keyPressEvent(QKeyEvent* e) {
     const int focused = FocusedIndex();
     int n;
     switch (e->key()) {
-        case Qt::Key_Left: n = focused - 1; break;
-        case Qt::Key_Right: n = focused + 1; break;
-        case Qt::Key_Up: n = focused - FXCount; break;
-        case Qt::Key_Down: n = focused + FXCount; break;
-        case Qt::Key_PageUp: n = -1; break;
-        case Qt::Key_PageDown: n = RegionCount(); break;
-        default: QWidget::keyPressEvent(e); return;
+        case Qt::Key_Left:
+            n = focused - 1;
+            break;
+        case Qt::Key_Right:
+            n = focused + 1;
+            break;
+        case Qt::Key_Up:
+            n = focused - FXCount;
+            break;
+        case Qt::Key_Down:
+            n = focused + FXCount;
+            break;
+        case Qt::Key_PageUp:
+            n = -1;
+            break;
+        case Qt::Key_PageDown:
+            n = RegionCount();
+            break;
+        default:
+            QWidget::keyPressEvent(e);
+            return;
     }
     e->accept();
     MoveFocus(n);

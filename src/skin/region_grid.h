@@ -92,9 +92,15 @@ public:
     void ClearData();
 
     QColor Color() const { return FColor; }
-    void SetColor(const QColor& c) { FColor = c; Repaint(); }
+    void SetColor(const QColor& c) {
+        FColor = c;
+        Repaint();
+    }
     QColor FocusColor() const { return FFocusColor; }
-    void SetFocusColor(const QColor& c) { FFocusColor = c; Repaint(); }
+    void SetFocusColor(const QColor& c) {
+        FFocusColor = c;
+        Repaint();
+    }
     bool UseImageRegions() const noexcept { return FUseImageRegions; }
     void SetUseImageRegions(bool on);
     bool RegionOnlyFocusOnData() const noexcept { return FRegionOnlyFocusOnData; }

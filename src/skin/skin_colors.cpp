@@ -10,16 +10,14 @@ qint64 SkinColorToInt(const QColor& color) noexcept {
     return qint64(qRed(rgb)) | (qint64(qGreen(rgb)) << 8) | (qint64(qBlue(rgb)) << 16);
 }
 
-TskinColors::TskinColors() {
-    FColors.fill(QColor(128, 128, 128));
-}
+TskinColors::TskinColors() { FColors.fill(QColor(128, 128, 128)); }
 
 TskinColors::TskinColors(const QColor& c1, const QColor& c2, const QColor& c3, const QColor& c4)
     : FColors{c1, c2, c3, c4} {}
 
 void TskinColors::SetColor(int index, const QColor& color) {
     QColor& slot = FColors.at(static_cast<size_t>(index));
-    const QColor rgb = QColor(color.rgb());   // colours are plain RGB, whatever colour model they came in
+    const QColor rgb = QColor(color.rgb());  // colours are plain RGB, whatever colour model they came in
     if (slot == rgb) return;
     slot = rgb;
     Changed();

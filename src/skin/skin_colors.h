@@ -22,7 +22,7 @@ class TskinColors : public TObject {
 public:
     TskinColors();
     TskinColors(const QColor& c1, const QColor& c2, const QColor& c3, const QColor& c4);
-    TskinColors(const TskinColors&) = delete;   // the change callback belongs to one owner
+    TskinColors(const TskinColors&) = delete;  // the change callback belongs to one owner
     TskinColors& operator=(const TskinColors&) = delete;
 
     QColor Color1() const noexcept { return FColors[0]; }

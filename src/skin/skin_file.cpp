@@ -67,7 +67,8 @@ void SetBackground(QWidget* w, const QColor& colour) {
     w->setAutoFillBackground(true);
 }
 
-void SetPanelColours(TmyCustomSkinControl& control, TskinColors& colours, const QColor& button, const QColor& panel) {
+void SetPanelColours(TmyCustomSkinControl& control, TskinColors& colours, const QColor& button,
+                     const QColor& panel) {
     control.BeginUpdate();
     colours.BeginUpdate();
     colours.SetColor1(panel);
@@ -105,7 +106,8 @@ void TskinFile::UnregisterWindow(QWidget* window) {
 }
 
 void TskinFile::RegisterFontContainer(TfontContainer* container) {
-    if (container && std::find(FFontContainers.begin(), FFontContainers.end(), container) == FFontContainers.end())
+    if (container &&
+        std::find(FFontContainers.begin(), FFontContainers.end(), container) == FFontContainers.end())
         FFontContainers.push_back(container);
 }
 
@@ -201,7 +203,9 @@ void TskinFile::LoadFromSettings(const TiniFile& settings) {
     LoadSkin(settings.ReadString("Skins", "SkinFile", DefaultSkinFile()));
 }
 
-void TskinFile::SaveToSettings(TiniFile& settings) const { settings.WriteString("Skins", "SkinFile", FSkinFile); }
+void TskinFile::SaveToSettings(TiniFile& settings) const {
+    settings.WriteString("Skins", "SkinFile", FSkinFile);
+}
 
 void TskinFile::LoadSkin(const QString& fileName) {
     FSkinFile = QFileInfo(fileName).isFile() ? QFileInfo(fileName).absoluteFilePath() : DefaultSkinFile();
@@ -248,7 +252,8 @@ void TskinFile::LoadImages(const TiniFile& ini) {
         } catch (const std::exception& e) {
             Problems << QStringLiteral("%1: %2").arg(controls[i].Name, QString::fromUtf8(e.what()));
         }
-        if (auto* keyboard = dynamic_cast<TmyKeyboard*>(controls[i].Widget)) keyboard->SetKeyImage(KeyImage.Image);
+        if (auto* keyboard = dynamic_cast<TmyKeyboard*>(controls[i].Widget))
+            keyboard->SetKeyImage(KeyImage.Image);
     }
     for (const auto& window : FWindows)
         if (auto* keyboard = dynamic_cast<TmyKeyboard*>(window.data())) keyboard->SetKeyImage(KeyImage.Image);
@@ -283,13 +288,15 @@ void TskinFile::LoadControlImage(const TiniFile& ini, const Control& c) {
     }
     if (!image.isNull() && dynamic_cast<TmySkinMultiButton*>(skin) && image.width() < 4) image = {};
     if (!image.isNull() && !FramesFit(*skin, image)) {
-        Problems << QStringLiteral("%1: \"%2\" cannot be cut into %3 frames").arg(c.Name, QFileInfo(path).fileName())
+        Problems << QStringLiteral("%1: \"%2\" cannot be cut into %3 frames")
+                        .arg(c.Name, QFileInfo(path).fileName())
                         .arg(skin->FrameCount());
         image = {};
     }
 
     const auto takeFrameSize = [skin] {
-        if (skin->SkinWidth() > 0 && skin->SkinHeight() > 0) skin->resize(skin->SkinWidth(), skin->SkinHeight());
+        if (skin->SkinWidth() > 0 && skin->SkinHeight() > 0)
+            skin->resize(skin->SkinWidth(), skin->SkinHeight());
     };
     skin->BeginUpdate();
     skin->SetSkinBitmap(image);
@@ -345,7 +352,8 @@ void TskinFile::ReadSettings(const TiniFile& ini) {
     Creator = ini.ReadString("Info", "Creator");
     Banner = ini.ReadString("Info", "Banner");
     MenuSize = ini.ReadInteger("Settings", "MenuSize", MenuSize);
-    UseFontHeightForItemHeight = ini.ReadBool("Settings", "UseFontHeightForItemHeight", UseFontHeightForItemHeight);
+    UseFontHeightForItemHeight =
+        ini.ReadBool("Settings", "UseFontHeightForItemHeight", UseFontHeightForItemHeight);
     CustomItemHeight = ini.ReadInteger("Settings", "CustomItemHeight", CustomItemHeight);
     FontShadows = ini.ReadBool("Settings", "FontShadows", FontShadows);
     if (ini.SectionExists("FormatStrings")) FormatStrings = ini.ReadSectionValues("FormatStrings");
@@ -357,7 +365,8 @@ void TskinFile::ReadColours(const TiniFile& ini) {
         if (!ini.ValueExists("Colors", key)) return;
         const QString text = ini.ReadString("Colors", key).trimmed();
         if (!TryTextToColor(text, colour))
-            Problems << QStringLiteral("[Colors] %1: \"%2\" is not a colour; %3 is used").arg(key, text, ColorToText(def));
+            Problems << QStringLiteral("[Colors] %1: \"%2\" is not a colour; %3 is used")
+                            .arg(key, text, ColorToText(def));
     };
     read("ButtonColor", ButtonColor, QColor(240, 240, 240));
     read("PanelColor", PanelColor, QColor(128, 128, 128));
@@ -412,7 +421,8 @@ void TskinFile::ApplySkinColours(const QColor& buttonColor, const QColor& panelC
             keyboard->SetPanelColor(panelColor);
         } else if (IsPlainPanel(w) && w->property(SkinTagProperty).toInt() != 99) {
             QWidget* parent = w->parentWidget();
-            const bool parentIsPanel = parent && (IsPlainPanel(parent) || dynamic_cast<TmySkinPanel*>(parent)) &&
+            const bool parentIsPanel = parent &&
+                                       (IsPlainPanel(parent) || dynamic_cast<TmySkinPanel*>(parent)) &&
                                        parent->autoFillBackground();
             SetBackground(w, parentIsPanel ? parent->palette().color(QPalette::Window) : panelColor);
         }
@@ -434,7 +444,8 @@ void TskinFile::SaveSkin(const QString& fileName, bool withImages) {
         if (!QDir().mkpath(folder)) throw EvjError(QStringLiteral("cannot create \"%1\"").arg(folder));
         // Unknown sections and keys of an existing file are kept.
         TiniFile ini(fileName);
-        if (!ini.ValueExists("Info", "Title")) ini.WriteString("Info", "Title", Title.isEmpty() ? QFileInfo(folder).fileName() : Title);
+        if (!ini.ValueExists("Info", "Title"))
+            ini.WriteString("Info", "Title", Title.isEmpty() ? QFileInfo(folder).fileName() : Title);
         ini.WriteString("Colors", "ButtonColor", ColorToText(ButtonColor));
         ini.WriteString("Colors", "PanelColor", ColorToText(PanelColor));
         ini.WriteInteger("Settings", "MenuSize", MenuSize);
@@ -483,7 +494,8 @@ void TskinFile::SaveImages(TiniFile& ini, const QString& folder) {
     for (const Control& c : Controls()) {
         if (auto* list = dynamic_cast<TcustomYorvListBox*>(c.Widget)) {
             if (list->BackgroundImage().isNull()) continue;
-            TskinPicture back{list->BackgroundImage().toImage(), list->property("skinBackImageData").toByteArray(),
+            TskinPicture back{list->BackgroundImage().toImage(),
+                              list->property("skinBackImageData").toByteArray(),
                               list->property("skinBackImageFormat").toByteArray()};
             const QString file = c.Name + "_BackImage." + back.SaveExtension();
             savePicture(back, file);
@@ -495,8 +507,10 @@ void TskinFile::SaveImages(TiniFile& ini, const QString& folder) {
         const QString file = c.Name + "_Image.bmp";
         save(file, EncodeBmp(skin->SkinBitmap()));
         ini.WriteString(c.Name, "Image", file);
-        if (auto* bar = dynamic_cast<TmySkinScrollBar*>(skin)) ini.WriteBool(c.Name, "StretchDraw", bar->StretchDraw());
-        if (auto* panel = dynamic_cast<TmySkinPanel*>(skin)) ini.WriteBool(c.Name, "StretchDraw", panel->StretchDraw());
+        if (auto* bar = dynamic_cast<TmySkinScrollBar*>(skin))
+            ini.WriteBool(c.Name, "StretchDraw", bar->StretchDraw());
+        if (auto* panel = dynamic_cast<TmySkinPanel*>(skin))
+            ini.WriteBool(c.Name, "StretchDraw", panel->StretchDraw());
         if (auto* splitter = dynamic_cast<TmySkinSplitter*>(skin))
             ini.WriteBool(c.Name, "StretchDraw", splitter->StretchDraw());
     }

@@ -123,7 +123,8 @@ private:
     QString SkinFolder() const;
     // The existing file a name of the skin file stands for, or empty. A name that would lead out
     // of the folder is reported and refused; a missing file is reported when reportMissing.
-    QString ResolveInSkin(const QString& folder, const QString& name, const QString& what, bool reportMissing);
+    QString ResolveInSkin(const QString& folder, const QString& name, const QString& what,
+                          bool reportMissing);
     bool LoadPicture(const QString& path, TskinPicture& picture, const QString& what);
     void LoadImages(const TiniFile& ini);
     void LoadControlImage(const TiniFile& ini, const Control& c);

@@ -29,7 +29,9 @@ void TskinRecList::Scan(const QString& skinsFolder) {
         if (sub == DefaultSkinName) haveDefault = true;
         FItems.push_back(rec);
     }
-    if (!haveDefault) FItems.push_back({DefaultSkinName, {}, {}, DefaultSkinFile(QFileInfo(skinsFolder).absoluteFilePath())});
+    if (!haveDefault)
+        FItems.push_back(
+            {DefaultSkinName, {}, {}, DefaultSkinFile(QFileInfo(skinsFolder).absoluteFilePath())});
     const auto isDefault = [](const TskinRec& r) {
         return QFileInfo(r.FileName).dir().dirName() == DefaultSkinName;
     };

@@ -43,10 +43,14 @@ QRgb RecolourPixel(QRgb pixel, const TskinColors& colors) noexcept {
     // A one-off pixel: compute directly instead of building the tables.
     const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
     int kind = -1, v = 0;
-    if (r == g && g == b) kind = 0, v = r;
-    else if (r == 0 && g == 0) kind = 1, v = b;
-    else if (r == 0 && b == 0) kind = 2, v = g;
-    else if (g == 0 && b == 0) kind = 3, v = r;
+    if (r == g && g == b)
+        kind = 0, v = r;
+    else if (r == 0 && g == 0)
+        kind = 1, v = b;
+    else if (r == 0 && b == 0)
+        kind = 2, v = g;
+    else if (g == 0 && b == 0)
+        kind = 3, v = r;
     if (kind < 0) return pixel | 0xFF000000u;
     const QRgb c = colors.Color(kind).rgb();
     return qRgb(Shade(qRed(c), v), Shade(qGreen(c), v), Shade(qBlue(c), v));

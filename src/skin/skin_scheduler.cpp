@@ -17,7 +17,7 @@ public:
             auto it = FTimers.find(handle);
             if (it == FTimers.end()) return;
             auto action = std::move(it->second.Action);
-            it->second.Timer.release()->deleteLater();   // we are inside its signal
+            it->second.Timer.release()->deleteLater();  // we are inside its signal
             FTimers.erase(it);
             action();
         });
@@ -54,9 +54,7 @@ TrepeatTimer::TrepeatTimer(std::function<void()> onTick) : FOnTick(std::move(onT
 
 TrepeatTimer::~TrepeatTimer() { Stop(); }
 
-IskinScheduler& TrepeatTimer::Scheduler() const {
-    return FScheduler ? *FScheduler : DefaultSkinScheduler();
-}
+IskinScheduler& TrepeatTimer::Scheduler() const { return FScheduler ? *FScheduler : DefaultSkinScheduler(); }
 
 void TrepeatTimer::SetScheduler(IskinScheduler* scheduler) {
     Stop();
@@ -95,7 +93,8 @@ void TmanualSkinScheduler::Advance(int ms) {
         // The earliest due action; ties run in the order they were scheduled.
         auto next = FActions.end();
         for (auto it = FActions.begin(); it != FActions.end(); ++it)
-            if (it->second.Due <= end && (next == FActions.end() || it->second.Due < next->second.Due)) next = it;
+            if (it->second.Due <= end && (next == FActions.end() || it->second.Due < next->second.Due))
+                next = it;
         if (next == FActions.end()) break;
         FNow = next->second.Due;
         auto action = std::move(next->second.Action);

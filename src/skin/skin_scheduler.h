@@ -56,7 +56,10 @@ public:
     int Pending() const noexcept { return static_cast<int>(FActions.size()); }
 
 private:
-    struct Entry { long long Due; std::function<void()> Action; };
+    struct Entry {
+        long long Due;
+        std::function<void()> Action;
+    };
     std::map<int, Entry> FActions;
     long long FNow = 0;
     int FNextHandle = 1;

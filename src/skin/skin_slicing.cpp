@@ -9,8 +9,8 @@
 
 TskinParts TskinParts::Translated(int dx, int dy) const {
     auto move = [dx, dy](const QRect& r) { return r.isEmpty() ? r : r.translated(dx, dy); };
-    return {move(TopLeft), move(Top), move(TopRight), move(Left), move(Middle),
-            move(Right), move(BottomLeft), move(Bottom), move(BottomRight)};
+    return {move(TopLeft), move(Top),        move(TopRight), move(Left),       move(Middle),
+            move(Right),   move(BottomLeft), move(Bottom),   move(BottomRight)};
 }
 
 QRect SkinPart(int left, int top, int right, int bottom) noexcept {
@@ -20,9 +20,7 @@ QRect SkinPart(int left, int top, int right, int bottom) noexcept {
 
 namespace {
 
-bool IsMarker(const QImage& img, int x, int y) {
-    return (img.pixel(x, y) | 0xFF000000u) == kSkinMaskWhite;
-}
+bool IsMarker(const QImage& img, int x, int y) { return (img.pixel(x, y) | 0xFF000000u) == kSkinMaskWhite; }
 
 // Positions of the first two markers among count pixels; missing ones default to count, and a
 // line that is all white counts as having none.
@@ -31,18 +29,20 @@ std::pair<int, int> FindMarkers(int count, const std::function<bool(int)>& isMar
     for (int i = 0; i < count; ++i) {
         if (!isMarker(i)) continue;
         ++whites;
-        if (first < 0) first = i;
-        else if (second < 0) second = i;
+        if (first < 0)
+            first = i;
+        else if (second < 0)
+            second = i;
     }
-    if (whites == count) first = second = -1;   // a white line carries no markers
+    if (whites == count) first = second = -1;  // a white line carries no markers
     found = first >= 0;
     return {first < 0 ? count : first, second < 0 ? count : second};
 }
 
 }  // namespace
 
-void SliceSkin(const QImage& source, QImage& processed, TskinParts& parts,
-               const TskinColors& outerColors, int frameCount, const TskinColors& innerColors) {
+void SliceSkin(const QImage& source, QImage& processed, TskinParts& parts, const TskinColors& outerColors,
+               int frameCount, const TskinColors& innerColors) {
     parts = TskinParts{};
     if (source.isNull() || frameCount < 1 || source.width() < frameCount) {
         processed = QImage();
@@ -53,8 +53,10 @@ void SliceSkin(const QImage& source, QImage& processed, TskinParts& parts,
     const int h = processed.height();
 
     bool rowFound = false, colFound = false;
-    const auto [x1, x2] = FindMarkers(fw, [&](int x) { return IsMarker(processed, x, 0); }, rowFound);
-    const auto [y1, y2] = FindMarkers(h, [&](int y) { return IsMarker(processed, 0, y); }, colFound);
+    const auto [x1, x2] = FindMarkers(
+        fw, [&](int x) { return IsMarker(processed, x, 0); }, rowFound);
+    const auto [y1, y2] = FindMarkers(
+        h, [&](int y) { return IsMarker(processed, 0, y); }, colFound);
 
     if (!rowFound && !colFound) {
         parts.Middle = QRect(0, 0, fw, h);
@@ -97,8 +99,10 @@ namespace {
 
 void DrawPart(QPainter& p, bool stretch, const QRect& target, const QImage& source, const QRect& part) {
     if (part.isEmpty() || target.isEmpty()) return;
-    if (stretch) p.drawImage(target, source, part);
-    else TileImage(p, target, source, part, target.topLeft());
+    if (stretch)
+        p.drawImage(target, source, part);
+    else
+        TileImage(p, target, source, part, target.topLeft());
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ QRect SkinPart(int left, int top, int right, int bottom) noexcept;
 // first frame, cuts the nine parts and recolours processed with frameCount frames, white being the
 // key colour of the mask. Without any marker the whole first frame is the middle part and the
 // other parts are empty. An empty source gives an empty bitmap and empty parts.
-void SliceSkin(const QImage& source, QImage& processed, TskinParts& parts,
-               const TskinColors& outerColors, int frameCount, const TskinColors& innerColors);
+void SliceSkin(const QImage& source, QImage& processed, TskinParts& parts, const TskinColors& outerColors,
+               int frameCount, const TskinColors& innerColors);
 
 // Draws the parts of source into the rectangle (left, top, width, height) of target: the middle
 // fills the inner area, the edges run along the sides (stretched, or tiled at natural size), the

@@ -52,7 +52,9 @@ TfrmSkins::TfrmSkins(TskinFile& skin, QWidget* parent) : QDialog(parent), FSkin(
         if (ok) font = chosen;
         return ok;
     };
-    ShowMessage = [this](const QString& text, const QString& caption) { QMessageBox::warning(this, caption, text); };
+    ShowMessage = [this](const QString& text, const QString& caption) {
+        QMessageBox::warning(this, caption, text);
+    };
     BuildUi();
     RefreshList();
     ShowColours();
@@ -192,8 +194,9 @@ void TfrmSkins::FillFontTree() {
     const auto& containers = FSkin.FontContainers();
     for (size_t c = 0; c < containers.size(); ++c) {
         const TfontContainer& container = *containers[c];
-        const QString heading =
-            container.Category.isEmpty() ? container.NiceName : container.Category + " / " + container.NiceName;
+        const QString heading = container.Category.isEmpty()
+                                    ? container.NiceName
+                                    : container.Category + " / " + container.NiceName;
         auto* top = new QTreeWidgetItem(FFontTree, {heading});
         const auto addRow = [&](const QString& name, const QString& value, int kind, int index) {
             auto* row = new QTreeWidgetItem(top, {name, value});
@@ -204,13 +207,18 @@ void TfrmSkins::FillFontTree() {
         for (size_t i = 0; i < container.Items.size(); ++i) {
             const TfontItem& item = container.Items[i];
             addRow(item.NiceName,
-                   QStringLiteral("%1 %2pt %3").arg(item.font.family()).arg(item.font.pointSize()).arg(ColorToText(item.FontColor)),
+                   QStringLiteral("%1 %2pt %3")
+                       .arg(item.font.family())
+                       .arg(item.font.pointSize())
+                       .arg(ColorToText(item.FontColor)),
                    frFont, int(i));
             if (!item.ColorNiceName.isEmpty())
-                addRow(item.NiceName + " - " + item.ColorNiceName, ColorToText(item.Color), frExtraColour, int(i));
+                addRow(item.NiceName + " - " + item.ColorNiceName, ColorToText(item.Color), frExtraColour,
+                       int(i));
         }
         for (size_t i = 0; i < container.Colors.size(); ++i)
-            addRow(container.Colors[i].NiceName, ColorToText(container.Colors[i].color), frNamedColour, int(i));
+            addRow(container.Colors[i].NiceName, ColorToText(container.Colors[i].color), frNamedColour,
+                   int(i));
     }
     FFontTree->expandAll();
 }
@@ -261,15 +269,15 @@ void TfrmSkins::ChooseColourOfSelectedItem() {
     const size_t index = size_t(row->data(0, RowIndex).toInt());
     QColor* target = nullptr;
     switch (row->data(0, RowKind).toInt()) {
-    case frFont:
-        if (container.Items.at(index).Mask & fmColor) target = &container.Items.at(index).FontColor;
-        break;
-    case frExtraColour:
-        if (container.Items.at(index).Mask & fmExtraColor) target = &container.Items.at(index).Color;
-        break;
-    case frNamedColour:
-        target = &container.Colors.at(index).color;
-        break;
+        case frFont:
+            if (container.Items.at(index).Mask & fmColor) target = &container.Items.at(index).FontColor;
+            break;
+        case frExtraColour:
+            if (container.Items.at(index).Mask & fmExtraColor) target = &container.Items.at(index).Color;
+            break;
+        case frNamedColour:
+            target = &container.Colors.at(index).color;
+            break;
     }
     if (!target) return;
     QColor colour = *target;

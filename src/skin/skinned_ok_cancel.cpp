@@ -62,7 +62,8 @@ TskinnedDialogFrame BuildSkinnedDialogFrame(QDialog* dialog, const QString& obje
     return {panel, layout, caption};
 }
 
-TfrmSkinnedOKCancel::TfrmSkinnedOKCancel(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
+TfrmSkinnedOKCancel::TfrmSkinnedOKCancel(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     const TskinnedDialogFrame frame = BuildSkinnedDialogFrame(this, QStringLiteral("frmSkinnedOKCancel"));
     FPanel = frame.Panel;
     FCaptionLabel = frame.Caption;
@@ -113,17 +114,19 @@ void TfrmSkinnedOKCancel::SetShowCancel(bool value) {
 
 void TfrmSkinnedOKCancel::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        accept();
-        return;
-    case Qt::Key_Escape:
-        // An information box closes with Escape as with OK.
-        if (FShowCancel) reject();
-        else accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            accept();
+            return;
+        case Qt::Key_Escape:
+            // An information box closes with Escape as with OK.
+            if (FShowCancel)
+                reject();
+            else
+                accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
     }
 }
 
@@ -132,7 +135,8 @@ void TfrmSkinnedOKCancel::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-bool TfrmSkinnedOKCancel::Execute(QWidget* parent, const QString& caption, const QString& message, bool withCancel) {
+bool TfrmSkinnedOKCancel::Execute(QWidget* parent, const QString& caption, const QString& message,
+                                  bool withCancel) {
     TfrmSkinnedOKCancel box(parent);
     box.SetCaption(caption);
     box.SetMessage(message);

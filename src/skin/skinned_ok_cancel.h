@@ -38,7 +38,8 @@ public:
     TmySkinButton* CancelButton() const noexcept { return FCancel; }
 
     // Shows the box modally; true when OK was chosen.
-    static bool Execute(QWidget* parent, const QString& caption, const QString& message, bool withCancel = true);
+    static bool Execute(QWidget* parent, const QString& caption, const QString& message,
+                        bool withCancel = true);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -39,14 +39,16 @@ TfrmSkinnedSelectString::TfrmSkinnedSelectString(QWidget* parent)
     QFont listFont = FList->font();
     listFont.setPointSize(16);
     FList->setFont(listFont);
-    FList->OnPaintItem = [this](TObject*, int index, const QRect& rect, QPainter& canvas, TyorvListItemState state) {
+    FList->OnPaintItem = [this](TObject*, int index, const QRect& rect, QPainter& canvas,
+                                TyorvListItemState state) {
         const bool selected = state.testFlag(lisSelected) || state.testFlag(lisFocused);
         canvas.fillRect(rect, selected ? FList->palette().color(QPalette::Highlight) : FList->Color());
         canvas.setPen(selected ? FList->palette().color(QPalette::HighlightedText) : QColor(Qt::black));
         canvas.setFont(FList->font());
         if (index >= 0 && index < FItems.size())
-            canvas.drawText(rect.adjusted(16, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                            canvas.fontMetrics().elidedText(FItems[index], Qt::ElideRight, rect.width() - 24));
+            canvas.drawText(
+                rect.adjusted(16, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                canvas.fontMetrics().elidedText(FItems[index], Qt::ElideRight, rect.width() - 24));
         canvas.setPen(QColor(0, 0, 0, 40));
         canvas.drawLine(rect.bottomLeft(), rect.bottomRight());
     };
@@ -116,21 +118,19 @@ void TfrmSkinnedSelectString::SyncScrollBar() {
     FScrollBar->setEnabled(hidden > 0);
 }
 
-void TfrmSkinnedSelectString::UpdateOK() {
-    FOK->setEnabled(ItemIndex() >= 0);
-}
+void TfrmSkinnedSelectString::UpdateOK() { FOK->setEnabled(ItemIndex() >= 0); }
 
 void TfrmSkinnedSelectString::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (ItemIndex() >= 0) accept();
-        return;
-    case Qt::Key_Escape:
-        reject();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (ItemIndex() >= 0) accept();
+            return;
+        case Qt::Key_Escape:
+            reject();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
     }
 }
 
@@ -145,7 +145,8 @@ void TfrmSkinnedSelectString::resizeEvent(QResizeEvent* event) {
     SyncScrollBar();
 }
 
-int TfrmSkinnedSelectString::Execute(QWidget* parent, const QString& caption, const QStringList& items, int itemIndex) {
+int TfrmSkinnedSelectString::Execute(QWidget* parent, const QString& caption, const QStringList& items,
+                                     int itemIndex) {
     TfrmSkinnedSelectString chooser(parent);
     chooser.SetCaption(caption);
     chooser.SetItems(items);

@@ -18,7 +18,7 @@ namespace {
 constexpr double MomentumTau = 325.0;
 constexpr double MomentumStartSpeed = 0.1;  // pixels per millisecond
 constexpr double MomentumStopSpeed = 0.02;
-constexpr qint64 VelocityWindow = 100;      // only the last 100 ms of a swipe set its speed
+constexpr qint64 VelocityWindow = 100;  // only the last 100 ms of a swipe set its speed
 constexpr int MomentumInterval = 16;
 }  // namespace
 
@@ -141,14 +141,38 @@ void TcustomYorvListBox::SelectAll() {
 
 // --- looks ----------------------------------------------------------------------------------
 
-void TcustomYorvListBox::SetColor(const QColor& c) { FColor = c; Repaint(); }
-void TcustomYorvListBox::SetFocusColor(const QColor& c) { FFocusColor = c; Repaint(); }
-void TcustomYorvListBox::SetChangeColorOnFocus(bool on) { FChangeColorOnFocus = on; Repaint(); }
-void TcustomYorvListBox::SetBackgroundImage(const QPixmap& p) { FBackgroundImage = p; Repaint(); }
-void TcustomYorvListBox::SetImageHorzAlign(TimageHorzAlign a) { FImageHorzAlign = a; Repaint(); }
-void TcustomYorvListBox::SetImageVertAlign(TimageVertAlign a) { FImageVertAlign = a; Repaint(); }
-void TcustomYorvListBox::SetBorderShown(bool on) { FBorderShown = on; Repaint(); }
-void TcustomYorvListBox::SetBorderColor(const QColor& c) { FBorderColor = c; Repaint(); }
+void TcustomYorvListBox::SetColor(const QColor& c) {
+    FColor = c;
+    Repaint();
+}
+void TcustomYorvListBox::SetFocusColor(const QColor& c) {
+    FFocusColor = c;
+    Repaint();
+}
+void TcustomYorvListBox::SetChangeColorOnFocus(bool on) {
+    FChangeColorOnFocus = on;
+    Repaint();
+}
+void TcustomYorvListBox::SetBackgroundImage(const QPixmap& p) {
+    FBackgroundImage = p;
+    Repaint();
+}
+void TcustomYorvListBox::SetImageHorzAlign(TimageHorzAlign a) {
+    FImageHorzAlign = a;
+    Repaint();
+}
+void TcustomYorvListBox::SetImageVertAlign(TimageVertAlign a) {
+    FImageVertAlign = a;
+    Repaint();
+}
+void TcustomYorvListBox::SetBorderShown(bool on) {
+    FBorderShown = on;
+    Repaint();
+}
+void TcustomYorvListBox::SetBorderColor(const QColor& c) {
+    FBorderColor = c;
+    Repaint();
+}
 
 void TcustomYorvListBox::SetBorderWidth(int w) {
     if (w <= 0) return;
@@ -213,7 +237,8 @@ void TcustomYorvListBox::DoPointerDown(const QPoint& pos, Qt::KeyboardModifiers 
     if (row != old) SetItemIndex(row);
     if (FMultiSelect && (mods & (Qt::ShiftModifier | Qt::ControlModifier))) {
         if ((mods & Qt::ShiftModifier) && old >= 0 && FItemIndex >= 0) SelectRange(old, FItemIndex);
-        if ((mods & Qt::ControlModifier) && FWasSelected && FItemIndex == row) SetRowSelected(FItemIndex, false);
+        if ((mods & Qt::ControlModifier) && FWasSelected && FItemIndex == row)
+            SetRowSelected(FItemIndex, false);
     } else if (!(FMultiSelect && FSingleClickMultiSelect)) {
         ClearSelection();
         SetRowSelected(FItemIndex, true);
@@ -369,13 +394,30 @@ bool TcustomYorvListBox::DoKey(int key, Qt::KeyboardModifiers mods) {
     int target;
     bool range = false;
     switch (key) {
-        case Qt::Key_Up: target = std::max(FItemIndex - 1, 0); break;
-        case Qt::Key_Down: target = FItemIndex + 1; break;
-        case Qt::Key_PageUp: target = std::max(FItemIndex - page, 0); range = true; break;
-        case Qt::Key_PageDown: target = FItemIndex + page; range = true; break;
-        case Qt::Key_Home: target = 0; range = true; break;
-        case Qt::Key_End: target = FCount - 1; range = true; break;
-        default: return false;
+        case Qt::Key_Up:
+            target = std::max(FItemIndex - 1, 0);
+            break;
+        case Qt::Key_Down:
+            target = FItemIndex + 1;
+            break;
+        case Qt::Key_PageUp:
+            target = std::max(FItemIndex - page, 0);
+            range = true;
+            break;
+        case Qt::Key_PageDown:
+            target = FItemIndex + page;
+            range = true;
+            break;
+        case Qt::Key_Home:
+            target = 0;
+            range = true;
+            break;
+        case Qt::Key_End:
+            target = FCount - 1;
+            range = true;
+            break;
+        default:
+            return false;
     }
     if (FCount == 0) return true;
     StopMomentum();
@@ -439,10 +481,14 @@ void TcustomYorvListBox::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), FChangeColorOnFocus && FFocused ? FFocusColor : FColor);
     if (!FBackgroundImage.isNull()) {
         int x = 0, y = 0;
-        if (FImageHorzAlign == ihaRight) x = width() - FBackgroundImage.width();
-        else if (FImageHorzAlign == ihaCenter) x = (width() - FBackgroundImage.width()) / 2;
-        if (FImageVertAlign == vaMiddle) y = (height() - FBackgroundImage.height()) / 2;
-        else if (FImageVertAlign == vaBottom) y = height() - FBackgroundImage.height();
+        if (FImageHorzAlign == ihaRight)
+            x = width() - FBackgroundImage.width();
+        else if (FImageHorzAlign == ihaCenter)
+            x = (width() - FBackgroundImage.width()) / 2;
+        if (FImageVertAlign == vaMiddle)
+            y = (height() - FBackgroundImage.height()) / 2;
+        else if (FImageVertAlign == vaBottom)
+            y = height() - FBackgroundImage.height();
         p.drawPixmap(x, y, FBackgroundImage);
     }
     const int b = FBorderShown ? FBorderWidth : 0;

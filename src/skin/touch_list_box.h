@@ -40,11 +40,11 @@ using TtouchClock = std::function<qint64()>;
 class TcustomYorvListBox : public QWidget, public TObject {
     Q_OBJECT
 public:
-    using TpaintItemEvent =
-        std::function<void(TObject* Sender, int Index, const QRect& Rect, QPainter& Canvas, TyorvListItemState State)>;
+    using TpaintItemEvent = std::function<void(TObject* Sender, int Index, const QRect& Rect,
+                                               QPainter& Canvas, TyorvListItemState State)>;
     using TnotifyEvent = std::function<void(TObject* Sender)>;
-    using TmouseEvent =
-        std::function<void(TObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y)>;
+    using TmouseEvent = std::function<void(TObject* Sender, Qt::MouseButton Button,
+                                           Qt::KeyboardModifiers Shift, int X, int Y)>;
     using TdragOverEvent = std::function<void(TObject* Sender, QDragMoveEvent* Event, bool& Accept)>;
     using TdragDropEvent = std::function<void(TObject* Sender, QDropEvent* Event)>;
 
@@ -209,7 +209,10 @@ private:
     // Swipe and momentum, in pixels of content scrolled (TopIndex × ItemHeight plus a remainder).
     bool FSwiping = false;
     double FSwipeOrigin = 0;  // content offset when the swipe began
-    struct Sample { qint64 T; int Y; };
+    struct Sample {
+        qint64 T;
+        int Y;
+    };
     std::vector<Sample> FSamples;
     bool FMomentumActive = false;
     double FVelocity = 0;  // pixels of content per millisecond

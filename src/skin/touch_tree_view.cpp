@@ -144,9 +144,7 @@ TyorvTreeView::TyorvTreeView(QWidget* parent) : TcustomYorvListBox(parent) {
     FItems.OnChange = [this] { Rebuild(); };
 }
 
-TyorvTreeView::~TyorvTreeView() {
-    FItems.OnChange = nullptr;
-}
+TyorvTreeView::~TyorvTreeView() { FItems.OnChange = nullptr; }
 
 void TyorvTreeView::Rebuild() {
     BeginPaintHold();

@@ -101,7 +101,10 @@ public:
 
     // Pixels of indent per level when the tree paints its own rows (no OnPaintItem handler).
     int Indent() const noexcept { return FIndent; }
-    void SetIndent(int px) { FIndent = px; update(); }
+    void SetIndent(int px) {
+        FIndent = px;
+        update();
+    }
 
 protected:
     void DoPointerDown(const QPoint& pos, Qt::KeyboardModifiers mods) override;

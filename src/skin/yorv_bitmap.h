@@ -27,15 +27,15 @@ public:
     void SetColor(const QColor& color);
 
     // Where a picture of pictureSize lands in a control of controlSize when kept in proportion.
-    static QRect AspectRect(const QSize& pictureSize, const QSize& controlSize, TyorvBitmapAlignment alignment,
-                            TyorvBitmapAlignment vertAlignment);
+    static QRect AspectRect(const QSize& pictureSize, const QSize& controlSize,
+                            TyorvBitmapAlignment alignment, TyorvBitmapAlignment vertAlignment);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage FPicture;
-    QPixmap FTile;   // the picture as a pixmap, made once for tiling
+    QPixmap FTile;  // the picture as a pixmap, made once for tiling
     TyorvBitmapStyle FStyle = tbsMaintainAspect;
     TyorvBitmapAlignment FAlignment = tbaCenter;
     TyorvBitmapAlignment FVertAlignment = tbaCenter;

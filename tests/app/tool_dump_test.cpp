@@ -1,9 +1,9 @@
 // velmora-tool dump: every library data file kind as JSON, and damaged files.
 #include "common/my_string_list.h"
-#include "library/records/audio_tag_list.h"
 #include "library/files/audio_tag_list_files.h"
-#include "library/records/audio_tag_list_list.h"
 #include "library/files/audio_tag_stream.h"
+#include "library/records/audio_tag_list.h"
+#include "library/records/audio_tag_list_list.h"
 
 #include "support/test_support.h"
 

@@ -97,7 +97,8 @@ TEST(VelmoraTool, ScanWritesTheLibraryAndRescansIncrementally) {
 
     ToolRun run = RunTool({"scan", "--data", data, music});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.constData();
-    EXPECT_TRUE(run.Out.startsWith("files seen: 9, added: 9, refreshed: 0, removed: 0, seconds: ")) << run.Out.constData();
+    EXPECT_TRUE(run.Out.startsWith("files seen: 9, added: 9, refreshed: 0, removed: 0, seconds: "))
+        << run.Out.constData();
     TaudioTagList library;
     ASSERT_TRUE(library.LoadFromFile(data + "/jukebox.dat"));
     ASSERT_EQ(library.Count(), 9);
@@ -122,10 +123,12 @@ TEST(VelmoraTool, ScanWritesTheLibraryAndRescansIncrementally) {
     }
 
     run = RunTool({"scan", "--data", data, music});
-    EXPECT_TRUE(run.Out.startsWith("files seen: 9, added: 0, refreshed: 0, removed: 0")) << run.Out.constData();
+    EXPECT_TRUE(run.Out.startsWith("files seen: 9, added: 0, refreshed: 0, removed: 0"))
+        << run.Out.constData();
     ASSERT_TRUE(QFile::remove(library.Items(0)->Filename()));
     run = RunTool({"scan", "--data", data, music});
-    EXPECT_TRUE(run.Out.startsWith("files seen: 8, added: 0, refreshed: 0, removed: 1")) << run.Out.constData();
+    EXPECT_TRUE(run.Out.startsWith("files seen: 8, added: 0, refreshed: 0, removed: 1"))
+        << run.Out.constData();
     TaudioTagList after;
     ASSERT_TRUE(after.LoadFromFile(data + "/jukebox.dat"));
     EXPECT_EQ(after.Count(), 8);

@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 TEST(DateTimeUtil, DayCountsFromTheEpoch) {
-    struct Case { int y, mo, d, h, mi, s; double days; };
-    const Case cases[] = {{1899, 12, 30, 0, 0, 0, 0.0}, {1900, 1, 1, 0, 0, 0, 2.0},
-                          {2000, 1, 1, 12, 0, 0, 36526.5}, {1899, 12, 29, 6, 0, 0, -1.25}};
+    struct Case {
+        int y, mo, d, h, mi, s;
+        double days;
+    };
+    const Case cases[] = {{1899, 12, 30, 0, 0, 0, 0.0},
+                          {1900, 1, 1, 0, 0, 0, 2.0},
+                          {2000, 1, 1, 12, 0, 0, 36526.5},
+                          {1899, 12, 29, 6, 0, 0, -1.25}};
     for (const auto& c : cases) {
         const double days = DateTimeUtil::EncodeDateTime(c.y, c.mo, c.d, c.h, c.mi, c.s);
         EXPECT_DOUBLE_EQ(days, c.days) << c.y << "-" << c.mo << "-" << c.d;
@@ -19,7 +24,10 @@ TEST(DateTimeUtil, DayCountsFromTheEpoch) {
 }
 
 TEST(DateTimeUtil, ExtendedFloatKnownBytes) {
-    struct Case { double value; std::array<std::uint8_t, 10> bytes; };
+    struct Case {
+        double value;
+        std::array<std::uint8_t, 10> bytes;
+    };
     const Case cases[] = {
         {0.0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {1.0, {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F}},

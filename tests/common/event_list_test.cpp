@@ -41,7 +41,10 @@ TEST(TcustomEventList, HandlerMayUnsubscribeAnotherWhileFiring) {
     QStringList log;
     TnotifyEventList list;
     int second = 0;
-    list.Add(&log, [&](TObject*) { log << "first"; list.Remove(&second); });
+    list.Add(&log, [&](TObject*) {
+        log << "first";
+        list.Remove(&second);
+    });
     list.Add(&second, [&](TObject*) { log << "second"; });
     list.Fire(nullptr);
     EXPECT_EQ(log, QStringList{"first"});

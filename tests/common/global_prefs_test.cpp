@@ -7,10 +7,12 @@ TEST(TglobalPrefs, BroadcastsOnceAfterLoadingAndReadsItsKeys) {
     QStringList log;
     prefs.OnChange = [&](TObject*) { log << "OnChange"; };
     int listener = 0;
-    prefs.AddListener(&listener, [&](TObject* sender) { log << (sender == &prefs ? "listener" : "wrong sender"); });
+    prefs.AddListener(&listener,
+                      [&](TObject* sender) { log << (sender == &prefs ? "listener" : "wrong sender"); });
     TiniFile ini;
-    ini.LoadFromText(QStringLiteral("[Preferences]\nSingleClickMultiSelect=1\nNoStars=1\n"
-                                    "[OnScreenKeyboards]\nKeySize=x\nEnabled=0\n"));
+    ini.LoadFromText(
+        QStringLiteral("[Preferences]\nSingleClickMultiSelect=1\nNoStars=1\n"
+                       "[OnScreenKeyboards]\nKeySize=x\nEnabled=0\n"));
     prefs.LoadFromIni(ini);
     EXPECT_EQ(log, (QStringList{"OnChange", "listener"}));
     EXPECT_TRUE(prefs.SingleClickMultiSelect());
@@ -29,6 +31,7 @@ TEST(TglobalPrefs, BroadcastsOnceAfterLoadingAndReadsItsKeys) {
 
     TiniFile out;
     prefs.SaveToIni(out);
-    EXPECT_EQ(out.ReadString(QStringLiteral("OnScreenKeyboards"), QStringLiteral("KeySize")), QStringLiteral("80"));
+    EXPECT_EQ(out.ReadString(QStringLiteral("OnScreenKeyboards"), QStringLiteral("KeySize")),
+              QStringLiteral("80"));
     EXPECT_EQ(out.ReadString(QStringLiteral("Preferences"), QStringLiteral("NoStars")), QStringLiteral("0"));
 }

@@ -1,5 +1,5 @@
-#include "common/errors.h"
 #include "common/ini_file.h"
+#include "common/errors.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ TEST(TiniFile, RoundTripKeepsOrderCaseUnknownKeysAndStrayLines) {
         "Kind=2\n");
     TiniFile ini;
     ini.LoadFromText(text);
-    ini.WriteInteger(QStringLiteral("view"), QStringLiteral("KIND"), 3);           // letter case of the file wins
+    ini.WriteInteger(QStringLiteral("view"), QStringLiteral("KIND"), 3);  // letter case of the file wins
     ini.WriteString(QStringLiteral("Geometry"), QStringLiteral("Width"), QStringLiteral("800"));
     EXPECT_EQ(ini.ToText(), QStringLiteral("[Preferences]\nShowHints=1\n; a comment the owner wrote\n"
                                            "SomethingNew=kept\n\n[View]\nKind=3\n\n[Geometry]\nWidth=800\n"));
@@ -28,15 +28,19 @@ TEST(TiniFile, RoundTripKeepsOrderCaseUnknownKeysAndStrayLines) {
 }
 
 TEST(TiniFile, BadInputYieldsDefaultsAndLosesNothingElse) {
-    struct Case { const char* text; const char* key; int want; };
+    struct Case {
+        const char* text;
+        const char* key;
+        int want;
+    };
     const Case cases[] = {
-        {"[S]\r\nA=5\r\n", "A", 5},                // CR LF endings
-        {"\xEF\xBB\xBF[S]\nA=6\n", "A", 6},        // UTF-8 byte-order mark
-        {"garbage\n[S]\nA=x\n", "A", -1},          // garbage line, non-numeric value
-        {"[S]\nA=7\nA=8\n", "A", 7},               // duplicate key: the first counts
-        {"[S]\nA=99999999999999\n", "A", -1},      // out of range for an integer
-        {"[T]\nA=1\n", "A", -1},                   // missing section
-        {"[S]\n  A  =  9 \n", "A", 9},             // blanks around key and value
+        {"[S]\r\nA=5\r\n", "A", 5},            // CR LF endings
+        {"\xEF\xBB\xBF[S]\nA=6\n", "A", 6},    // UTF-8 byte-order mark
+        {"garbage\n[S]\nA=x\n", "A", -1},      // garbage line, non-numeric value
+        {"[S]\nA=7\nA=8\n", "A", 7},           // duplicate key: the first counts
+        {"[S]\nA=99999999999999\n", "A", -1},  // out of range for an integer
+        {"[T]\nA=1\n", "A", -1},               // missing section
+        {"[S]\n  A  =  9 \n", "A", 9},         // blanks around key and value
     };
     for (const auto& c : cases) {
         TiniFile ini;

@@ -9,13 +9,13 @@ TEST(TmyStringList, FindAndIndexOfOnUnsortedAndSortedLists) {
     int index = -1;
     EXPECT_TRUE(list.Find(QStringLiteral("cherry"), &index));  // linear search on an unsorted list
     EXPECT_EQ(index, 2);
-    EXPECT_EQ(list.IndexOf(QStringLiteral("APPLE")), 1);        // unsorted IndexOf ignores case
+    EXPECT_EQ(list.IndexOf(QStringLiteral("APPLE")), 1);  // unsorted IndexOf ignores case
     EXPECT_EQ(list.IndexOf(QStringLiteral("durian")), -1);
 
     list.SetSorted(true);
     EXPECT_EQ(list.ToStringList(), (QStringList{"apple", "Banana", "Cherry"}));
     EXPECT_FALSE(list.Find(QStringLiteral("Blueberry"), &index));
-    EXPECT_EQ(index, 2);  // where it would go
+    EXPECT_EQ(index, 2);                 // where it would go
     list.Add(QStringLiteral("banana"));  // duplicates ignored by default
     EXPECT_EQ(list.Count(), 3);
     list.SetDuplicates(dupError);
@@ -30,7 +30,8 @@ TEST(TmyStringList, ShuffleIsAPermutationAndDependsOnTheSeed) {
     other.Shuffle(7);
     EXPECT_EQ(list.ToStringList(), other.ToStringList());
     QStringList sorted = list.ToStringList();
-    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
     QStringList want;
     for (int i = 0; i < 50; ++i) want << QString::number(i);
     EXPECT_EQ(sorted, want);
@@ -68,11 +69,15 @@ TEST(TmyCustomXMLer, StringListRoundTripAndElementRules) {
 }
 
 TEST(TmyCustomXMLer, BooleanText) {
-    struct Case { const char* text; bool want; };
-    const Case cases[] = {{"1", true}, {"T", true}, {"y", true}, {"0", false}, {"F", false},
-                          {"12", true}, {"00", false}, {"-1", true}, {"true", true}, {"TRUE", true},
-                          {"trueish", false}, {"false", false}, {"", false}, {"abc", false}};
-    for (const auto& c : cases) EXPECT_EQ(TmyCustomXMLer::ReadBoolText(QString::fromLatin1(c.text)), c.want) << c.text;
+    struct Case {
+        const char* text;
+        bool want;
+    };
+    const Case cases[] = {{"1", true},        {"T", true},      {"y", true},  {"0", false},   {"F", false},
+                          {"12", true},       {"00", false},    {"-1", true}, {"true", true}, {"TRUE", true},
+                          {"trueish", false}, {"false", false}, {"", false},  {"abc", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TmyCustomXMLer::ReadBoolText(QString::fromLatin1(c.text)), c.want) << c.text;
 }
 
 TEST(TmyStringList, BatchAddMergesIntoASortedListWithTheDuplicateRule) {

@@ -11,11 +11,13 @@ TEST(PasswordHash, HashedValuesVerifyByTheRequestedCaseRule) {
     EXPECT_FALSE(PasswordHash::Verify(stored, QStringLiteral("disco"), Qt::CaseSensitive));
     EXPECT_TRUE(PasswordHash::Verify(stored, QStringLiteral("Disco"), Qt::CaseSensitive));
     EXPECT_FALSE(PasswordHash::Verify(stored, QStringLiteral("Disc"), Qt::CaseInsensitive));
-    EXPECT_FALSE(PasswordHash::Verify(QStringLiteral("pbkdf2-sha256$x$y"), QStringLiteral("y"), Qt::CaseInsensitive));
+    EXPECT_FALSE(
+        PasswordHash::Verify(QStringLiteral("pbkdf2-sha256$x$y"), QStringLiteral("y"), Qt::CaseInsensitive));
 }
 
 TEST(PasswordHash, OldPlainValuesVerifyAndAskToBeRehashed) {
-    EXPECT_TRUE(PasswordHash::Verify(QStringLiteral("secret"), QStringLiteral("SECRET"), Qt::CaseInsensitive));
+    EXPECT_TRUE(
+        PasswordHash::Verify(QStringLiteral("secret"), QStringLiteral("SECRET"), Qt::CaseInsensitive));
     EXPECT_TRUE(PasswordHash::NeedsRehash(QStringLiteral("secret")));
     EXPECT_FALSE(PasswordHash::NeedsRehash(QString()));
     EXPECT_FALSE(PasswordHash::NeedsRehash(PasswordHash::Hash(QStringLiteral("secret"), 1000)));

@@ -6,10 +6,12 @@ namespace {
 
 TEST(TcommandLine, SwitchesAndCommands) {
     const TcommandLine cl({QStringLiteral("-instance=B"), QStringLiteral("/ROOTFOLDER=\"/srv/my music\""),
-                           QStringLiteral("/home/me/song.mp3"), QStringLiteral("-Debug"), QStringLiteral("RunScan"),
-                           QStringLiteral("-bogus=1"), QStringLiteral("/NoSuchSwitch"), QStringLiteral("-PlayerType=")});
+                           QStringLiteral("/home/me/song.mp3"), QStringLiteral("-Debug"),
+                           QStringLiteral("RunScan"), QStringLiteral("-bogus=1"),
+                           QStringLiteral("/NoSuchSwitch"), QStringLiteral("-PlayerType=")});
     EXPECT_EQ(cl.SwitchValue(QStringLiteral("Instance")), QStringLiteral("B"));
-    EXPECT_EQ(cl.SwitchValue(QStringLiteral("RootFolder")), QStringLiteral("/srv/my music"));  // quotes removed
+    EXPECT_EQ(cl.SwitchValue(QStringLiteral("RootFolder")),
+              QStringLiteral("/srv/my music"));  // quotes removed
     EXPECT_TRUE(cl.HasSwitch(QStringLiteral("debug")));
     EXPECT_EQ(cl.SwitchValue(QStringLiteral("debug")), QString());
     EXPECT_TRUE(cl.HasSwitch(QStringLiteral("PlayerType")));

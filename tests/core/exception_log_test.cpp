@@ -18,13 +18,14 @@ TEST(ExceptionLog, AppendsOneDatedLinePerException) {
     const QString day = QLocale::system().toString(when.date(), QLocale::ShortFormat);
     const QString time = QLocale::system().toString(when.time(), QLocale::LongFormat);
     EXPECT_EQ(QString::fromUtf8(vjtest::ReadFile(file)),
-              day + QLatin1Char(' ') + time + QStringLiteral(": List index out of bounds (3)\n") + day + QLatin1Char(' ') +
-                  time + QStringLiteral(": two lines\n"));
+              day + QLatin1Char(' ') + time + QStringLiteral(": List index out of bounds (3)\n") + day +
+                  QLatin1Char(' ') + time + QStringLiteral(": two lines\n"));
 }
 
 TEST(ExceptionLog, AnUnwritableLogIsIgnored) {
     QTemporaryDir dir;
-    EXPECT_NO_THROW(AppendExceptionLog(dir.filePath(QStringLiteral("no/such/folder/log.log")), QStringLiteral("x")));
+    EXPECT_NO_THROW(
+        AppendExceptionLog(dir.filePath(QStringLiteral("no/such/folder/log.log")), QStringLiteral("x")));
     EXPECT_NO_THROW(AppendExceptionLog(dir.path(), QStringLiteral("x")));  // a folder, not a file
 }
 

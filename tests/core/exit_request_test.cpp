@@ -9,21 +9,21 @@ namespace {
 struct ExitCase {
     const char* name;
     bool party, disableClose, onlyShutdown, confirmExit, shutdownOnExit, defaultToShutdown;
-    const char* answer;       // chooser answer: "" preselected, "<cancel>", or an entry
+    const char* answer;  // chooser answer: "" preselected, "<cancel>", or an entry
     bool powerOffWorks;
     // expected
     bool confirmed;
-    const char* entries;      // "|"-joined, "-" when no chooser was shown
+    const char* entries;  // "|"-joined, "-" when no chooser was shown
     int preselected;
-    const char* trace;        // what the hooks saw, in order
+    const char* trace;  // what the hooks saw, in order
 };
 
 TEST(RunExitRequest, DecisionTable) {
     const QString exitEntry = QStringLiteral("Exit Velmora Jukebox");
     const ExitCase cases[] = {
         {"plain exit", false, false, false, false, false, true, "", true, true, "-", 0, "close"},
-        {"confirm, exit only", false, false, false, true, false, true, "", true, true, "Exit Velmora Jukebox", 0,
-         "save close"},
+        {"confirm, exit only", false, false, false, true, false, true, "", true, true, "Exit Velmora Jukebox",
+         0, "save close"},
         {"confirm, shutdown preselected", false, false, false, true, true, true, "", true, true,
          "Exit Velmora Jukebox|Shut Down the Computer", 1, "save poweroff close"},
         {"confirm, exit preselected", false, false, false, true, true, false, "", true, true,
@@ -36,13 +36,13 @@ TEST(RunExitRequest, DecisionTable) {
          "party-off party-on"},
         {"party play without confirm", true, false, false, false, false, true, "", true, true, "-", 0,
          "party-off close"},
-        {"party play, only shutdown", true, false, true, true, true, false, "", true, true, "Shut Down the Computer", 0,
-         "party-off save poweroff close"},
-        {"party play, cancel restores party play", true, false, false, true, false, true, "<cancel>", true, false,
-         "Exit Velmora Jukebox", 0, "party-off party-on"},
+        {"party play, only shutdown", true, false, true, true, true, false, "", true, true,
+         "Shut Down the Computer", 0, "party-off save poweroff close"},
+        {"party play, cancel restores party play", true, false, false, true, false, true, "<cancel>", true,
+         false, "Exit Velmora Jukebox", 0, "party-off party-on"},
         // Only shut-down allowed but shut-down is off: nothing to choose, the jukebox stays.
-        {"party play, only shutdown, shutdown off", true, false, true, true, false, true, "", true, false, "-", 0,
-         "party-off party-on"},
+        {"party play, only shutdown, shutdown off", true, false, true, true, false, true, "", true, false,
+         "-", 0, "party-off party-on"},
     };
     for (const auto& c : cases) {
         TfakeDialogs dialogs;
@@ -57,11 +57,14 @@ TEST(RunExitRequest, DecisionTable) {
         o.ShutdownOnExit = c.shutdownOnExit;
         o.DefaultToShutdown = c.defaultToShutdown;
         TexitHooks h;
-        h.SetPartyPlay = [&](bool on) { trace << (on ? QStringLiteral("party-on") : QStringLiteral("party-off")); };
+        h.SetPartyPlay = [&](bool on) {
+            trace << (on ? QStringLiteral("party-on") : QStringLiteral("party-off"));
+        };
         h.SaveSettings = [&] { trace << QStringLiteral("save"); };
         h.ShutDownComputer = [&](QString* message) {
             trace << QStringLiteral("poweroff");
-            *message = c.powerOffWorks ? QStringLiteral("Shutdown Initiated") : QStringLiteral("Shutdown failed with 5");
+            *message = c.powerOffWorks ? QStringLiteral("Shutdown Initiated")
+                                       : QStringLiteral("Shutdown failed with 5");
             return c.powerOffWorks;
         };
         h.Close = [&] { trace << QStringLiteral("close"); };
@@ -73,7 +76,8 @@ TEST(RunExitRequest, DecisionTable) {
         } else {
             ASSERT_EQ(dialogs.Choices.size(), 1u) << c.name;
             EXPECT_EQ(dialogs.Choices[0].CaptionLine, QStringLiteral("What do you want to do?"));
-            EXPECT_EQ(dialogs.Choices[0].Items.join(QLatin1Char('|')), QString::fromUtf8(c.entries)) << c.name;
+            EXPECT_EQ(dialogs.Choices[0].Items.join(QLatin1Char('|')), QString::fromUtf8(c.entries))
+                << c.name;
             EXPECT_EQ(dialogs.Choices[0].Preselected, c.preselected) << c.name;
         }
         if (c.powerOffWorks) {
@@ -102,7 +106,8 @@ TEST(ShutDownComputer, ReportsWhatTheSystemSaid) {
     EXPECT_EQ(message, QStringLiteral("Shutdown Initiated"));
     power.Works = false;
     EXPECT_FALSE(ShutDownComputer(power, &message));
-    EXPECT_EQ(message, QStringLiteral("Shutdown failed with org.freedesktop.login1.NoSuchSession: no session"));
+    EXPECT_EQ(message,
+              QStringLiteral("Shutdown failed with org.freedesktop.login1.NoSuchSession: no session"));
     EXPECT_EQ(power.Calls, 2);
 }
 

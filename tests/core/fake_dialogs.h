@@ -36,7 +36,8 @@ struct TfakeDialogs : IdialogService {
         }
         return buttons == TdialogButtons::YesNo ? TdialogResult::Yes : TdialogResult::Ok;
     }
-    bool SelectString(const QString& captionLine, const QStringList& items, int preselected, QString* chosen) override {
+    bool SelectString(const QString& captionLine, const QStringList& items, int preselected,
+                      QString* chosen) override {
         Choices.push_back({captionLine, items, preselected});
         if (ChoiceAnswer == QStringLiteral("<cancel>")) return false;
         *chosen = ChoiceAnswer.isEmpty() ? items.value(preselected) : ChoiceAnswer;

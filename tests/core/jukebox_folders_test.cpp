@@ -24,9 +24,10 @@ struct Sandbox {
                           ("[Software/Velmora Jukebox]\n" + value + "\n").toUtf8());
     }
     TjukeboxFolders Make(const QStringList& params) const {
-        return TjukeboxFolders(TcommandLine(params),
-                               Tregistry(Path(QStringLiteral("cfg/registry.ini")), Path(QStringLiteral("etc/registry.ini"))),
-                               Path(QStringLiteral("prog")), Path(QStringLiteral("datahome")));
+        return TjukeboxFolders(
+            TcommandLine(params),
+            Tregistry(Path(QStringLiteral("cfg/registry.ini")), Path(QStringLiteral("etc/registry.ini"))),
+            Path(QStringLiteral("prog")), Path(QStringLiteral("datahome")));
     }
 };
 
@@ -42,13 +43,15 @@ TEST(TjukeboxFolders, RootFolderTakesSwitchThenRegistryThenAppDirThenProgramFold
     EXPECT_EQ(s.Make({QStringLiteral("-RootFolder=") + missing}).RootFolder(), prog);  // missing: ignored
 
     // AppDir replaces the program folder, from the command line or [UserPaths].
-    TjukeboxFolders withAppDir = s.Make({QStringLiteral("-RootFolder=") + missing, QStringLiteral("/AppDir=") + appDir});
+    TjukeboxFolders withAppDir =
+        s.Make({QStringLiteral("-RootFolder=") + missing, QStringLiteral("/AppDir=") + appDir});
     withAppDir.ReadUserPaths();
     EXPECT_EQ(withAppDir.RootFolder(), appDir);
 
     // The registry root is created when missing, cleaned up, and wins over AppDir.
     s.Registry(QStringLiteral("RootFolder1=") + s.Path(QStringLiteral("reg//root")));
-    TjukeboxFolders fromRegistry = s.Make({QStringLiteral("-RootFolder=") + missing, QStringLiteral("-AppDir=") + appDir});
+    TjukeboxFolders fromRegistry =
+        s.Make({QStringLiteral("-RootFolder=") + missing, QStringLiteral("-AppDir=") + appDir});
     fromRegistry.ReadUserPaths();
     EXPECT_EQ(fromRegistry.RootFolder(), s.Path(QStringLiteral("reg/root/")));
     EXPECT_TRUE(QDir(s.Path(QStringLiteral("reg/root"))).exists());
@@ -76,7 +79,8 @@ TEST(TjukeboxFolders, FoldersAndOverrides) {
                       ("[UserPaths]\nDataDir=" + s.Path(QStringLiteral("nope")) + "\nSkinsDir=" + skins +
                        "\nMappingsDir=" + mappings + "\nReportsDir=" + data + "\n")
                           .toUtf8());
-    TjukeboxFolders f = s.Make({QStringLiteral("-DataDir=") + data, QStringLiteral("-ReportsDir=") + s.Path(QStringLiteral("nope"))});
+    TjukeboxFolders f = s.Make({QStringLiteral("-DataDir=") + data,
+                                QStringLiteral("-ReportsDir=") + s.Path(QStringLiteral("nope"))});
     f.ReadUserPaths();
 
     EXPECT_EQ(f.DataFolder(), data);
@@ -108,7 +112,8 @@ TEST(TjukeboxFolders, ConfigSwitchNamesTheUserPathsFileInTheSettingsFolder) {
     Sandbox s;
     const QString root = s.Folder(QStringLiteral("prog"));
     const QString data = s.Folder(QStringLiteral("otherdata"));
-    vjtest::WriteFile(root + QStringLiteral("Settings/kiosk.ini"), ("[UserPaths]\nDataDir=" + data + "\n").toUtf8());
+    vjtest::WriteFile(root + QStringLiteral("Settings/kiosk.ini"),
+                      ("[UserPaths]\nDataDir=" + data + "\n").toUtf8());
     // The path part of the switch is ignored: the file is taken from the settings folder.
     TjukeboxFolders f = s.Make({QStringLiteral("-Config=/somewhere/else/kiosk.ini")});
     EXPECT_EQ(f.ConfigFileName(), root + QStringLiteral("Settings/kiosk.ini"));
@@ -121,10 +126,11 @@ TEST(TjukeboxFolders, MakeFoldersCreatesTheStartFoldersAndNamesFailures) {
     const QString root = s.Folder(QStringLiteral("prog"));
     TjukeboxFolders f = s.Make({});
     f.MakeFolders(true);
-    for (const char* sub : {"Data", "Settings", "Reports", "Docs", "Cartridges", "Plugins", "Skins", "ControlPlugins",
-                            "DBFilters", "TagPlugins"})
+    for (const char* sub : {"Data", "Settings", "Reports", "Docs", "Cartridges", "Plugins", "Skins",
+                            "ControlPlugins", "DBFilters", "TagPlugins"})
         EXPECT_TRUE(QDir(root + QString::fromLatin1(sub)).exists()) << sub;
-    for (const char* sub : {"Searches", "Web", "Scripts"}) EXPECT_FALSE(QDir(root + QString::fromLatin1(sub)).exists()) << sub;
+    for (const char* sub : {"Searches", "Web", "Scripts"})
+        EXPECT_FALSE(QDir(root + QString::fromLatin1(sub)).exists()) << sub;
 
     // A file where a folder should be: the error names it.
     QDir(root + QStringLiteral("Reports")).removeRecursively();

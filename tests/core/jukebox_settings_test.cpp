@@ -42,10 +42,11 @@ TEST(TjukeboxSettings, NoFileGivesDefaultsAndTheExitWritesEveryKey) {
     TiniFile out;
     WriteAll(s, out);
     const QStringList keys = s.KeyNames(TsettingsLayer::Main);
-    for (const char* k : {"Preferences/ConfirmExit", "Preferences/AutoAdvance", "ScreenSaver/AnimateScale",
-                          "Geometry/FSHeight", "Geometry/JBInfoListWidth", "View/JukeboxList", "View/ShowMenuButton",
-                          "View/ShowFullPlayingTrackDetails", "SongTitle/Visible", "Paths/TagReaders",
-                          "Settings/AdvancedScan", "LyricsWindow/Top", "BackButton/Mode", "Player/PlayerType"})
+    for (const char* k :
+         {"Preferences/ConfirmExit", "Preferences/AutoAdvance", "ScreenSaver/AnimateScale",
+          "Geometry/FSHeight", "Geometry/JBInfoListWidth", "View/JukeboxList", "View/ShowMenuButton",
+          "View/ShowFullPlayingTrackDetails", "SongTitle/Visible", "Paths/TagReaders",
+          "Settings/AdvancedScan", "LyricsWindow/Top", "BackButton/Mode", "Player/PlayerType"})
         EXPECT_TRUE(keys.contains(QString::fromLatin1(k))) << k;
     for (const QString& k : keys) {
         const qsizetype slash = k.indexOf(QLatin1Char('/'));
@@ -74,17 +75,19 @@ TEST(TjukeboxSettings, ClampsAsReadAndWrittenBack) {
         {"Preferences", "MenuSize", "24", "24"},
         {"View", "CoverArtImageWidthPercentage", "0", "1"},
         {"View", "CoverArtImageHeightPercentage", "250", "100"},
-        {"View", "JukeboxList", "4294967295", "262143"},  // bits 0 to 17 only
+        {"View", "JukeboxList", "4294967295", "262143"},    // bits 0 to 17 only
         {"Preferences", "CustomItemHeight", "tall", "32"},  // unparsable: the default
     };
     for (const auto& c : cases) {
         TiniFile in;
-        in.WriteString(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString::fromLatin1(c.stored));
+        in.WriteString(QString::fromLatin1(c.section), QString::fromLatin1(c.key),
+                       QString::fromLatin1(c.stored));
         TjukeboxSettings s(TouchWindow());
         ReadAll(s, in);
         TiniFile out;
         WriteAll(s, out);
-        EXPECT_EQ(out.ReadString(QString::fromLatin1(c.section), QString::fromLatin1(c.key)), QString::fromLatin1(c.written))
+        EXPECT_EQ(out.ReadString(QString::fromLatin1(c.section), QString::fromLatin1(c.key)),
+                  QString::fromLatin1(c.written))
             << c.section << "/" << c.key << "=" << c.stored;
     }
 }
@@ -97,8 +100,10 @@ TEST(TjukeboxSettings, IdleTimeoutMinutes) {
     } cases[] = {{"5", "0.5", 5}, {"90", "0.5", 60}, {"0", "0.5", 0.5}, {"0", "0", 0.1}, {"0", "3", 1.0}};
     for (const auto& c : cases) {
         TiniFile in;
-        in.WriteString(QStringLiteral("ScreenSaver"), QStringLiteral("Timeout"), QString::fromLatin1(c.timeout));
-        in.WriteString(QStringLiteral("ScreenSaver"), QStringLiteral("SecondsFraction"), QString::fromLatin1(c.fraction));
+        in.WriteString(QStringLiteral("ScreenSaver"), QStringLiteral("Timeout"),
+                       QString::fromLatin1(c.timeout));
+        in.WriteString(QStringLiteral("ScreenSaver"), QStringLiteral("SecondsFraction"),
+                       QString::fromLatin1(c.fraction));
         TjukeboxSettings s;
         s.Read(in, TsettingsLayer::Base, false);
         EXPECT_DOUBLE_EQ(s.ScreenSaverTimeoutMinutes(), c.want) << c.timeout << " " << c.fraction;
@@ -158,7 +163,8 @@ TEST(TjukeboxSettings, ButtonListIsReadInFileOrderAndRewrittenFromZero) {
     in.LoadFromText(QStringLiteral("[ButtonList]\nButton5=Play\nButton0=Stop\nStray=Next\nButton1=\n"));
     TjukeboxSettings s;
     s.Read(in, TsettingsLayer::Base, false);
-    EXPECT_EQ(s.Other.ButtonList, (QStringList{QStringLiteral("Play"), QStringLiteral("Stop"), QStringLiteral("Next")}));
+    EXPECT_EQ(s.Other.ButtonList,
+              (QStringList{QStringLiteral("Play"), QStringLiteral("Stop"), QStringLiteral("Next")}));
     s.Other.ButtonList.removeAt(1);  // an action that no longer exists is dropped by the window
     s.Write(in, TsettingsLayer::Base);
     EXPECT_EQ(in.ReadSectionValues(QStringLiteral("ButtonList")),
@@ -174,7 +180,8 @@ TEST(TjukeboxSettings, PlacementKeepsTheWindowReachable) {
     EXPECT_EQ(s.NormalPlacement(), QRect(0, 0, 100, 700));
     TiniFile out;
     s.Write(out, TsettingsLayer::Base);
-    EXPECT_EQ(out.ReadInteger(QStringLiteral("Geometry"), QStringLiteral("Left"), 0), -40);  // stored unchanged
+    EXPECT_EQ(out.ReadInteger(QStringLiteral("Geometry"), QStringLiteral("Left"), 0),
+              -40);  // stored unchanged
     EXPECT_EQ(out.ReadInteger(QStringLiteral("Geometry"), QStringLiteral("Width"), 0), 20);
 }
 

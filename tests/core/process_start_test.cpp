@@ -36,17 +36,22 @@ TEST(RunStartupPhases, EachFailedPhaseIsReportedWithItsTextAndTheNextStillRuns) 
         const char* phase;
         const char* text;
     } cases[] = {
-        {"progress", "Error Starting Progress Info"}, {"load", "Error Loading Settings"},
-        {"init", "Error in DoInitialise"},            {"hide", "Error in Ready Code"},
-        {"show", "Error on Show"},                    {"update", "Error on Update"},
-        {"post", "Error on Post Initialise"},         {"after", "Error on After Post Initialise"},
+        {"progress", "Error Starting Progress Info"},
+        {"load", "Error Loading Settings"},
+        {"init", "Error in DoInitialise"},
+        {"hide", "Error in Ready Code"},
+        {"show", "Error on Show"},
+        {"update", "Error on Update"},
+        {"post", "Error on Post Initialise"},
+        {"after", "Error on After Post Initialise"},
     };
     for (const auto& c : cases) {
         FakeTarget target;
         target.Failing.insert(QString::fromLatin1(c.phase));
         TfakeDialogs dialogs;
         RunStartupPhases(target, dialogs, TstartupHooks{});
-        EXPECT_EQ(target.Calls.join(QLatin1Char(' ')), QStringLiteral("progress load init hide show update post after"))
+        EXPECT_EQ(target.Calls.join(QLatin1Char(' ')),
+                  QStringLiteral("progress load init hide show update post after"))
             << c.phase;
         ASSERT_EQ(dialogs.Boxes.size(), 1u) << c.phase;
         EXPECT_EQ(dialogs.Boxes[0].Text, QString::fromLatin1(c.text) + QStringLiteral("\n\n") +

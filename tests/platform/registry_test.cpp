@@ -44,12 +44,14 @@ TEST(Tregistry, AFolderInPlaceOfTheFileReadsAsEmpty) {
     QTemporaryDir dir;
     const QString user = dir.filePath(QStringLiteral("registry.ini"));
     QDir().mkpath(user);
-    EXPECT_EQ(Tregistry(user, QString()).ReadString(Tregistry::JukeboxKey(), QStringLiteral("RootFolder1")), QString());
+    EXPECT_EQ(Tregistry(user, QString()).ReadString(Tregistry::JukeboxKey(), QStringLiteral("RootFolder1")),
+              QString());
 }
 
 TEST(Tregistry, SystemFilesLiveInTheXdgConfigFolders) {
     const Tregistry reg = Tregistry::System();
-    EXPECT_TRUE(reg.UserFile().endsWith(QStringLiteral("/Velmora Jukebox/registry.ini"))) << reg.UserFile().toStdString();
+    EXPECT_TRUE(reg.UserFile().endsWith(QStringLiteral("/Velmora Jukebox/registry.ini")))
+        << reg.UserFile().toStdString();
     EXPECT_TRUE(reg.MachineFile().endsWith(QStringLiteral("/Velmora Jukebox/registry.ini")));
     EXPECT_NE(reg.UserFile(), reg.MachineFile());
 }

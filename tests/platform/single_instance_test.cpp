@@ -27,8 +27,9 @@ TEST(TsingleInstance, MutexNameKeepsOnlyLettersAndDigits) {
         {"Zürich-1_Ä", "VelmoraJukeboxZrich1"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TsingleInstance::MutexName(QStringLiteral("Velmora Jukebox"), QString::fromUtf8(c.instance)),
-                  QString::fromUtf8(c.want))
+        EXPECT_EQ(
+            TsingleInstance::MutexName(QStringLiteral("Velmora Jukebox"), QString::fromUtf8(c.instance)),
+            QString::fromUtf8(c.want))
             << c.instance;
 }
 
@@ -59,8 +60,8 @@ struct HandOverResult {
     bool raised = false;
 };
 
-HandOverResult HandOverThroughServer(TsingleInstance& first, const QString& name, const QString& folder, int count,
-                                     const QString& text) {
+HandOverResult HandOverThroughServer(TsingleInstance& first, const QString& name, const QString& folder,
+                                     int count, const QString& text) {
     HandOverResult r;
     first.OnCommands = [&r](int n, const QString& t) {
         r.count = n;
@@ -72,7 +73,8 @@ HandOverResult HandOverThroughServer(TsingleInstance& first, const QString& name
         return second.HandOver(count, text);
     });
     const QDeadlineTimer deadline(10000);
-    while (later.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready && !deadline.hasExpired())
+    while (later.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     r.handed = later.get();
     while (!r.raised && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -110,7 +112,7 @@ TEST(TsingleInstance, HandOverGivesUpAfterItsTriesWithoutAFirstInstance) {
         waited += ms;
     };
     EXPECT_FALSE(second.HandOver(1, QStringLiteral("x")));
-    EXPECT_EQ(waits, 200);   // 201 tries, 10 ms apart: about 2 s
+    EXPECT_EQ(waits, 200);  // 201 tries, 10 ms apart: about 2 s
     EXPECT_EQ(waited, 2000);
 }
 

@@ -1,7 +1,7 @@
+#include "players/dshow_player.h"
 #include "common/ini_file.h"
 #include "library/records/audio_tag.h"
 #include "players/media_fixtures.h"
-#include "players/dshow_player.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,9 @@ protected:
         FEvents.OnPlaybackFinished = [this](TObject*, const TaudioTagPtr& tag) {
             FLog << "finished " + (tag ? tag->Title() : QStringLiteral("-"));
         };
-        FEvents.OnStateChange = [this](TObject*, TmediaPlayState s) { FLog << QStringLiteral("state %1").arg(s); };
+        FEvents.OnStateChange = [this](TObject*, TmediaPlayState s) {
+            FLog << QStringLiteral("state %1").arg(s);
+        };
         FEvents.OnVolumeChange = [this](TObject*, std::uint8_t v) {
             FLog << QStringLiteral("volume %1 reads %2").arg(v).arg(FPlayer.GetVolume());
         };
@@ -181,7 +183,10 @@ TEST_F(TdshowPlayerTest, MuteSetsAsideAndRestoresTheVolume) {
 }
 
 TEST_F(TdshowPlayerTest, LoadsTheStoredVolume) {
-    struct Case { const char* stored; int want; };
+    struct Case {
+        const char* stored;
+        int want;
+    };
     const Case cases[] = {{"0", 128}, {"1", 1}, {"200", 200}, {"255", 255}, {"300", 255}, {nullptr, 77}};
     for (const auto& c : cases) {
         FPlayer.SetVolume(77);

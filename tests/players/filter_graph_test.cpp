@@ -1,5 +1,5 @@
-#include "players/media_fixtures.h"
 #include "players/filter_graph.h"
+#include "players/media_fixtures.h"
 #include "players/volume_mapping.h"
 #include "support/test_support.h"
 
@@ -9,8 +9,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 
 #include <gst/audio/streamvolume.h>
 
@@ -28,7 +28,9 @@ protected:
         FGraph = std::make_unique<TmyFilterGraph>();
         FGraph->OnError = [this](TmyFilterGraph*, const QString& text) { FErrors << text; };
         FGraph->OnComplete = [this](TmyFilterGraph*) { FLog << "complete"; };
-        FGraph->OnStateChange = [this](TmyFilterGraph* g) { FLog << QStringLiteral("state %1").arg(g->GetState()); };
+        FGraph->OnStateChange = [this](TmyFilterGraph* g) {
+            FLog << QStringLiteral("state %1").arg(g->GetState());
+        };
         FGraph->SetSoundDevice(DefaultSoundDeviceName);
     }
 
@@ -101,7 +103,8 @@ TEST_F(TmyFilterGraphTest, OpenRunsNoQueuedEvents) {
     ASSERT_TRUE(FGraph->Play());
     bool ran = false;
     QObject context;
-    QMetaObject::invokeMethod(&context, [&] { ran = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &context, [&] { ran = true; }, Qt::QueuedConnection);
     ASSERT_TRUE(FGraph->Open(FWav));  // rebuilds the graph without running the event loop
     EXPECT_FALSE(ran);
     QCoreApplication::processEvents();
@@ -151,7 +154,8 @@ TEST_F(TmyFilterGraphTest, EndOfStreamStopsThenCompletesOnce) {
     ASSERT_TRUE(FGraph->Play());
     FLog.clear();
     ASSERT_TRUE(QTest::qWaitFor([&] { return FLog.contains("complete"); }, 5000));
-    EXPECT_EQ(FLog.join(", "), QStringList({QStringLiteral("state %1").arg(psStopped), "complete"}).join(", "));
+    EXPECT_EQ(FLog.join(", "),
+              QStringList({QStringLiteral("state %1").arg(psStopped), "complete"}).join(", "));
     EXPECT_EQ(FGraph->GetState(), psStopped);
     EXPECT_FALSE(FGraph->TimerEnabled());
 
@@ -232,8 +236,9 @@ TEST_F(TmyFilterGraphTest, VolumeOutlivesTheFilesThatFail) {
         const auto& filters = FGraph->Filters();
         for (int i = 0; i < filters.Count(); ++i)
             if (filters.Item(i).Name == "Velmora graph")
-                return static_cast<int>(std::lround(100 * gst_stream_volume_get_volume(
-                    GST_STREAM_VOLUME(filters.Item(i).Filter.Get()), GST_STREAM_VOLUME_FORMAT_DB)));
+                return static_cast<int>(std::lround(
+                    100 * gst_stream_volume_get_volume(GST_STREAM_VOLUME(filters.Item(i).Filter.Get()),
+                                                       GST_STREAM_VOLUME_FORMAT_DB)));
         return 1;
     };
     FGraph->SetVolume(100);
@@ -254,7 +259,11 @@ TEST_F(TmyFilterGraphTest, SoundDeviceFallsBackToTheDefault) {
     int made = 0;
     const std::vector<TaudioOutputDevice> devices = {
         {DefaultSoundDeviceName, {}},
-        {"USB Speakers", [&made] { ++made; return gst_element_factory_make("fakesink", nullptr); }},
+        {"USB Speakers",
+         [&made] {
+             ++made;
+             return gst_element_factory_make("fakesink", nullptr);
+         }},
     };
     FGraph->SetDeviceEnumerator([devices] { return devices; });
 
@@ -265,7 +274,8 @@ TEST_F(TmyFilterGraphTest, SoundDeviceFallsBackToTheDefault) {
 
     FGraph->SetSoundDevice("HDMI Output");
     EXPECT_EQ(FGraph->SoundDeviceName(), DefaultSoundDeviceName);
-    EXPECT_EQ(FErrors, QStringList{"The specified sound output device could not be located, using default device."});
+    EXPECT_EQ(FErrors,
+              QStringList{"The specified sound output device could not be located, using default device."});
     EXPECT_TRUE(FGraph->IsReady());
 
     // The name survives the rebuild of every Open.

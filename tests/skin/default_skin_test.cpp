@@ -30,12 +30,20 @@ int MixedPixels(const QImage& img, int frames, bool stacked = false) {
 }  // namespace
 
 TEST(DefaultSkin, EveryTemplateIsThereAndTakesTheSkinColoursEverywhere) {
-    struct Case { const char* name; int frames; bool stacked; };
+    struct Case {
+        const char* name;
+        int frames;
+        bool stacked;
+    };
     const Case cases[] = {
-        {default_skin::Button, 3, false}, {default_skin::CheckButton, 5, false},
-        {default_skin::PanelButton, 3, false}, {default_skin::KeyboardKey, 3, false},
-        {default_skin::Panel, 1, false}, {default_skin::Splitter, 1, false},
-        {default_skin::ScrollBarVertical, 3, false}, {default_skin::ScrollBarHorizontal, 3, true},
+        {default_skin::Button, 3, false},
+        {default_skin::CheckButton, 5, false},
+        {default_skin::PanelButton, 3, false},
+        {default_skin::KeyboardKey, 3, false},
+        {default_skin::Panel, 1, false},
+        {default_skin::Splitter, 1, false},
+        {default_skin::ScrollBarVertical, 3, false},
+        {default_skin::ScrollBarHorizontal, 3, true},
         {default_skin::MultiButton, 4, false},
     };
     EXPECT_EQ(DefaultSkinNames().size(), qsizetype(std::size(cases)));
@@ -49,16 +57,19 @@ TEST(DefaultSkin, EveryTemplateIsThereAndTakesTheSkinColoursEverywhere) {
 }
 
 TEST(DefaultSkin, SlicedTemplatesHaveAllNineParts) {
-    for (const char* name : {default_skin::Panel, default_skin::PanelButton, default_skin::KeyboardKey, default_skin::Splitter}) {
+    for (const char* name : {default_skin::Panel, default_skin::PanelButton, default_skin::KeyboardKey,
+                             default_skin::Splitter}) {
         const QImage img = DefaultSkinImage(QString::fromLatin1(name));
         const int frames = QString::fromLatin1(name).contains(QLatin1String("button")) ||
-                                   QString::fromLatin1(name).contains(QLatin1String("key")) ? 3 : 1;
+                                   QString::fromLatin1(name).contains(QLatin1String("key"))
+                               ? 3
+                               : 1;
         QImage processed;
         TskinParts parts;
         const TskinColors colors;
         SliceSkin(img, processed, parts, colors, frames, colors);
-        for (const QRect& r : {parts.TopLeft, parts.Top, parts.TopRight, parts.Left, parts.Middle, parts.Right,
-                               parts.BottomLeft, parts.Bottom, parts.BottomRight})
+        for (const QRect& r : {parts.TopLeft, parts.Top, parts.TopRight, parts.Left, parts.Middle,
+                               parts.Right, parts.BottomLeft, parts.Bottom, parts.BottomRight})
             EXPECT_FALSE(r.isEmpty()) << name;
         EXPECT_EQ(parts.TopLeft.size(), parts.BottomRight.size()) << name << " is symmetric";
     }

@@ -40,11 +40,15 @@ const TmyKeyboardLayout AllLayouts[] = {mklStandard, mkl1, mkl2, mkl3, mkl4, mkl
 }  // namespace
 
 TEST(TmyKeyboard, EveryLayoutFillsEveryRowEdgeToEdge) {
-    struct Want { TmyKeyboardLayout layout; int widthCount, rows, keys; bool sticky; };
+    struct Want {
+        TmyKeyboardLayout layout;
+        int widthCount, rows, keys;
+        bool sticky;
+    };
     const Want wants[] = {
         {mklStandard, 14, 5, 57, false}, {mkl1, 12, 3, 33, false}, {mkl2, 5, 6, 30, true},
-        {mkl3, 4, 8, 31, true},         {mkl4, 4, 8, 31, true},   {mkl5, 14, 3, 40, true},
-        {mkl6, 14, 3, 41, true},        {mkl7, 16, 2, 31, true},
+        {mkl3, 4, 8, 31, true},          {mkl4, 4, 8, 31, true},   {mkl5, 14, 3, 40, true},
+        {mkl6, 14, 3, 41, true},         {mkl7, 16, 2, 31, true},
     };
     for (const QSize size : {QSize(701, 303), QSize(1024, 300)}) {
         for (const auto& w : wants) {
@@ -98,21 +102,38 @@ TEST(TmyKeyboard, AutoRowsFollowTheKeyWidthAndSurviveANarrowKeyboard) {
 }
 
 TEST(TmyKeyboard, TypingWithModifiersAndStickyOptions) {
-    struct Case { const char* name; TmyKeyboardLayout layout; std::vector<const char*> taps; std::vector<int> want;
-                  TmyKeyboardKeyStateSet stateAfter; };
+    struct Case {
+        const char* name;
+        TmyKeyboardLayout layout;
+        std::vector<const char*> taps;
+        std::vector<int> want;
+        TmyKeyboardKeyStateSet stateAfter;
+    };
     const QByteArray alt = KeyboardAltKeyCaption().toUtf8();
     const Case cases[] = {
         {"symbols stay on (mkl6)", mkl6, {"!@#...", "A", "B", "!@#...", "A"}, {'!', '@', 'A'}, {}},
         {"shift is one-shot", mklStandard, {"Shift", "q", "q"}, {'Q', 'q'}, {}},
         {"caps stays", mklStandard, {"Caps\nLock", "q", "1"}, {'Q', '1'}, mkksCaps},
-        {"shift types the shift character", mklStandard, {"Shift", "1", "Shift", "Shift", "="}, {'!', '='}, {}},
+        {"shift types the shift character",
+         mklStandard,
+         {"Shift", "1", "Shift", "Shift", "="},
+         {'!', '='},
+         {}},
         {"control keys", mklStandard, {"Back", "Clear", "Enter", "Tab", "Space"}, {8, 12, 13, 9, 32}, {}},
         {"modifiers report nothing", mklStandard, {"Ctrl", "Alt", "Shift"}, {}, mkksShift},
-        {"ctrl on a lower-case layout", mkl1, {"Numbers &\nCharacters", "q", "Numbers &\nCharacters", "Back"}, {'!', '0'}, {}},
+        {"ctrl on a lower-case layout",
+         mkl1,
+         {"Numbers &\nCharacters", "q", "Numbers &\nCharacters", "Back"},
+         {'!', '0'},
+         {}},
         {"space with shift", mkl1, {"Shift", "Space", "Space"}, {'<', ' '}, {}},
         {"upper-case letters ignore caps", mkl2, {"A"}, {'A'}, {}},
         {"alt and ctrl exclude each other", mkl2, {"123...", alt.constData(), "A"}, {'A'}, mkksAlt},
-        {"back still deletes among symbols (mkl5)", mkl5, {"!@#...", "Back", "Space", "Q"}, {8, '"', '!'}, mkksCtrl},
+        {"back still deletes among symbols (mkl5)",
+         mkl5,
+         {"!@#...", "Back", "Space", "Q"},
+         {8, '"', '!'},
+         mkksCtrl},
     };
     for (const auto& c : cases) {
         KeyboardFixture f(c.layout);

@@ -38,7 +38,11 @@ QImage Render(QWidget& w) {
 }  // namespace
 
 TEST(HtmlLabel, StylesDrawShadowAndBorderWhereTheyBelong) {
-    struct StyleCase { ThtmlLabelStyle style; int shift; bool black; };
+    struct StyleCase {
+        ThtmlLabelStyle style;
+        int shift;
+        bool black;
+    };
     const StyleCase cases[] = {{lsNormal, 0, false}, {lsShadow, 0, true}, {lsBorder, 2, true}};
     int normalTop = -1;
     for (const auto& c : cases) {
@@ -67,8 +71,12 @@ TEST(HtmlLabel, DisabledLabelIgnoresTagColours) {
 }
 
 TEST(HtmlListBox, RowHeightFollowsTheFontSize) {
-    struct HeightCase { int points; int height; };
-    for (const auto& c : {HeightCase{8, 16}, HeightCase{10, 16}, HeightCase{12, 19}, HeightCase{15, 24}, HeightCase{25, 40}}) {
+    struct HeightCase {
+        int points;
+        int height;
+    };
+    for (const auto& c : {HeightCase{8, 16}, HeightCase{10, 16}, HeightCase{12, 19}, HeightCase{15, 24},
+                          HeightCase{25, 40}}) {
         ThtmlListBox list;
         QFont f("DejaVu Sans");
         f.setPointSize(c.points);
@@ -117,8 +125,8 @@ TEST(HtmlListBox, WheelScrollingTellsTheOwner) {
     list.SetItems(rows);
     int scrolled = 0;
     list.OnScrolled = [&](TObject* sender) { scrolled += sender == &list; };
-    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(list.viewport(), &wheel);
     EXPECT_EQ(scrolled, 1);
 }

@@ -60,7 +60,8 @@ TEST(Markup, DrawsEachLineCaseAsTheTagsSay) {
         {"<FONT size=12>a", {{"a", 0, false, 0, 12}}},
         {"<font size=1x>a", {{"a", 0, false, 0, 0}}},
         // Fonts nest: a later tag changes only what it names.
-        {"<font color=#FF0000 size=9>a<font size=20>b", {{"a", 0, false, 0xFF0000, 9}, {"b", 10, false, 0xFF0000, 20}}},
+        {"<font color=#FF0000 size=9>a<font size=20>b",
+         {{"a", 0, false, 0xFF0000, 9}, {"b", 10, false, 0xFF0000, 20}}},
         // Parsing stops at a pair without "=" or ending in "=".
         {"<font color=#0000FF junk size=20>a", {{"a", 0, false, 0x0000FF, 0}}},
         {"<font size=20 color=>a", {{"a", 0, false, 0, 20}}},
@@ -69,7 +70,8 @@ TEST(Markup, DrawsEachLineCaseAsTheTagsSay) {
     };
     for (const auto& c : cases) {
         const TrecordingCanvas canvas = DrawLine(QString::fromUtf8(c.markup));
-        ASSERT_EQ(canvas.Pieces.size(), c.pieces.size()) << c.markup << " drew " << canvas.Joined().toStdString();
+        ASSERT_EQ(canvas.Pieces.size(), c.pieces.size())
+            << c.markup << " drew " << canvas.Joined().toStdString();
         for (size_t i = 0; i < c.pieces.size(); ++i) {
             const auto& got = canvas.Pieces[i];
             const auto& want = c.pieces[i];
@@ -102,13 +104,13 @@ TEST(Markup, StarsPickPicturesByRating) {
     QImage stars(30, 10, QImage::Format_RGB888);
     stars.fill(Qt::magenta);
     SetMarkupStarImage(stars);
-    struct StarCase { const char* tag; int pictures[5]; };
+    struct StarCase {
+        const char* tag;
+        int pictures[5];
+    };
     const StarCase cases[] = {
-        {"<stars:3>", {0, 0, 0, 1, 1}},
-        {"<stars:0>", {1, 1, 1, 1, 1}},
-        {"<stars:5>", {0, 0, 0, 0, 0}},
-        {"<stars:x>", {2, 2, 2, 2, 2}},
-        {"<stars:>", {2, 2, 2, 2, 2}},
+        {"<stars:3>", {0, 0, 0, 1, 1}}, {"<stars:0>", {1, 1, 1, 1, 1}}, {"<stars:5>", {0, 0, 0, 0, 0}},
+        {"<stars:x>", {2, 2, 2, 2, 2}}, {"<stars:>", {2, 2, 2, 2, 2}},
     };
     for (const auto& sc : cases) {
         TrecordingCanvas c;
@@ -170,8 +172,8 @@ TEST(Markup, OverrideColourWinsOverFontTags) {
 TEST(Markup, TextLinesStartFromTheCallersFontAndShareTheHeight) {
     TrecordingCanvas c;
     c.Font.Color = QColor(10, 20, 30);
-    const int end = DrawMarkupText("<font color=#FFFFFF><b>Jukebox List\r\nSecond", QRect(0, 0, 400, 100), c, Base,
-                                   Qt::AlignLeft);
+    const int end = DrawMarkupText("<font color=#FFFFFF><b>Jukebox List\r\nSecond", QRect(0, 0, 400, 100), c,
+                                   Base, Qt::AlignLeft);
     ASSERT_EQ(c.Pieces.size(), 2u);
     EXPECT_TRUE(c.Pieces[0].Font.Bold);
     EXPECT_FALSE(c.Pieces[1].Font.Bold);
@@ -193,7 +195,11 @@ TEST(Markup, TextKeepsAtMostElevenLines) {
 }
 
 TEST(Markup, StripFunctionsOnTheirCases) {
-    struct StripCase { const char* in; const char* measure; const char* title; };
+    struct StripCase {
+        const char* in;
+        const char* measure;
+        const char* title;
+    };
     const StripCase cases[] = {
         {"a<b>c", "ac", "ac"},
         {"<font color=#FFFFFF><b>Jukebox List", "Jukebox List", "Jukebox List"},
@@ -225,10 +231,22 @@ TEST(Markup, EscapedOutsideTextComesBackWhole) {
 TEST(Markup, ColourTextsBothWays) {
     EXPECT_EQ(ColorToText(QColor(240, 240, 240)), "#F0F0F0");
     EXPECT_EQ(ColorToText(QColor(1, 171, 255)), "#01ABFF");
-    struct ColourCase { const char* text; QRgb want; };
+    struct ColourCase {
+        const char* text;
+        QRgb want;
+    };
     const ColourCase cases[] = {
-        {"#F0F0F0", 0xF0F0F0}, {"f0f0f0", 0xF0F0F0}, {"#a0B1c2", 0xA0B1C2}, {"FF00FF", 0xFF00FF},
-        {"red", 0}, {"#FFF", 0}, {"#FF00FF0", 0}, {"", 0}, {"0x1234", 0}, {"-12345", 0}, {"#GG0000", 0},
+        {"#F0F0F0", 0xF0F0F0},
+        {"f0f0f0", 0xF0F0F0},
+        {"#a0B1c2", 0xA0B1C2},
+        {"FF00FF", 0xFF00FF},
+        {"red", 0},
+        {"#FFF", 0},
+        {"#FF00FF0", 0},
+        {"", 0},
+        {"0x1234", 0},
+        {"-12345", 0},
+        {"#GG0000", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(TextToColor(c.text).rgb() & 0xFFFFFF, c.want) << c.text;
 }

@@ -34,11 +34,13 @@ struct ButtonWindow {
 }  // namespace
 
 TEST(TmySkinButton, PaintsTheFrameOfItsState) {
-    struct Case { bool check, checked, down; int frame; };
+    struct Case {
+        bool check, checked, down;
+        int frame;
+    };
     const Case cases[] = {
-        {false, false, false, 0}, {false, false, true, 1},
-        {true, false, false, 0}, {true, false, true, 1},
-        {true, true, false, 2}, {true, true, true, 3},
+        {false, false, false, 0}, {false, false, true, 1}, {true, false, false, 0},
+        {true, false, true, 1},   {true, true, false, 2},  {true, true, true, 3},
     };
     for (const auto& c : cases) {
         TmySkinButton button;

@@ -17,7 +17,7 @@ QImage PadSkin() {
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 8; ++x) img.setPixel(f * 8 + x, y, qRgb(grays[f], grays[f], grays[f]));
     const QRgb regions[8] = {qRgb(255, 0, 255), qRgb(255, 0, 255), qRgb(0, 0, 255), qRgb(0, 0, 255),
-                             qRgb(0, 255, 0), qRgb(0, 255, 0), qRgb(255, 0, 0), qRgb(255, 255, 255)};
+                             qRgb(0, 255, 0),   qRgb(0, 255, 0),   qRgb(255, 0, 0), qRgb(255, 255, 255)};
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 8; ++x) img.setPixel(24 + x, y, regions[x]);
     return img;
@@ -27,10 +27,11 @@ QImage PadSkin() {
 
 TEST(TmySkinMultiButton, RegionsComeFromTheMaskColours) {
     TmySkinMultiButton pad;
-    pad.resize(80, 20);   // 10 control pixels per skin column
+    pad.resize(80, 20);  // 10 control pixels per skin column
     pad.SetSkinBitmap(PadSkin());
     const int want[8] = {0, 0, 1, 1, 2, 2, 3, -1};
-    for (int column = 0; column < 8; ++column) EXPECT_EQ(pad.RegionAt(QPoint(column * 10 + 5, 10)), want[column]) << column;
+    for (int column = 0; column < 8; ++column)
+        EXPECT_EQ(pad.RegionAt(QPoint(column * 10 + 5, 10)), want[column]) << column;
     EXPECT_EQ(pad.RegionAt(QPoint(85, 10)), -1);
 
     pad.SetSkinBitmap(skintest::Filled(3, 2, qRgb(0, 0, 0)));
@@ -48,7 +49,7 @@ TEST(TmySkinMultiButton, ClicksOnlyWhenReleasedOverTheSameRegion) {
     window.show();
     QApplication::setActiveWindow(&window);
 
-    QTest::mousePress(pad, Qt::LeftButton, {}, QPoint(25, 10));   // region 1
+    QTest::mousePress(pad, Qt::LeftButton, {}, QPoint(25, 10));  // region 1
     EXPECT_EQ(pad->PressedButton(), 1);
     EXPECT_EQ(skintest::Gray(skintest::Render(*pad), 25, 10), 60) << "pressed region from the pressed frame";
     EXPECT_EQ(skintest::Gray(skintest::Render(*pad), 5, 10), 20);
@@ -57,10 +58,10 @@ TEST(TmySkinMultiButton, ClicksOnlyWhenReleasedOverTheSameRegion) {
     EXPECT_EQ(pad->ClickedButton(), 1);
 
     QTest::mousePress(pad, Qt::LeftButton, {}, QPoint(25, 10));
-    QTest::mouseRelease(pad, Qt::LeftButton, {}, QPoint(45, 10));   // slid to region 2
+    QTest::mouseRelease(pad, Qt::LeftButton, {}, QPoint(45, 10));  // slid to region 2
     EXPECT_EQ(clicks, 1);
 
-    QTest::mousePress(pad, Qt::LeftButton, {}, QPoint(75, 10));   // no region
+    QTest::mousePress(pad, Qt::LeftButton, {}, QPoint(75, 10));  // no region
     QTest::mouseRelease(pad, Qt::LeftButton, {}, QPoint(75, 10));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(downs, 2);

@@ -36,7 +36,7 @@ TEST(TmySkinPanel, MiddleRectAndFitInsideFollowTheCorners) {
     panel.SkinColors().SetColor1(QColor(200, 0, 0));
     const QImage shot = skintest::Render(panel);
     EXPECT_EQ(shot.pixelColor(50, 25), QColor(200, 0, 0));
-    EXPECT_EQ(shot.pixelColor(1, 1), QColor(94, 0, 0));   // gray 60 of red 200
+    EXPECT_EQ(shot.pixelColor(1, 1), QColor(94, 0, 0));  // gray 60 of red 200
 }
 
 TEST(TmySkinPanel, SkinWithoutMarkersIsDrawnWholeAsTheMiddle) {

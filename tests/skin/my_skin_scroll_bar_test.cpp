@@ -59,9 +59,7 @@ struct BarWindow {
         QApplication::setActiveWindow(&window);
     }
     // A point at `along` on the bar's axis, in the middle of its left or top half.
-    QPoint At(int along) const {
-        return bar->Kind() == msbVertical ? QPoint(2, along) : QPoint(along, 2);
-    }
+    QPoint At(int along) const { return bar->Kind() == msbVertical ? QPoint(2, along) : QPoint(along, 2); }
 };
 
 }  // namespace
@@ -72,7 +70,10 @@ TEST(TmySkinScrollBar, PlacesTheThumbAlongTheTrack) {
     EXPECT_EQ(w.bar->ButtonLength1(), 5);
     EXPECT_EQ(w.bar->ThumbLength(), 10);
     EXPECT_EQ(w.bar->TrackLength(), 80);
-    struct Case { int position; int thumbStart; };
+    struct Case {
+        int position;
+        int thumbStart;
+    };
     for (const Case c : {Case{0, 5}, Case{50, 45}, Case{100, 85}, Case{33, 31}}) {
         w.bar->SetPosition(c.position);
         EXPECT_EQ(w.bar->ThumbStart(), c.thumbStart) << c.position;
@@ -101,10 +102,10 @@ TEST(TmySkinScrollBar, PaintsEachPartFromItsFrame) {
     BarWindow w;
     w.bar->SetPosition(50);
     QImage shot = skintest::Render(*w.bar);
-    EXPECT_EQ(skintest::Gray(shot, 5, 2), 40);     // first button
-    EXPECT_EQ(skintest::Gray(shot, 5, 50), 80);    // thumb at 45..54
-    EXPECT_EQ(skintest::Gray(shot, 5, 20), 120);   // track
-    EXPECT_EQ(skintest::Gray(shot, 5, 97), 160);   // second button
+    EXPECT_EQ(skintest::Gray(shot, 5, 2), 40);    // first button
+    EXPECT_EQ(skintest::Gray(shot, 5, 50), 80);   // thumb at 45..54
+    EXPECT_EQ(skintest::Gray(shot, 5, 20), 120);  // track
+    EXPECT_EQ(skintest::Gray(shot, 5, 97), 160);  // second button
 
     // Held, the thumb comes from the pressed frame.
     QTest::mousePress(w.bar, Qt::LeftButton, {}, QPoint(2, 50));
@@ -122,12 +123,14 @@ TEST(TmySkinScrollBar, PaintsEachPartFromItsFrame) {
 }
 
 TEST(TmySkinScrollBar, KeysStepAndHorizontalBarsReverseAllButLeftAndRight) {
-    struct Case { Qt::Key key; int vertical; int horizontal; };
+    struct Case {
+        Qt::Key key;
+        int vertical;
+        int horizontal;
+    };
     const Case cases[] = {
-        {Qt::Key_Left, 49, 49}, {Qt::Key_Right, 51, 51},
-        {Qt::Key_Up, 49, 51}, {Qt::Key_Down, 51, 49},
-        {Qt::Key_PageUp, 40, 60}, {Qt::Key_PageDown, 60, 40},
-        {Qt::Key_Home, 0, 100}, {Qt::Key_End, 100, 0},
+        {Qt::Key_Left, 49, 49},   {Qt::Key_Right, 51, 51},    {Qt::Key_Up, 49, 51},   {Qt::Key_Down, 51, 49},
+        {Qt::Key_PageUp, 40, 60}, {Qt::Key_PageDown, 60, 40}, {Qt::Key_Home, 0, 100}, {Qt::Key_End, 100, 0},
     };
     for (const auto kind : {msbVertical, msbHorizontal}) {
         BarWindow w(kind);
@@ -156,7 +159,7 @@ TEST(TmySkinScrollBar, WheelNotchUpMovesBackOne) {
 TEST(TmySkinScrollBar, ButtonsAndTrackRepeatWhileHeld) {
     BarWindow w;
     w.bar->SetPosition(50);
-    QTest::mousePress(w.bar, Qt::LeftButton, {}, QPoint(2, 97));   // second button
+    QTest::mousePress(w.bar, Qt::LeftButton, {}, QPoint(2, 97));  // second button
     EXPECT_EQ(w.bar->Position(), 51) << "one step at once";
     w.clock.Advance(299);
     EXPECT_EQ(w.bar->Position(), 51);
@@ -187,7 +190,7 @@ TEST(TmySkinScrollBar, DraggingTheThumbFollowsThePointer) {
         QTest::mousePress(w.bar, Qt::LeftButton, {}, w.At(50));
         ASSERT_EQ(w.bar->HeldPart(), TmySkinScrollBar::spThumb);
         QTest::mouseMove(w.bar, w.At(58));
-        EXPECT_EQ(w.bar->Position(), 60);   // 0 + (45 + 8 - 5) / 80 * 100
+        EXPECT_EQ(w.bar->Position(), 60);  // 0 + (45 + 8 - 5) / 80 * 100
         QTest::mouseMove(w.bar, w.At(99));
         EXPECT_EQ(w.bar->Position(), 100);
         QTest::mouseMove(w.bar, w.At(0));
@@ -198,7 +201,7 @@ TEST(TmySkinScrollBar, DraggingTheThumbFollowsThePointer) {
 
 TEST(TmySkinScrollBar, DraggingWithoutTrackLengthLeavesThePosition) {
     BarWindow w;
-    w.bar->resize(10, 20);   // buttons and thumb fill the bar: no track
+    w.bar->resize(10, 20);  // buttons and thumb fill the bar: no track
     ASSERT_EQ(w.bar->TrackLength(), 0);
     w.bar->SetPosition(30);
     QTest::mousePress(w.bar, Qt::LeftButton, {}, QPoint(2, 7));
@@ -207,7 +210,7 @@ TEST(TmySkinScrollBar, DraggingWithoutTrackLengthLeavesThePosition) {
     EXPECT_EQ(w.bar->Position(), 30);
     QTest::mouseRelease(w.bar, Qt::LeftButton, {}, QPoint(2, 12));
 
-    w.bar->resize(10, 12);   // shorter still: a negative track
+    w.bar->resize(10, 12);  // shorter still: a negative track
     QTest::mousePress(w.bar, Qt::LeftButton, {}, QPoint(2, 6));
     QTest::mouseMove(w.bar, QPoint(2, 9));
     EXPECT_EQ(w.bar->Position(), 30);

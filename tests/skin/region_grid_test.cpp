@@ -48,7 +48,13 @@ void DeliverLoads() {
 }  // namespace
 
 TEST(TpaintRegionContainer, CellsSplitTheGridAndRemaindersBelongToNoCell) {
-    struct Case { QSize size; int x, y; QRect region4; QRect last; QPoint outside; };
+    struct Case {
+        QSize size;
+        int x, y;
+        QRect region4;
+        QRect last;
+        QPoint outside;
+    };
     const Case cases[] = {
         {{300, 300}, 3, 3, {100, 100, 100, 100}, {200, 200, 100, 100}, {-1, -1}},
         {{301, 302}, 3, 3, {100, 100, 100, 100}, {200, 200, 100, 100}, {300, 301}},
@@ -108,7 +114,13 @@ TEST(TpaintRegionContainer, WithFocusOnDataOnlyATapOnAnEmptyCellClearsTheFocus) 
 
 TEST(TpaintRegionContainer, KeysMoveTheFocusAndPageAtTheEdges) {
     struct Case {
-        const char* name; int filled; int focus; int key; int wantFocus; int wantUps; int wantDowns;
+        const char* name;
+        int filled;
+        int focus;
+        int key;
+        int wantFocus;
+        int wantUps;
+        int wantDowns;
     };
     // A 3 × 3 grid with focus on data only; the first `filled` cells hold data.
     const Case cases[] = {

@@ -25,7 +25,7 @@ TEST(TskinColors, StartGrayAndNotifyOncePerBatch) {
     colors.OnChange = [&] { ++changes; };
     colors.SetColor1(Qt::red);
     EXPECT_EQ(changes, 1);
-    colors.SetColor1(Qt::red);   // no change, no notice
+    colors.SetColor1(Qt::red);  // no change, no notice
     EXPECT_EQ(changes, 1);
 
     TskinColors other(Qt::green, Qt::blue, Qt::yellow, Qt::cyan);
@@ -43,7 +43,11 @@ TEST(TskinColors, StartGrayAndNotifyOncePerBatch) {
 
 TEST(RecolourPixel, ShadesEachKindWithItsColour) {
     const TskinColors colors(QColor(10, 20, 30), QColor(200, 100, 0), QColor(0, 60, 90), QColor(255, 0, 128));
-    struct Case { QRgb in; QRgb want; const char* what; };
+    struct Case {
+        QRgb in;
+        QRgb want;
+        const char* what;
+    };
     const Case cases[] = {
         {qRgb(128, 128, 128), qRgb(10, 20, 30), "mid-gray takes Color1 exactly"},
         {qRgb(255, 255, 255), qRgb(255, 255, 255), "white stays white"},
@@ -99,7 +103,8 @@ QImage Marked(const QList<int>& columns, const QList<int>& rows) {
 }
 
 bool NoNegative(const TskinParts& p) {
-    for (const QRect& r : {p.TopLeft, p.Top, p.TopRight, p.Left, p.Middle, p.Right, p.BottomLeft, p.Bottom, p.BottomRight})
+    for (const QRect& r :
+         {p.TopLeft, p.Top, p.TopRight, p.Left, p.Middle, p.Right, p.BottomLeft, p.Bottom, p.BottomRight})
         if (r.width() < 0 || r.height() < 0) return false;
     return true;
 }

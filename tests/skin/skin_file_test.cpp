@@ -28,7 +28,8 @@ namespace {
 QImage Pattern(int w, int h, int seed) {
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb((x * 7 + seed) & 0xFF, (y * 13 + seed) & 0xFF, (x + y + seed) & 0xFF));
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 7 + seed) & 0xFF, (y * 13 + seed) & 0xFF, (x + y + seed) & 0xFF));
     return img;
 }
 
@@ -38,7 +39,8 @@ void SaveImage(const QString& path, const QImage& image) {
 }
 
 bool SamePixels(const QImage& a, const QImage& b) {
-    return a.size() == b.size() && a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
+    return a.size() == b.size() &&
+           a.convertToFormat(QImage::Format_RGB32) == b.convertToFormat(QImage::Format_RGB32);
 }
 
 // A window with the controls a skin names.
@@ -84,7 +86,7 @@ TEST(SkinList, ScanListsSkinFoldersDefaultFirstThenByTitle) {
     EXPECT_EQ(list[0].Title, "Default");  // added although its folder is missing
     EXPECT_EQ(list[0].FileName, QDir(root).absolutePath() + "/Default/skin.usk");
     EXPECT_EQ(list[1].Title, "alpha");
-    EXPECT_EQ(list[2].Title, "Beta");     // the folder name when the file gives no title
+    EXPECT_EQ(list[2].Title, "Beta");  // the folder name when the file gives no title
     EXPECT_EQ(list[3].Title, "Zeta");
     EXPECT_EQ(list[3].Description, "Dark");
     EXPECT_EQ(list[3].Creator, "Me");
@@ -115,15 +117,18 @@ TEST(SkinFile, ControlsTakeTheSizeOfOneFrame) {
     file.LoadSkin(skin + "/skin.usk");
     EXPECT_TRUE(file.Problems.isEmpty()) << file.Problems.join("\n").toStdString();
 
-    struct SizeCase { QWidget* control; QSize want; };
+    struct SizeCase {
+        QWidget* control;
+        QSize want;
+    };
     const SizeCase cases[] = {
-        {w.Play, {80, 40}},    // 3 frames
-        {w.Wide, {300, 50}},   // a stretch button keeps its size
-        {w.Check, {50, 30}},   // 5 frames
-        {w.VBar, {20, 200}},   // vertical: the frame width only
-        {w.HBar, {200, 20}},   // horizontal: frames stacked, the frame height only
-        {w.Panel, {33, 17}},   // one frame
-        {w.Multi, {40, 25}},   // 4 frames
+        {w.Play, {80, 40}},   // 3 frames
+        {w.Wide, {300, 50}},  // a stretch button keeps its size
+        {w.Check, {50, 30}},  // 5 frames
+        {w.VBar, {20, 200}},  // vertical: the frame width only
+        {w.HBar, {200, 20}},  // horizontal: frames stacked, the frame height only
+        {w.Panel, {33, 17}},  // one frame
+        {w.Multi, {40, 25}},  // 4 frames
     };
     for (const auto& c : cases) EXPECT_EQ(c.control->size(), c.want) << c.control->objectName().toStdString();
 }
@@ -293,7 +298,7 @@ TEST(SkinFile, BadSkinFallsBackPerControlAndSaysWhatWasWrong) {
     file.LoadSkin(skin + "/skin.usk");
 
     EXPECT_FALSE(w.Play->UsesSkinBitmap());
-    EXPECT_TRUE(w.Wide->UsesSkinBitmap());   // the rest of the skin still applies
+    EXPECT_TRUE(w.Wide->UsesSkinBitmap());  // the rest of the skin still applies
     EXPECT_TRUE(w.Check->UsesSkinBitmap());
     EXPECT_FALSE(w.VBar->UsesSkinBitmap());
     EXPECT_FALSE(w.HBar->UsesSkinBitmap());
@@ -304,7 +309,8 @@ TEST(SkinFile, BadSkinFallsBackPerControlAndSaysWhatWasWrong) {
     EXPECT_EQ(file.PanelColor, QColor(0x10, 0x20, 0x30));
 
     const QString report = file.Problems.join("\n");
-    for (const char* what : {"btnPlay", "sbList", "sbVolume", "btnOdd", "Keyboard", "NoCover", "CoverFrame", "ButtonColor"})
+    for (const char* what :
+         {"btnPlay", "sbList", "sbVolume", "btnOdd", "Keyboard", "NoCover", "CoverFrame", "ButtonColor"})
         EXPECT_TRUE(report.contains(what)) << what << " missing from:\n" << report.toStdString();
     EXPECT_FALSE(report.contains("btnWide")) << report.toStdString();
     EXPECT_EQ(file.Problems.filter("btnPlay").size(), 1) << report.toStdString();

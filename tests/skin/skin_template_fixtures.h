@@ -19,10 +19,12 @@ inline QImage ButtonTemplate(int frameW, int frameH, const QList<int>& grays, co
     img.fill(qRgb(0, 0, 0));
     for (int f = 0; f < grays.size(); ++f)
         for (int y = 0; y < frameH; ++y)
-            for (int x = 0; x < frameW; ++x) img.setPixel(f * frameW + x, y, qRgb(grays[f], grays[f], grays[f]));
+            for (int x = 0; x < frameW; ++x)
+                img.setPixel(f * frameW + x, y, qRgb(grays[f], grays[f], grays[f]));
     const int mx = frameW * int(grays.size());
     for (int y = maskRect.top(); y <= maskRect.bottom(); ++y)
-        for (int x = maskRect.left(); x <= maskRect.right(); ++x) img.setPixel(mx + x, y, qRgb(255, 255, 255));
+        for (int x = maskRect.left(); x <= maskRect.right(); ++x)
+            img.setPixel(mx + x, y, qRgb(255, 255, 255));
     return img;
 }
 

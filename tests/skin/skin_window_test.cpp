@@ -32,9 +32,10 @@ struct WindowFixture {
         Fonts.AddFont("Title", QFont("DejaVu Sans", 12), Qt::white);
         Fonts.AddColor("Odd Row", Qt::gray);
         vjtest::WriteFile(Dir.path() + "/Default/skin.usk", "[Info]\nTitle=Default\n");
-        vjtest::WriteFile(Dir.path() + "/Neon/skin.usk",
-                          "[Info]\nTitle=Neon\nDescription=Bright\nCreator=Velmora\n[Colors]\nButtonColor=#00FF00\n"
-                          "[btnPlay]\nImage=gone.bmp\n");
+        vjtest::WriteFile(
+            Dir.path() + "/Neon/skin.usk",
+            "[Info]\nTitle=Neon\nDescription=Bright\nCreator=Velmora\n[Colors]\nButtonColor=#00FF00\n"
+            "[btnPlay]\nImage=gone.bmp\n");
         Skin.SetSkinsFolder(Dir.path());
         Skin.RegisterWindow(&Main);
         Skin.RegisterFontContainer(&Fonts);
@@ -43,7 +44,9 @@ struct WindowFixture {
 
     std::unique_ptr<TfrmSkins> Open() {
         auto w = std::make_unique<TfrmSkins>(Skin);
-        w->ShowMessage = [this](const QString& text, const QString& caption) { Messages << caption + ": " + text; };
+        w->ShowMessage = [this](const QString& text, const QString& caption) {
+            Messages << caption + ": " + text;
+        };
         return w;
     }
 };
@@ -67,8 +70,15 @@ TEST(SkinWindow, ListsSkinsAndUsesTheChosenOneShowingItsProblems) {
 TEST(SkinWindow, ColourAndFontChoicesReachControlsAndContainers) {
     WindowFixture f;
     auto w = f.Open();
-    w->ChooseColour = [](QColor& c, const QString&) { c = QColor(1, 2, 3); return true; };
-    w->ChooseFont = [](QFont& font, const QString&) { font = QFont("Liberation Sans", 20); font.setBold(true); return true; };
+    w->ChooseColour = [](QColor& c, const QString&) {
+        c = QColor(1, 2, 3);
+        return true;
+    };
+    w->ChooseFont = [](QFont& font, const QString&) {
+        font = QFont("Liberation Sans", 20);
+        font.setBold(true);
+        return true;
+    };
     w->ChoosePanelColour();
     EXPECT_EQ(f.Skin.PanelColor, QColor(1, 2, 3));
     EXPECT_EQ(f.Play->OuterSkinColors().Color1(), QColor(1, 2, 3));

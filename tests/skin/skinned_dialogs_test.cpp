@@ -17,11 +17,15 @@ QPoint Middle(QWidget* w) { return w->rect().center(); }
 }  // namespace
 
 TEST(TfrmSkinnedOKCancel, ButtonsAndKeysGiveTheResult) {
-    struct Case { bool withCancel; int key; QDialog::DialogCode want; };
+    struct Case {
+        bool withCancel;
+        int key;
+        QDialog::DialogCode want;
+    };
     const Case keys[] = {
         {true, Qt::Key_Return, QDialog::Accepted},
         {true, Qt::Key_Escape, QDialog::Rejected},
-        {false, Qt::Key_Escape, QDialog::Accepted},   // an information box has only OK
+        {false, Qt::Key_Escape, QDialog::Accepted},  // an information box has only OK
     };
     for (const auto& c : keys) {
         TfrmSkinnedOKCancel box;

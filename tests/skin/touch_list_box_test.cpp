@@ -29,7 +29,11 @@ struct ListFixture {
             if (List.Selected(i)) rows.push_back(i);
         return rows;
     }
-    struct Painted { int Index; QRect Rect; TyorvListItemState State; };
+    struct Painted {
+        int Index;
+        QRect Rect;
+        TyorvListItemState State;
+    };
     std::vector<Painted> Paint() {
         std::vector<Painted> painted;
         List.OnPaintItem = [&](TObject*, int i, const QRect& r, QPainter&, TyorvListItemState s) {
@@ -180,11 +184,16 @@ TEST(TyorvListBox, TouchSelectionShortTapSelectsOneLongPressToggles) {
 }
 
 TEST(TyorvListBox, KeysMoveTheCurrentRow) {
-    struct Case { int start; int key; Qt::KeyboardModifiers mods; int want; };
+    struct Case {
+        int start;
+        int key;
+        Qt::KeyboardModifiers mods;
+        int want;
+    };
     const Case cases[] = {
-        {-1, Qt::Key_Down, {}, 0},  {0, Qt::Key_Up, {}, 0},         {5, Qt::Key_Down, {}, 6},
-        {5, Qt::Key_PageDown, {}, 14}, {5, Qt::Key_PageUp, {}, 0},  {50, Qt::Key_PageUp, {}, 41},
-        {5, Qt::Key_End, {}, 99},   {50, Qt::Key_Home, {}, 0},      {99, Qt::Key_Down, {}, 99},
+        {-1, Qt::Key_Down, {}, 0},     {0, Qt::Key_Up, {}, 0},     {5, Qt::Key_Down, {}, 6},
+        {5, Qt::Key_PageDown, {}, 14}, {5, Qt::Key_PageUp, {}, 0}, {50, Qt::Key_PageUp, {}, 41},
+        {5, Qt::Key_End, {}, 99},      {50, Qt::Key_Home, {}, 0},  {99, Qt::Key_Down, {}, 99},
     };
     for (const auto& c : cases) {
         ListFixture f;
@@ -224,7 +233,10 @@ TEST(TyorvListBox, WheelScrollsOneRow) {
 TEST(TyorvListBox, HoldsFireTheirNotificationOnceAtTheOutermostEnd) {
     ListFixture f;
     int itemChanges = 0, scrolls = 0;
-    f.List.OnItemIndexChange = [&](TObject* sender) { EXPECT_EQ(sender, &f.List); ++itemChanges; };
+    f.List.OnItemIndexChange = [&](TObject* sender) {
+        EXPECT_EQ(sender, &f.List);
+        ++itemChanges;
+    };
     f.List.OnScroll = [&](TObject*) { ++scrolls; };
     f.List.BeginItemIndexHold();
     f.List.BeginItemIndexHold();

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 TEST(TyorvBitmap, KeepsProportionAndAligns) {
-    struct Case { QSize picture; QSize control; TyorvBitmapAlignment h, v; QRect want; };
+    struct Case {
+        QSize picture;
+        QSize control;
+        TyorvBitmapAlignment h, v;
+        QRect want;
+    };
     const Case cases[] = {
         // Wider than the control: full width, aligned vertically.
         {{200, 100}, {100, 100}, tbaCenter, tbaCenter, {0, 25, 100, 50}},
@@ -19,7 +24,8 @@ TEST(TyorvBitmap, KeepsProportionAndAligns) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(TyorvBitmap::AspectRect(c.picture, c.control, c.h, c.v), c.want)
-            << c.picture.width() << "x" << c.picture.height() << " in " << c.control.width() << "x" << c.control.height();
+            << c.picture.width() << "x" << c.picture.height() << " in " << c.control.width() << "x"
+            << c.control.height();
 }
 
 TEST(TyorvBitmap, PaintsPictureOnItsColour) {

@@ -23,7 +23,7 @@ namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFFu;
 constexpr QRgb kBlack = 0xFF000000u;
-constexpr double kPanel = 128;   // outer areas: exactly the colour of what lies behind
+constexpr double kPanel = 128;  // outer areas: exactly the colour of what lies behind
 
 using Tpoints = std::vector<std::pair<double, double>>;
 
@@ -52,21 +52,29 @@ void PaintFace(TskinCanvas& c, double l, double t, double r, double b, double ra
     auto outline = [=](double x, double y) { return RoundRectDistance(x, y, l, t, r, b, radius); };
     if (!pressed) {
         // A soft shadow under the button, in the colour of the panel behind.
-        c.Fill([=](double x, double y) { return RoundRectDistance(x, y, l + 1, t + 2, r + 1, b + 2.5, radius) + 0.5; },
+        c.Fill([=](double x,
+                   double y) { return RoundRectDistance(x, y, l + 1, t + 2, r + 1, b + 2.5, radius) + 0.5; },
                Tkind::Gray, 104);
     }
-    c.Fill(outline, Tkind::Gray, 44);   // the rim: a clear edge on any panel
+    c.Fill(outline, Tkind::Gray, 44);  // the rim: a clear edge on any panel
     const double inset = 1.5;
-    auto inner = [=](double x, double y) { return RoundRectDistance(x, y, l + inset, t + inset, r - inset, b - inset, radius - inset); };
-    if (checked) c.Fill(inner, Tkind::Gray, FaceShade(t, b, pressed ? 92 : 100, pressed ? 104 : 114));
-    else if (pressed) c.Fill(inner, Tkind::Gray, FaceShade(t, b, 108, 124));
-    else c.Fill(inner, Tkind::Gray, FaceShade(t, b, 152, 118));
+    auto inner = [=](double x, double y) {
+        return RoundRectDistance(x, y, l + inset, t + inset, r - inset, b - inset, radius - inset);
+    };
+    if (checked)
+        c.Fill(inner, Tkind::Gray, FaceShade(t, b, pressed ? 92 : 100, pressed ? 104 : 114));
+    else if (pressed)
+        c.Fill(inner, Tkind::Gray, FaceShade(t, b, 108, 124));
+    else
+        c.Fill(inner, Tkind::Gray, FaceShade(t, b, 152, 118));
     if (!pressed && !checked) {
         // Light along the top edge.
-        c.Fill([=](double x, double y) { return std::max(inner(x, y), y - (t + inset + 1.2)); }, Tkind::Gray, 200);
+        c.Fill([=](double x, double y) { return std::max(inner(x, y), y - (t + inset + 1.2)); }, Tkind::Gray,
+               200);
     } else {
         // Shade along the top edge of a sunken face.
-        c.Fill([=](double x, double y) { return std::max(inner(x, y), y - (t + inset + 2.0)); }, Tkind::Gray, 84);
+        c.Fill([=](double x, double y) { return std::max(inner(x, y), y - (t + inset + 2.0)); }, Tkind::Gray,
+               84);
     }
 }
 
@@ -79,7 +87,8 @@ QImage Join(const std::vector<QImage>& frames, bool stacked = false) {
     const int fw = frames.front().width(), fh = frames.front().height();
     const int n = int(frames.size());
     QImage out(stacked ? fw : fw * n, stacked ? fh * n : fh, QImage::Format_RGB32);
-    for (int i = 0; i < n; ++i) PlaceFrame(out, frames[size_t(i)], stacked ? 0 : i * fw, stacked ? i * fh : 0);
+    for (int i = 0; i < n; ++i)
+        PlaceFrame(out, frames[size_t(i)], stacked ? 0 : i * fw, stacked ? i * fh : 0);
     return out;
 }
 
@@ -91,7 +100,8 @@ constexpr int kButtonW = 120, kButtonH = 64;
 QImage Button() {
     const int w = kButtonW, h = kButtonH;
     const double l = 3, t = 2, r = w - 3, b = h - 4, radius = 14;
-    TskinCanvas normal(w, h, Tkind::Gray, kPanel), pressed(w, h, Tkind::Gray, kPanel), mask(w, h, Tkind::Gray, 0);
+    TskinCanvas normal(w, h, Tkind::Gray, kPanel), pressed(w, h, Tkind::Gray, kPanel),
+        mask(w, h, Tkind::Gray, 0);
     PaintFace(normal, l, t, r, b, radius, false);
     PaintFace(pressed, l, t + 1, r, b + 1, radius, true);
     PaintMask(mask, l, t, r, b + 1, radius);
@@ -100,9 +110,13 @@ QImage Button() {
 
 // A lamp along the bottom of a checked button: white, which no colour changes.
 void PaintLamp(TskinCanvas& c, double cx, double y, double halfWidth) {
-    c.Fill([=](double x, double yy) { return RoundRectDistance(x, yy, cx - halfWidth - 2, y - 2, cx + halfWidth + 2, y + 6, 5); },
-           Tkind::Gray, 150);
-    c.Fill([=](double x, double yy) { return RoundRectDistance(x, yy, cx - halfWidth, y, cx + halfWidth, y + 4, 2); },
+    c.Fill(
+        [=](double x, double yy) {
+            return RoundRectDistance(x, yy, cx - halfWidth - 2, y - 2, cx + halfWidth + 2, y + 6, 5);
+        },
+        Tkind::Gray, 150);
+    c.Fill([=](double x,
+               double yy) { return RoundRectDistance(x, yy, cx - halfWidth, y, cx + halfWidth, y + 4, 2); },
            Tkind::Gray, 254);
 }
 
@@ -169,9 +183,12 @@ QImage Splitter() {
     const int w = 16, h = 16;
     TskinCanvas c(w, h, Tkind::Gray, 96);
     c.Fill([=](double x, double y) { return RoundRectDistance(x, y, 0, 0, w, h, 3); }, Tkind::Gray, 84);
-    c.Fill([=](double x, double y) { return RoundRectDistance(x, y, 1, 1, w - 1, h - 1, 2); }, Tkind::Gray, 168);
-    c.Fill([=](double x, double y) { return RoundRectDistance(x, y, 2, 2, w - 1, h - 1, 2); }, Tkind::Gray, 104);
-    c.Fill([=](double x, double y) { return RoundRectDistance(x, y, 2, 2, w - 2, h - 2, 1); }, Tkind::Gray, 132);
+    c.Fill([=](double x, double y) { return RoundRectDistance(x, y, 1, 1, w - 1, h - 1, 2); }, Tkind::Gray,
+           168);
+    c.Fill([=](double x, double y) { return RoundRectDistance(x, y, 2, 2, w - 1, h - 1, 2); }, Tkind::Gray,
+           104);
+    c.Fill([=](double x, double y) { return RoundRectDistance(x, y, 2, 2, w - 2, h - 2, 1); }, Tkind::Gray,
+           132);
     PutMarkers(c, 5, 10, 5, 10);
     return c.ToImage();
 }
@@ -202,7 +219,11 @@ QImage ScrollFrame(int frame) {
     if (isMask) {
         c.FillMask([](double, double) { return -1.0; }, kBlack);
         for (const auto& box : {b1, b2, thumb})
-            c.FillMask([box](double x, double y) { return RoundRectDistance(x, y, box[0], box[1], box[2], box[3], 10); }, kWhite);
+            c.FillMask(
+                [box](double x, double y) {
+                    return RoundRectDistance(x, y, box[0], box[1], box[2], box[3], 10);
+                },
+                kWhite);
         return c.ToImage();
     }
 
@@ -210,8 +231,10 @@ QImage ScrollFrame(int frame) {
     const double ch0 = kBar / 2.0 - 8, ch1 = kBar / 2.0 + 8;
     c.SetClip(0, m2 + 1, kBar, kTrackLen);
     c.Fill([=](double x, double) { return std::max(ch0 - x, x - ch1); }, Tkind::Gray, 80);
-    c.Fill([=](double x, double) { return std::max(ch0 + 1 - x, x - ch1 + 1); }, Tkind::Gray, pressed ? 96 : 108);
-    c.Fill([=](double x, double) { return std::max(ch0 + 1 - x, x - (ch0 + 3)); }, Tkind::Gray, pressed ? 84 : 94);
+    c.Fill([=](double x, double) { return std::max(ch0 + 1 - x, x - ch1 + 1); }, Tkind::Gray,
+           pressed ? 96 : 108);
+    c.Fill([=](double x, double) { return std::max(ch0 + 1 - x, x - (ch0 + 3)); }, Tkind::Gray,
+           pressed ? 84 : 94);
     c.ResetClip();
 
     for (int i = 0; i < 2; ++i) {
@@ -224,18 +247,29 @@ QImage ScrollFrame(int frame) {
 
     c.SetClip(0, m1 + 1, kBar, kThumbLen);
     // The thumb is lit from the left; grip lines across its middle.
-    auto thumbShape = [thumb](double x, double y) { return RoundRectDistance(x, y, thumb[0], thumb[1], thumb[2], thumb[3], 10); };
+    auto thumbShape = [thumb](double x, double y) {
+        return RoundRectDistance(x, y, thumb[0], thumb[1], thumb[2], thumb[3], 10);
+    };
     c.Fill(thumbShape, Tkind::Gray, 72);
-    c.Fill([thumb](double x, double y) { return RoundRectDistance(x, y, thumb[0] + 1.5, thumb[1] + 1.5, thumb[2] - 1.5, thumb[3] - 1.5, 8.5); },
-           Tkind::Gray, [&](double x, double) {
-               const double t = (x - thumb[0]) / (thumb[2] - thumb[0]);
-               return pressed ? 112 + 10 * t : 156 - 36 * t;
-           });
+    c.Fill(
+        [thumb](double x, double y) {
+            return RoundRectDistance(x, y, thumb[0] + 1.5, thumb[1] + 1.5, thumb[2] - 1.5, thumb[3] - 1.5,
+                                     8.5);
+        },
+        Tkind::Gray,
+        [&](double x, double) {
+            const double t = (x - thumb[0]) / (thumb[2] - thumb[0]);
+            return pressed ? 112 + 10 * t : 156 - 36 * t;
+        });
     const double mid = (thumb[1] + thumb[3]) / 2;
     for (int g = -1; g <= 1; ++g) {
         const double y0 = mid + g * 6;
-        c.Fill([=](double x, double y) { return std::max(std::abs(y - y0) - 0.6, std::abs(x - kBar / 2.0) - 8); }, Tkind::Gray, 84);
-        c.Fill([=](double x, double y) { return std::max(std::abs(y - y0 - 1.3) - 0.6, std::abs(x - kBar / 2.0) - 8); }, Tkind::Gray, 188);
+        c.Fill([=](double x,
+                   double y) { return std::max(std::abs(y - y0) - 0.6, std::abs(x - kBar / 2.0) - 8); },
+               Tkind::Gray, 84);
+        c.Fill([=](double x,
+                   double y) { return std::max(std::abs(y - y0 - 1.3) - 0.6, std::abs(x - kBar / 2.0) - 8); },
+               Tkind::Gray, 188);
     }
     c.ResetClip();
 
@@ -270,12 +304,24 @@ QImage MultiButton() {
     auto quarter = [=](int r) {
         return [=](double x, double y) {
             const double dx = x - c0, dy = y - c0;
-            double u = 0, v = 0;   // u along the region's direction, v across it
+            double u = 0, v = 0;  // u along the region's direction, v across it
             switch (r) {
-            case 0: u = -dy; v = dx; break;
-            case 1: u = dx; v = dy; break;
-            case 2: u = dy; v = -dx; break;
-            default: u = -dx; v = -dy; break;
+                case 0:
+                    u = -dy;
+                    v = dx;
+                    break;
+                case 1:
+                    u = dx;
+                    v = dy;
+                    break;
+                case 2:
+                    u = dy;
+                    v = -dx;
+                    break;
+                default:
+                    u = -dx;
+                    v = -dy;
+                    break;
             }
             // Inside the wedge |v| < u, shrunk by the gap; inside the ring between hub and rim.
             const double wedge = (std::abs(v) - u) / std::sqrt(2.0) + gap;
@@ -289,10 +335,18 @@ QImage MultiButton() {
         const double h = 9, w = 11;
         Tpoints pts;
         switch (r) {
-        case 0: pts = {{ax, ay - h}, {ax + w, ay + h * 0.6}, {ax - w, ay + h * 0.6}}; break;
-        case 1: pts = {{ax + h, ay}, {ax - h * 0.6, ay + w}, {ax - h * 0.6, ay - w}}; break;
-        case 2: pts = {{ax, ay + h}, {ax - w, ay - h * 0.6}, {ax + w, ay - h * 0.6}}; break;
-        default: pts = {{ax - h, ay}, {ax + h * 0.6, ay - w}, {ax + h * 0.6, ay + w}}; break;
+            case 0:
+                pts = {{ax, ay - h}, {ax + w, ay + h * 0.6}, {ax - w, ay + h * 0.6}};
+                break;
+            case 1:
+                pts = {{ax + h, ay}, {ax - h * 0.6, ay + w}, {ax - h * 0.6, ay - w}};
+                break;
+            case 2:
+                pts = {{ax, ay + h}, {ax - w, ay - h * 0.6}, {ax + w, ay - h * 0.6}};
+                break;
+            default:
+                pts = {{ax - h, ay}, {ax + h * 0.6, ay - w}, {ax + h * 0.6, ay + w}};
+                break;
         }
         return [pts](double x, double y) { return PolygonDistance(x, y, pts) - 1.0; };
     };
@@ -300,20 +354,25 @@ QImage MultiButton() {
     std::vector<QImage> frames;
     for (int state = 0; state < 3; ++state) {
         TskinCanvas c(s, s, Tkind::Gray, kPanel);
-        c.Fill([=](double x, double y) { return CircleDistance(x, y, c0 + 1, c0 + 2.5, outer); }, Tkind::Gray, 104);
+        c.Fill([=](double x, double y) { return CircleDistance(x, y, c0 + 1, c0 + 2.5, outer); }, Tkind::Gray,
+               104);
         c.Fill([=](double x, double y) { return CircleDistance(x, y, c0, c0, outer); }, Tkind::Gray, 64);
-        c.Fill([=](double x, double y) { return CircleDistance(x, y, c0, c0, outer - 1.5); }, Tkind::Gray, 92);
+        c.Fill([=](double x, double y) { return CircleDistance(x, y, c0, c0, outer - 1.5); }, Tkind::Gray,
+               92);
         for (int r = 0; r < 4; ++r) {
             // Normal faces are raised, pressed ones sunk, lit ones dark with a white arrow so
             // they stand out whatever the button colour.
-            if (state == 0) c.Fill(quarter(r), Tkind::Blue, Gradient(c0 - outer, c0 + outer, 150, 112));
-            else if (state == 1) c.Fill(quarter(r), Tkind::Blue, Gradient(c0 - outer, c0 + outer, 92, 104));
-            else c.Fill(quarter(r), Tkind::Blue, Gradient(c0 - outer, c0 + outer, 60, 40));
+            if (state == 0)
+                c.Fill(quarter(r), Tkind::Blue, Gradient(c0 - outer, c0 + outer, 150, 112));
+            else if (state == 1)
+                c.Fill(quarter(r), Tkind::Blue, Gradient(c0 - outer, c0 + outer, 92, 104));
+            else
+                c.Fill(quarter(r), Tkind::Blue, Gradient(c0 - outer, c0 + outer, 60, 40));
             c.Fill(arrow(r), Tkind::Blue, state == 0 ? 36 : state == 1 ? 24 : 255);
         }
         c.Fill([=](double x, double y) { return CircleDistance(x, y, c0, c0, hub); }, Tkind::Gray, 80);
-        c.Fill([=](double x, double y) { return CircleDistance(x, y, c0, c0, hub - 1.5); },
-               Tkind::Gray, Gradient(c0 - hub, c0 + hub, 140, 108));
+        c.Fill([=](double x, double y) { return CircleDistance(x, y, c0, c0, hub - 1.5); }, Tkind::Gray,
+               Gradient(c0 - hub, c0 + hub, 140, 108));
         frames.push_back(c.ToImage());
     }
     // Mask: magenta, blue, green and red mark regions 0 to 3 (as the skin files write them,
@@ -372,7 +431,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "vj_default_skin_gen: cannot encode %s\n", name);
             return 1;
         }
-        if (!WriteFileAtomically(outDir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"), png)) {
+        if (!WriteFileAtomically(outDir + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png"),
+                                 png)) {
             std::fprintf(stderr, "vj_default_skin_gen: cannot write %s.png\n", name);
             return 1;
         }

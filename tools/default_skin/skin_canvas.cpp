@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-double RoundRectDistance(double x, double y, double left, double top, double right, double bottom, double radius) {
+double RoundRectDistance(double x, double y, double left, double top, double right, double bottom,
+                         double radius) {
     const double cx = (left + right) / 2, cy = (top + bottom) / 2;
     const double hx = (right - left) / 2 - radius, hy = (bottom - top) / 2 - radius;
     const double qx = std::abs(x - cx) - hx, qy = std::abs(y - cy) - hy;
@@ -41,7 +42,10 @@ double PolygonDistance(double x, double y, const std::vector<std::pair<double, d
 }
 
 TskinCanvas::TskinCanvas(int width, int height, Tkind kind, double intensity)
-    : FWidth(width), FHeight(height), FClipRight(width), FClipBottom(height),
+    : FWidth(width),
+      FHeight(height),
+      FClipRight(width),
+      FClipBottom(height),
       FPixels(size_t(width) * size_t(height), Tpixel{kind, intensity}) {}
 
 void TskinCanvas::SetClip(int left, int top, int width, int height) {
@@ -78,10 +82,12 @@ void TskinCanvas::Fill(const TdistanceFn& shape, Tkind kind, double intensity) {
 }
 
 void TskinCanvas::Stroke(const TdistanceFn& shape, double width, Tkind kind, double intensity) {
-    Fill([&](double x, double y) {
-        const double d = shape(x, y);
-        return std::max(d, -d - width);
-    }, kind, intensity);
+    Fill(
+        [&](double x, double y) {
+            const double d = shape(x, y);
+            return std::max(d, -d - width);
+        },
+        kind, intensity);
 }
 
 void TskinCanvas::FillMask(const TdistanceFn& shape, QRgb color) {
@@ -112,10 +118,20 @@ QImage TskinCanvas::ToImage() const {
             }
             const int v = int(std::lround(p.Value));
             switch (p.Kind) {
-            case Tkind::Gray: { const int g = std::clamp(v, 0, 254); line[x] = qRgb(g, g, g); break; }
-            case Tkind::Blue: line[x] = qRgb(0, 0, std::clamp(v, 1, 255)); break;
-            case Tkind::Green: line[x] = qRgb(0, std::clamp(v, 1, 255), 0); break;
-            case Tkind::Red: line[x] = qRgb(std::clamp(v, 1, 255), 0, 0); break;
+                case Tkind::Gray: {
+                    const int g = std::clamp(v, 0, 254);
+                    line[x] = qRgb(g, g, g);
+                    break;
+                }
+                case Tkind::Blue:
+                    line[x] = qRgb(0, 0, std::clamp(v, 1, 255));
+                    break;
+                case Tkind::Green:
+                    line[x] = qRgb(0, std::clamp(v, 1, 255), 0);
+                    break;
+                case Tkind::Red:
+                    line[x] = qRgb(std::clamp(v, 1, 255), 0, 0);
+                    break;
             }
         }
     }

@@ -17,7 +17,8 @@ using TdistanceFn = std::function<double(double x, double y)>;
 // Intensity of a fill at (x, y), 0..255.
 using TshadeFn = std::function<double(double x, double y)>;
 
-double RoundRectDistance(double x, double y, double left, double top, double right, double bottom, double radius);
+double RoundRectDistance(double x, double y, double left, double top, double right, double bottom,
+                         double radius);
 double CircleDistance(double x, double y, double cx, double cy, double radius);
 // Distance to the inside of a convex polygon given as points in order.
 double PolygonDistance(double x, double y, const std::vector<std::pair<double, double>>& points);

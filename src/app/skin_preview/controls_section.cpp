@@ -29,8 +29,8 @@ T* Named(T* control, const char* prefix) {
 
 // Holds the pointer down on a control, as a finger would.
 void Press(QWidget* control, const QPoint& at) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), control->mapToGlobal(QPointF(at)), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), control->mapToGlobal(QPointF(at)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(control, &press);
 }
 
@@ -196,7 +196,7 @@ QWidget* BuildPanels(const TpreviewContext&) {
 QWidget* BuildDialogs(const TpreviewContext&) {
     auto* grid = new TpreviewGrid(3);
     auto* ask = new TfrmSkinnedOKCancel();
-    ask->setWindowFlags(Qt::Widget);   // shown inside the sheet instead of as a window
+    ask->setWindowFlags(Qt::Widget);  // shown inside the sheet instead of as a window
     ask->SetCaption(QStringLiteral("Clear the queue?"));
     ask->SetMessage(QStringLiteral("All 12 queued tracks will be removed."));
     ask->setFixedSize(ask->sizeHint());
@@ -210,8 +210,9 @@ QWidget* BuildDialogs(const TpreviewContext&) {
     auto* choose = new TfrmSkinnedSelectString();
     choose->setWindowFlags(Qt::Widget);
     choose->SetCaption(QStringLiteral("Choose a playlist"));
-    choose->SetItems({QStringLiteral("Friday night"), QStringLiteral("Slow dances"), QStringLiteral("Sixties soul"),
-                      QStringLiteral("Karaoke classics"), QStringLiteral("Closing time"), QStringLiteral("Brunch"),
+    choose->SetItems({QStringLiteral("Friday night"), QStringLiteral("Slow dances"),
+                      QStringLiteral("Sixties soul"), QStringLiteral("Karaoke classics"),
+                      QStringLiteral("Closing time"), QStringLiteral("Brunch"),
                       QStringLiteral("Summer 2026")});
     choose->SetItemIndex(1);
     choose->setFixedSize(choose->sizeHint());
@@ -237,7 +238,11 @@ QImage SamplePicture() {
 QWidget* BuildPictures(const TpreviewContext&) {
     auto* grid = new TpreviewGrid(4);
     const QImage picture = SamplePicture();
-    struct Sample { TyorvBitmapStyle style; TyorvBitmapAlignment v; const char* caption; };
+    struct Sample {
+        TyorvBitmapStyle style;
+        TyorvBitmapAlignment v;
+        const char* caption;
+    };
     const Sample samples[] = {
         {tbsMaintainAspect, tbaCenter, "keep aspect, centred"},
         {tbsMaintainAspect, tbaRightBottom, "keep aspect, bottom"},

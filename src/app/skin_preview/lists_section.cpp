@@ -39,7 +39,8 @@ void PaintTrackRow(TObject* sender, int index, const QRect& rect, QPainter& p, T
     }
     TpainterMarkupCanvas canvas(p);
     const QFont font = list ? list->font() : QFont();
-    canvas.Font = TmarkupFont::FromFont(font, palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    canvas.Font =
+        TmarkupFont::FromFont(font, palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     const int minutes = 2 + index % 5, seconds = (index * 37) % 60;
     const QString text = QStringLiteral("<b>Artist %1</b> - Title of track %2 <i>[%3:%4]</i>")
                              .arg(index / 12 + 1)
@@ -79,7 +80,8 @@ QWidget* BuildLists(const TpreviewContext&) {
         for (int b = 0; b < 5; ++b) {
             TmyNode* album = artist->Children().Add();
             album->SetCaption(QStringLiteral("<i>Album %1</i> (%2 tracks)").arg(b + 1).arg(9 + b));
-            for (int t = 0; t < 3; ++t) album->Children().Add()->SetCaption(QStringLiteral("Track %1").arg(t + 1));
+            for (int t = 0; t < 3; ++t)
+                album->Children().Add()->SetCaption(QStringLiteral("Track %1").arg(t + 1));
         }
     }
     tree->Items().EndUpdate();
@@ -123,7 +125,12 @@ QWidget* BuildGrid(const TpreviewContext&) {
 
 QWidget* BuildKeyboards(const TpreviewContext&) {
     auto* grid = new TpreviewGrid(2);
-    struct Sample { TmyKeyboardLayout layout; TmyKeyboardKeyStateSet state; const char* caption; QSize size; };
+    struct Sample {
+        TmyKeyboardLayout layout;
+        TmyKeyboardKeyStateSet state;
+        const char* caption;
+        QSize size;
+    };
     const Sample samples[] = {
         {mklStandard, {}, "mklStandard", {640, 230}},
         {mklStandard, mkksShift, "mklStandard, Shift on", {640, 230}},

@@ -27,7 +27,8 @@ QFont SampleFont(int points, bool bold = false) {
     return font;
 }
 
-ThtmlLabel* Label(const QString& caption, ThtmlLabelStyle style, QSize size, const QColor& colour = Qt::white) {
+ThtmlLabel* Label(const QString& caption, ThtmlLabelStyle style, QSize size,
+                  const QColor& colour = Qt::white) {
     auto* label = Named(new ThtmlLabel(), "lbl");
     label->setFont(SampleFont(13));
     label->SetFontColor(colour);
@@ -51,8 +52,10 @@ const char* const Samples[] = {
 QWidget* BuildCaptions(const TpreviewContext&) {
     auto* grid = new TpreviewGrid(1);
     const QSize wide(760, 30);
-    for (const char* sample : Samples) grid->Add(Label(QString::fromUtf8(sample), lsNormal, wide), QString::fromUtf8(sample));
-    grid->Add(Label(QStringLiteral("Love ") + EscapeMarkup(QStringLiteral("<3 You")) + QStringLiteral(" (an escaped title)"),
+    for (const char* sample : Samples)
+        grid->Add(Label(QString::fromUtf8(sample), lsNormal, wide), QString::fromUtf8(sample));
+    grid->Add(Label(QStringLiteral("Love ") + EscapeMarkup(QStringLiteral("<3 You")) +
+                        QStringLiteral(" (an escaped title)"),
                     lsNormal, wide),
               QStringLiteral("outside text escaped: Love <3 You"));
 
@@ -64,11 +67,13 @@ QWidget* BuildCaptions(const TpreviewContext&) {
     ThtmlLabel* disabled = Label(styled, lsNormal, wide);
     disabled->setEnabled(false);
     grid->Add(disabled, QStringLiteral("disabled"));
-    ThtmlLabel* centred = Label(QStringLiteral("<b>Centred</b> heading <font color=#FFD040>with tags"), lsShadow, wide);
+    ThtmlLabel* centred =
+        Label(QStringLiteral("<b>Centred</b> heading <font color=#FFD040>with tags"), lsShadow, wide);
     centred->SetAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     grid->Add(centred, QStringLiteral("centred"));
-    ThtmlLabel* twoLines = Label(QStringLiteral("<font color=#FFD040><b>First line in gold\r\nSecond line starts plain"),
-                                 lsNormal, QSize(760, 56));
+    ThtmlLabel* twoLines =
+        Label(QStringLiteral("<font color=#FFD040><b>First line in gold\r\nSecond line starts plain"),
+              lsNormal, QSize(760, 56));
     grid->Add(twoLines, QStringLiteral("two lines"));
     return grid;
 }
@@ -93,7 +98,8 @@ QWidget* BuildList(const TpreviewContext&) {
         QStringLiteral("<b>Air</b> - La femme d'argent<off 330><stars:4>"),
         QStringLiteral("<b>Air</b> - Talisman<off 330><stars:2>"),
         QStringLiteral("<font color=#C02020><b>Selected row</b> ignores tag colours<off 330><stars:5>"),
-        QStringLiteral("<i>Various</i> - ") + EscapeMarkup(QStringLiteral("Love <3 You")) + QStringLiteral("<off 330><stars:x>"),
+        QStringLiteral("<i>Various</i> - ") + EscapeMarkup(QStringLiteral("Love <3 You")) +
+            QStringLiteral("<off 330><stars:x>"),
         QStringLiteral("<font color=#2060C0>Coloured row<off 330><stars:0>"),
     });
     list->OnGetImageIndex = [](TObject*, int index, int& image) { image = index % 2 == 0 ? 0 : -1; };
@@ -104,7 +110,8 @@ QWidget* BuildList(const TpreviewContext&) {
     auto* plain = Named(new ThtmlListBox(), "lst");
     plain->SetLFont(SampleFont(10), Qt::black);
     plain->SetShowHighlight(false);
-    plain->SetItems({QStringLiteral("<b>ShowHighlight</b> off"), QStringLiteral("<font color=#C02020>tag colour kept when selected")});
+    plain->SetItems({QStringLiteral("<b>ShowHighlight</b> off"),
+                     QStringLiteral("<font color=#C02020>tag colour kept when selected")});
     plain->setFixedSize(300, plain->ItemHeight() * 2 + 4);
     plain->SetItemIndex(1);
     grid->Add(plain, QStringLiteral("10 pt rows, highlight off"));
@@ -113,8 +120,9 @@ QWidget* BuildList(const TpreviewContext&) {
 
 QWidget* BuildBanner(const TpreviewContext&) {
     auto* grid = new TpreviewGrid(1);
-    const QString caption =
-        QStringLiteral("<font color=#FFD040><b>Now playing:</b><font color=#FFFFFF> Air - La femme d'argent <i>(Moon Safari)</i>");
+    const QString caption = QStringLiteral(
+        "<font color=#FFD040><b>Now playing:</b><font color=#FFFFFF> Air - La femme d'argent <i>(Moon "
+        "Safari)</i>");
     const auto banner = [&](int steps) {
         auto* b = Named(new TScrollBanner3(), "ban");
         b->SetBannerFont(SampleFont(14));

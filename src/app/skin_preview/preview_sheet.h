@@ -12,7 +12,7 @@
 class QGridLayout;
 
 struct TpreviewContext {
-    QString SkinFolder;   // the skin shown, empty for the default skin
+    QString SkinFolder;  // the skin shown, empty for the default skin
 };
 
 // Builds a section's content; the sheet takes ownership and applies the skin afterwards, so
@@ -20,7 +20,7 @@ struct TpreviewContext {
 using TpreviewSectionBuilder = std::function<QWidget*(const TpreviewContext& context)>;
 
 struct TpreviewSection {
-    int Order;   // smaller comes first
+    int Order;  // smaller comes first
     QString Title;
     TpreviewSectionBuilder Build;
 };
@@ -32,8 +32,8 @@ std::vector<TpreviewSection> PreviewSections();
 #define VJ_PREVIEW_CONCAT2(a, b) a##b
 #define VJ_PREVIEW_CONCAT(a, b) VJ_PREVIEW_CONCAT2(a, b)
 // At namespace scope of a section file: VJ_PREVIEW_SECTION(20, "Lists", BuildListsSection);
-#define VJ_PREVIEW_SECTION(order, title, builder)                                                 \
-    static const bool VJ_PREVIEW_CONCAT(vjPreviewSection_, __LINE__) =                            \
+#define VJ_PREVIEW_SECTION(order, title, builder)                      \
+    static const bool VJ_PREVIEW_CONCAT(vjPreviewSection_, __LINE__) = \
         RegisterPreviewSection(order, QStringLiteral(title), builder)
 
 // Helpers for sections: a grid of samples, each with a short caption underneath.
@@ -53,4 +53,5 @@ private:
 };
 
 // Builds the whole sheet, applies the skin (or the default skin's colours) and renders it.
-QImage RenderPreviewSheet(const TpreviewContext& context, QString* skinTitle = nullptr, QStringList* problems = nullptr);
+QImage RenderPreviewSheet(const TpreviewContext& context, QString* skinTitle = nullptr,
+                          QStringList* problems = nullptr);

@@ -6,11 +6,11 @@
 
 #include "common/date_time.h"
 #include "common/my_string_list.h"
-#include "library/records/audio_tag.h"
 #include "library/files/audio_tag_stream.h"
-#include "library/stats/dynamic_tag_info.h"
 #include "library/files/grouping_index_file.h"
 #include "library/files/statistics_lines.h"
+#include "library/records/audio_tag.h"
+#include "library/stats/dynamic_tag_info.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -19,10 +19,12 @@
 
 namespace {
 
-const char* const kArtists[] = {"Ada Lumen", "The Velmora Trio", "Kite Harbour", "Mira Solano", "Northbound Static", "Oskar Fenn"};
+const char* const kArtists[] = {"Ada Lumen",   "The Velmora Trio",  "Kite Harbour",
+                                "Mira Solano", "Northbound Static", "Oskar Fenn"};
 const char* const kAlbums[] = {"First Light", "Night Ferry", "Paper Maps", "Slow Weather"};
-const char* const kWords[] = {"Amber", "Signal", "Harbour", "Lanterns", "Drift", "Echo", "Copper", "Meadow",
-                              "Static", "Orbit", "Velvet", "Tide", "Ember", "Glass", "Northern", "Window"};
+const char* const kWords[] = {"Amber",  "Signal", "Harbour",  "Lanterns", "Drift",  "Echo",
+                              "Copper", "Meadow", "Static",   "Orbit",    "Velvet", "Tide",
+                              "Ember",  "Glass",  "Northern", "Window"};
 const char* const kGenres[] = {"Pop", "Jazz", "Electronic", "Folk", "Rock", "Ambient"};
 
 struct Format {
@@ -37,10 +39,12 @@ const Format kFormats[] = {
 
 void Encode(const QString& path, const Format& format, double frequency, double seconds) {
     QString location = path;
-    location.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    location.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('"'), QStringLiteral("\\\""));
     const QString description =
-        QStringLiteral("audiotestsrc wave=sine freq=%1 volume=0.3 num-buffers=%2 samplesperbuffer=4410 ! "
-                       "audio/x-raw,rate=44100,channels=2 ! audioconvert ! %3 ! filesink location=\"%4\"")
+        QStringLiteral(
+            "audiotestsrc wave=sine freq=%1 volume=0.3 num-buffers=%2 samplesperbuffer=4410 ! "
+            "audio/x-raw,rate=44100,channels=2 ! audioconvert ! %3 ! filesink location=\"%4\"")
             .arg(frequency)
             .arg(std::max(1L, std::lround(seconds * 10)))
             .arg(QLatin1String(format.Encoder), location);
@@ -54,7 +58,8 @@ void Encode(const QString& path, const Format& format, double frequency, double 
     }
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* msg = gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage* msg =
+        gst_bus_timed_pop_filtered(bus, 60 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     const bool ok = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
     if (msg) gst_message_unref(msg);
     gst_object_unref(bus);
@@ -65,8 +70,8 @@ void Encode(const QString& path, const Format& format, double frequency, double 
 
 TagLib::String T(const QString& s) { return TagLib::String(s.toUtf8().constData(), TagLib::String::UTF8); }
 
-void Tag(const QString& path, const QString& artist, const QString& album, const QString& title, int track, int year,
-         const QString& genre) {
+void Tag(const QString& path, const QString& artist, const QString& album, const QString& title, int track,
+         int year, const QString& genre) {
     TagLib::FileRef file(QFile::encodeName(path).constData(), false);
     if (file.isNull()) throw EvjError(QStringLiteral("cannot tag %1").arg(path));
     TagLib::PropertyMap map;
@@ -126,11 +131,13 @@ int MakeDemo(const QStringList& arguments) {
         QString album = QString::fromUtf8(kAlbums[(albumNo / std::size(kArtists)) % std::size(kAlbums)]);
         if (const int round = albumNo / static_cast<int>(std::size(kArtists) * std::size(kAlbums)); round > 0)
             album += QStringLiteral(" %1").arg(round + 1);
-        const QString title = QStringLiteral("%1 %2").arg(QString::fromUtf8(kWords[(i * 7) % std::size(kWords)]),
-                                                          QString::fromUtf8(kWords[(i * 3 + 5) % std::size(kWords)]));
+        const QString title =
+            QStringLiteral("%1 %2").arg(QString::fromUtf8(kWords[(i * 7) % std::size(kWords)]),
+                                        QString::fromUtf8(kWords[(i * 3 + 5) % std::size(kWords)]));
         const Format& format = kFormats[i % std::size(kFormats)];
         const int tone = i % kTones;
-        const QString templ = QStringLiteral("%1/%2.%3").arg(templates).arg(tone).arg(QLatin1String(format.Extension));
+        const QString templ =
+            QStringLiteral("%1/%2.%3").arg(templates).arg(tone).arg(QLatin1String(format.Extension));
         if (!QFileInfo::exists(templ))
             Encode(templ, format, 220.0 * (1.0 + tone / 12.0), seconds > 0 ? seconds : 2 + tone % 3);
         const QString folder = root + QLatin1Char('/') + Paths::SafeFileNamePart(artist) + QLatin1Char('/') +
@@ -142,7 +149,8 @@ int MakeDemo(const QStringList& arguments) {
                                  .arg(Paths::SafeFileNamePart(title), QLatin1String(format.Extension));
         QFile::remove(file);
         if (!QFile::copy(templ, file)) throw EvjError(QStringLiteral("cannot write %1").arg(file));
-        Tag(file, artist, album, title, track, 2001 + albumNo % 20, QString::fromUtf8(kGenres[albumNo % std::size(kGenres)]));
+        Tag(file, artist, album, title, track, 2001 + albumNo % 20,
+            QString::fromUtf8(kGenres[albumNo % std::size(kGenres)]));
         if (count <= 100) std::printf("%s\n", qPrintable(QDir(root).relativeFilePath(file)));
     }
     QDir(templates).removeRecursively();

@@ -27,7 +27,8 @@ namespace {
 QString DefaultDataFolder() {
     QString root = Tregistry::System().ReadString(Tregistry::JukeboxKey(), QStringLiteral("RootFolder"));
     if (root.isEmpty() || !QFileInfo(root).isDir())
-        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/velmora-jukebox");
+        root = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+               QStringLiteral("/velmora-jukebox");
     return Paths::IncludeTrailingSlash(root) + QStringLiteral("Data");
 }
 
@@ -57,8 +58,8 @@ private:
         static const char kSpinner[] = "|/-\\";
         QString folder = FFolder;
         if (folder.size() > 50) folder = QStringLiteral("...") + folder.right(47);
-        std::fprintf(stderr, "\r\033[K%c %d folders, %d files  %s", kSpinner[(FLast / 100) % 4], FFolders, FFiles,
-                     qPrintable(folder));
+        std::fprintf(stderr, "\r\033[K%c %d folders, %d files  %s", kSpinner[(FLast / 100) % 4], FFolders,
+                     FFiles, qPrintable(folder));
         std::fflush(stderr);
         FDrawn = true;
     }
@@ -122,13 +123,15 @@ int Scan(const QStringList& arguments) {
     TscanRunResult total;
     Tprogress progress;
     {
-        const QString file = dataFolder + (video ? QStringLiteral("vidlist.dat") : QStringLiteral("jukebox.dat"));
+        const QString file =
+            dataFolder + (video ? QStringLiteral("vidlist.dat") : QStringLiteral("jukebox.dat"));
         TaudioTagList library;
         library.SetOwnsObjects(true);
         library.SetMediaSupportLevel(video ? 2 : 1);
         if (QFileInfo::exists(file)) {
             if (!library.LoadFromFile(file) || !library.LoadDamage().isEmpty()) {
-                std::fprintf(stderr, "velmora-tool scan: %s could not be read whole (%s); nothing was changed\n",
+                std::fprintf(stderr,
+                             "velmora-tool scan: %s could not be read whole (%s); nothing was changed\n",
                              qPrintable(file), qPrintable(library.LoadDamage()));
                 return 1;
             }
@@ -144,15 +147,16 @@ int Scan(const QStringList& arguments) {
         if ((changed || !QFileInfo::exists(file)) && (library.Count() > 0 || QFileInfo::exists(file))) {
             if (!library.SaveToFile(file)) {
                 progress.Done();
-                std::fprintf(stderr, "velmora-tool scan: cannot write %s; the old file stays\n", qPrintable(file));
+                std::fprintf(stderr, "velmora-tool scan: cannot write %s; the old file stays\n",
+                             qPrintable(file));
                 return 1;
             }
         }
     }
     progress.Done();
     loader.UnloadPlugins();  // while this program is whole, not from its exit handlers
-    std::printf("files seen: %d, added: %d, refreshed: %d, removed: %d, seconds: %.2f\n", total.FilesSeen, total.Added,
-                total.Refreshed, total.Removed, clock.elapsed() / 1000.0);
+    std::printf("files seen: %d, added: %d, refreshed: %d, removed: %d, seconds: %.2f\n", total.FilesSeen,
+                total.Added, total.Refreshed, total.Removed, clock.elapsed() / 1000.0);
     return 0;
 }
 

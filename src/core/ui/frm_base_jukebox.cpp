@@ -16,8 +16,8 @@
 #include <QStatusBar>
 
 #include <algorithm>
-#include <optional>
 #include <exception>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcCommands, "vj.commands", QtWarningMsg)
 
@@ -71,7 +71,8 @@ void TfrmBaseJukebox::CreationStep(const QString& step, const std::function<void
         fn();
     } catch (...) {
         DialogService().MessageBox(CreationStepMessage(step, ReasonOf(std::current_exception())),
-                                   QStringLiteral("Application Error"), TdialogIcon::Error, TdialogButtons::Ok);
+                                   QStringLiteral("Application Error"), TdialogIcon::Error,
+                                   TdialogButtons::Ok);
     }
 }
 
@@ -80,7 +81,8 @@ void TfrmBaseJukebox::InitialiseStep(const QString& step, const std::function<vo
         fn();
     } catch (...) {
         DialogService().MessageBox(InitialiseStepMessage(step, ReasonOf(std::current_exception())),
-                                   QStringLiteral("Application Exception"), TdialogIcon::Error, TdialogButtons::Ok);
+                                   QStringLiteral("Application Exception"), TdialogIcon::Error,
+                                   TdialogButtons::Ok);
     }
 }
 
@@ -100,24 +102,25 @@ bool TfrmBaseJukebox::FormCreate() {
                 if (*hadJukeboxList) continue;
             }
             switch (info.Guard) {
-            case TstepGuard::Reported:
-                CreationStep(info.Text, [this, &info] { RunCreationStep(info.Step); });
-                break;
-            case TstepGuard::Ignored:
-                try {
+                case TstepGuard::Reported:
+                    CreationStep(info.Text, [this, &info] { RunCreationStep(info.Step); });
+                    break;
+                case TstepGuard::Ignored:
+                    try {
+                        RunCreationStep(info.Step);
+                    } catch (...) {
+                    }
+                    break;
+                case TstepGuard::Escapes:
                     RunCreationStep(info.Step);
-                } catch (...) {
-                }
-                break;
-            case TstepGuard::Escapes:
-                RunCreationStep(info.Step);
-                break;
+                    break;
             }
         }
     } catch (...) {
-        DialogService().MessageBox(Title() + QStringLiteral(" has encountered an error starting up and will now close:\n\n") +
-                                       ReasonOf(std::current_exception()),
-                                   QStringLiteral("Application Error"), TdialogIcon::Error, TdialogButtons::Ok);
+        DialogService().MessageBox(
+            Title() + QStringLiteral(" has encountered an error starting up and will now close:\n\n") +
+                ReasonOf(std::current_exception()),
+            QStringLiteral("Application Error"), TdialogIcon::Error, TdialogButtons::Ok);
         return false;
     }
     return true;
@@ -125,31 +128,31 @@ bool TfrmBaseJukebox::FormCreate() {
 
 void TfrmBaseJukebox::RunCreationStep(TcreationStep step) {
     switch (step) {
-    case TcreationStep::MakeFolders:
-        MakeFolders();
-        break;
-    case TcreationStep::SetIniExistedAtStartup:
-        FiniExistedAtStartup = QFileInfo::exists(SettingsFileName());
-        break;
-    case TcreationStep::SetWindowSize:
-        resize(0, 0);
-        break;
-    case TcreationStep::SetFirstRun:
-        FfirstRun = !QFileInfo::exists(SettingsFileName()) || LineCount(SettingsFileName()) < 5;
-        break;
-    case TcreationStep::BeginPrefsUpdate: {
-        TglobalPrefs& prefs = TglobalPrefs::Instance();
-        prefs.BeginUpdate();
-        FPrefsUpdateOpen = true;
-        prefs.SetItemHeightProvider([this] { return ItemHeight(); });
-        break;
-    }
-    case TcreationStep::ConfigureGlobalPrefs:
-        TglobalPrefs::Instance().AddListener(this, [this](TObject*) { GlobalPrefsChanged(); });
-        break;
-    default:
-        // The objects of the other steps are made by the layers that own them.
-        break;
+        case TcreationStep::MakeFolders:
+            MakeFolders();
+            break;
+        case TcreationStep::SetIniExistedAtStartup:
+            FiniExistedAtStartup = QFileInfo::exists(SettingsFileName());
+            break;
+        case TcreationStep::SetWindowSize:
+            resize(0, 0);
+            break;
+        case TcreationStep::SetFirstRun:
+            FfirstRun = !QFileInfo::exists(SettingsFileName()) || LineCount(SettingsFileName()) < 5;
+            break;
+        case TcreationStep::BeginPrefsUpdate: {
+            TglobalPrefs& prefs = TglobalPrefs::Instance();
+            prefs.BeginUpdate();
+            FPrefsUpdateOpen = true;
+            prefs.SetItemHeightProvider([this] { return ItemHeight(); });
+            break;
+        }
+        case TcreationStep::ConfigureGlobalPrefs:
+            TglobalPrefs::Instance().AddListener(this, [this](TObject*) { GlobalPrefsChanged(); });
+            break;
+        default:
+            // The objects of the other steps are made by the layers that own them.
+            break;
     }
 }
 
@@ -170,7 +173,8 @@ void TfrmBaseJukebox::GlobalPrefsChanged() {}
 
 void TfrmBaseJukebox::ShowStartingProgress() {
     hide();
-    if (TfrmVJAbout* progress = ProgressWindow()) progress->ShowStartupMessage(Title() + QStringLiteral(" is Starting Up"));
+    if (TfrmVJAbout* progress = ProgressWindow())
+        progress->ShowStartupMessage(Title() + QStringLiteral(" is Starting Up"));
 }
 
 void TfrmBaseJukebox::HideProgress() {
@@ -246,7 +250,8 @@ bool TfrmBaseJukebox::SaveSettings() {
         if (!FSaveFailureShown) {
             FSaveFailureShown = true;
             DialogService().MessageBox(QStringLiteral("The settings could not be saved.\n\n") + reason,
-                                       QStringLiteral("Error Saving Settings"), TdialogIcon::Warning, TdialogButtons::Ok);
+                                       QStringLiteral("Error Saving Settings"), TdialogIcon::Warning,
+                                       TdialogButtons::Ok);
         }
         return false;
     }
@@ -263,13 +268,13 @@ void TfrmBaseJukebox::DoInitialise() {
 
 void TfrmBaseJukebox::RunInitialiseStep(TinitialiseStep step) {
     switch (step) {
-    case TinitialiseStep::GlobalPrefsChange:
-        FDisplayLive = true;
-        GlobalPrefsChanged();
-        break;
-    default:
-        // The other steps work on objects of the layers that own them.
-        break;
+        case TinitialiseStep::GlobalPrefsChange:
+            FDisplayLive = true;
+            GlobalPrefsChanged();
+            break;
+        default:
+            // The other steps work on objects of the layers that own them.
+            break;
     }
 }
 
@@ -314,7 +319,6 @@ void TfrmBaseJukebox::PostInitialise() {
 }
 
 void TfrmBaseJukebox::AfterPostInitialise() {}
-
 
 void TfrmBaseJukebox::ProcessCommands(const QStringList& lines) {
     for (const QString& line : lines)
@@ -381,7 +385,9 @@ void TfrmBaseJukebox::ShowStatusMessage(const QString& text) {
     statusBar()->showMessage(text, 2000);
 }
 
-void TfrmBaseJukebox::HandleException(const QString& message) { AppendExceptionLog(FFolders.LogFileName(), message); }
+void TfrmBaseJukebox::HandleException(const QString& message) {
+    AppendExceptionLog(FFolders.LogFileName(), message);
+}
 
 void TfrmBaseJukebox::closeEvent(QCloseEvent* event) {
     if (FClosing) {

@@ -2,7 +2,8 @@
 
 #include <exception>
 
-bool DeliverGuarded(const std::function<bool()>& deliver, const std::function<void(const QString&)>& onException) {
+bool DeliverGuarded(const std::function<bool()>& deliver,
+                    const std::function<void(const QString&)>& onException) {
     QString message;
     try {
         return deliver();

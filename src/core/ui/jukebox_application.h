@@ -9,7 +9,8 @@
 
 // Runs deliver; an exception it throws goes to onException (whose own failure is dropped) and
 // the result is false.
-bool DeliverGuarded(const std::function<bool()>& deliver, const std::function<void(const QString&)>& onException);
+bool DeliverGuarded(const std::function<bool()>& deliver,
+                    const std::function<void(const QString&)>& onException);
 
 class TjukeboxApplication : public QApplication {
 public:

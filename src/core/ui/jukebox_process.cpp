@@ -42,15 +42,17 @@ int RunJukeboxProcess(int& argc, char** argv) {
         commandLine = TcommandLine(QCoreApplication::arguments().mid(1));
         const QStringList unknown = commandLine.UnknownSwitches();
         if (!unknown.isEmpty())
-            qWarning("Unknown switches (passed on as commands): %s", qUtf8Printable(unknown.join(QLatin1Char(' '))));
+            qWarning("Unknown switches (passed on as commands): %s",
+                     qUtf8Printable(unknown.join(QLatin1Char(' '))));
 
-        instance = std::make_unique<TsingleInstance>(
-            TsingleInstance::MutexName(ApplicationTitle(), commandLine.SwitchValue(QStringLiteral("instance"))));
+        instance = std::make_unique<TsingleInstance>(TsingleInstance::MutexName(
+            ApplicationTitle(), commandLine.SwitchValue(QStringLiteral("instance"))));
         const TsingleInstance::Tclaim claim = instance->Claim();
         if (claim != TsingleInstance::Tclaim::First) {
             // Without a lock of its own the process cannot tell whether a jukebox runs, so it
             // behaves as a later start.
-            if (claim == TsingleInstance::Tclaim::Failed) qWarning("%s", qUtf8Printable(instance->LastError()));
+            if (claim == TsingleInstance::Tclaim::Failed)
+                qWarning("%s", qUtf8Printable(instance->LastError()));
             TcollectedBoxes collected;
             HandOverToFirstInstance(*instance, commandLine, collected);
             if (collected.Texts.isEmpty()) return 0;
@@ -86,9 +88,12 @@ int RunJukeboxProcess(int& argc, char** argv) {
         }
         app.OnException = [window = frm.get()](const QString& message) { window->HandleException(message); };
 
-        instance->OnCommands = [window = frm.get()](int count, const QString& text) { window->HandOverCommands(count, text); };
+        instance->OnCommands = [window = frm.get()](int count, const QString& text) {
+            window->HandOverCommands(count, text);
+        };
         instance->OnRaise = [window = frm.get()] { window->BringToFront(); };
-        RunProcessStep(dialogs, QStringLiteral("Error Listening for Later Starts"), [&instance] { instance->Listen(); });
+        RunProcessStep(dialogs, QStringLiteral("Error Listening for Later Starts"),
+                       [&instance] { instance->Listen(); });
 
         std::unique_ptr<TterminationSignals> terminationWatch;
         try {

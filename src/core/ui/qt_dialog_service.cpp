@@ -18,22 +18,42 @@ TdialogResult TqtDialogService::MessageBox(const QString& text, const QString& c
     box.setWindowTitle(caption);
     box.setText(text);
     switch (icon) {
-    case TdialogIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case TdialogIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case TdialogIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case TdialogIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case TdialogIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case TdialogIcon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case TdialogIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case TdialogIcon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case TdialogIcon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case TdialogIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
     }
     switch (buttons) {
-    case TdialogButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case TdialogButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case TdialogButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case TdialogButtons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
+        case TdialogButtons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case TdialogButtons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
     }
     switch (box.exec()) {
-    case QMessageBox::Ok: return TdialogResult::Ok;
-    case QMessageBox::Yes: return TdialogResult::Yes;
-    case QMessageBox::No: return TdialogResult::No;
-    default: return TdialogResult::Cancel;
+        case QMessageBox::Ok:
+            return TdialogResult::Ok;
+        case QMessageBox::Yes:
+            return TdialogResult::Yes;
+        case QMessageBox::No:
+            return TdialogResult::No;
+        default:
+            return TdialogResult::Cancel;
     }
 }
 

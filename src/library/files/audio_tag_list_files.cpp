@@ -6,9 +6,9 @@
 #include "common/my_string_list.h"
 #include "common/paths.h"
 #include "common/text_codec.h"
+#include "library/files/audio_tag_stream.h"
 #include "library/records/audio_tag_list.h"
 #include "library/records/audio_tag_list_list.h"
-#include "library/files/audio_tag_stream.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,8 +128,9 @@ bool TaudioTagList::LoadFromFile(const QString& fileName, bool append, const QSt
         const QString keep = fileName + QStringLiteral(".damaged");
         QFile::remove(keep);
         QFile::copy(fileName, keep);
-        FLoadDamage = QStringLiteral("%1 is damaged (%2). What could be read was loaded; the file was kept as %3.")
-                          .arg(fileName, FLoadDamage, keep);
+        FLoadDamage =
+            QStringLiteral("%1 is damaged (%2). What could be read was loaded; the file was kept as %3.")
+                .arg(fileName, FLoadDamage, keep);
     }
     return ok;
 }
@@ -199,7 +200,8 @@ bool TaudioTagList::SaveToM3U(const QString& fileName, bool extended, bool dummy
     QStringList lines = append ? ReadLines(fileName) : QStringList();
     int header = 0;
     if (extended) {
-        if (lines.isEmpty() || lines.first() != QLatin1String("#EXTM3U")) lines.prepend(QStringLiteral("#EXTM3U"));
+        if (lines.isEmpty() || lines.first() != QLatin1String("#EXTM3U"))
+            lines.prepend(QStringLiteral("#EXTM3U"));
         header = 1;
     }
     if (dummyEntry) {
@@ -209,7 +211,8 @@ bool TaudioTagList::SaveToM3U(const QString& fileName, bool extended, bool dummy
     for (const auto& tag : FItems) {
         if (extended) {
             QString name = tag->Artist();
-            if (!tag->Title().isEmpty()) name += (name.isEmpty() ? QString() : QStringLiteral(" - ")) + tag->Title();
+            if (!tag->Title().isEmpty())
+                name += (name.isEmpty() ? QString() : QStringLiteral(" - ")) + tag->Title();
             lines << QStringLiteral("#EXTINF:%1,%2").arg(tag->Duration()).arg(name);
         }
         lines << tag->Filename();
@@ -219,8 +222,8 @@ bool TaudioTagList::SaveToM3U(const QString& fileName, bool extended, bool dummy
     return true;
 }
 
-bool TaudioTagList::ExportCsv(const QString& fileName, QChar separator, bool withStatistics, bool placeholders,
-                              bool append, const QString& playlistName) const {
+bool TaudioTagList::ExportCsv(const QString& fileName, QChar separator, bool withStatistics,
+                              bool placeholders, bool append, const QString& playlistName) const {
     QStringList lines;
     if (append) lines = ReadLines(fileName);
     if (lines.isEmpty()) lines << TaudioTag::CsvLine(TaudioTag::CsvHeader(withStatistics), separator);
@@ -232,7 +235,8 @@ bool TaudioTagList::ExportCsv(const QString& fileName, QChar separator, bool wit
         const QString row = TaudioTag::CsvLine(dummy.CsvFields(withStatistics, playlistName), separator);
         for (int i = 0; i < 51; ++i) lines << row;
     }
-    for (const auto& tag : FItems) lines << TaudioTag::CsvLine(tag->CsvFields(withStatistics, playlistName), separator);
+    for (const auto& tag : FItems)
+        lines << TaudioTag::CsvLine(tag->CsvFields(withStatistics, playlistName), separator);
     return WriteLines(fileName, lines);
 }
 
@@ -247,8 +251,8 @@ bool SaveLists(const QString& fileName, const TaudioTagListList& lists) {
     return WriteWhole(fileName, out.Bytes());
 }
 
-bool LoadLists(const QString& fileName, TaudioTagListList& lists, const std::shared_ptr<TmyStringList>& libraryIndex,
-               QString* damage) {
+bool LoadLists(const QString& fileName, TaudioTagListList& lists,
+               const std::shared_ptr<TmyStringList>& libraryIndex, QString* damage) {
     if (damage) damage->clear();
     QByteArray bytes;
     if (!ReadWhole(fileName, &bytes)) return false;
@@ -265,7 +269,8 @@ bool LoadLists(const QString& fileName, TaudioTagListList& lists, const std::sha
         const bool read = list->ReadBlock(in, false);
         if (!read || !list->LoadDamage().isEmpty()) {
             // The first block that fails ends the read; that list is dropped.
-            why = read ? list->LoadDamage() : QStringLiteral("List %1 of %2 has no valid header").arg(i + 1).arg(count);
+            why = read ? list->LoadDamage()
+                       : QStringLiteral("List %1 of %2 has no valid header").arg(i + 1).arg(count);
             ok = false;
             break;
         }
@@ -277,8 +282,9 @@ bool LoadLists(const QString& fileName, TaudioTagListList& lists, const std::sha
         QFile::remove(keep);
         QFile::copy(fileName, keep);
         if (damage)
-            *damage = QStringLiteral("%1 is damaged (%2). What could be read was loaded; the file was kept as %3.")
-                          .arg(fileName, why, keep);
+            *damage =
+                QStringLiteral("%1 is damaged (%2). What could be read was loaded; the file was kept as %3.")
+                    .arg(fileName, why, keep);
     }
     return ok;
 }

@@ -8,7 +8,8 @@ TaudioTagListXMLer::TaudioTagListXMLer(TaudioTagList* list)
 void TaudioTagListXMLer::GetValues(QStringList& lines) const {
     auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
     lines << QStringLiteral("Title=") + FList->Title() << QStringLiteral("Active=") + flag(FList->Active())
-          << QStringLiteral("RandomPlay=") + flag(FList->Random()) << QStringLiteral("Loop=") + flag(FList->Loop())
+          << QStringLiteral("RandomPlay=") + flag(FList->Random())
+          << QStringLiteral("Loop=") + flag(FList->Loop())
           << QStringLiteral("ResetOnActivate=") + flag(FList->ResetOnActivate());
 }
 
@@ -21,14 +22,20 @@ void TaudioTagListXMLer::SetValues(const QStringList& lines) {
         const QStringView name = QStringView(line).left(eq);
         const QString value = line.mid(eq + 1);
         auto is = [&](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; };
-        if (is("Title")) title = value;
-        else if (is("Active")) active = ReadBoolText(value);
-        else if (is("RandomPlay")) random = ReadBoolText(value);
-        else if (is("Loop")) loop = ReadBoolText(value);
-        else if (is("ResetOnActivate")) reset = ReadBoolText(value);
+        if (is("Title"))
+            title = value;
+        else if (is("Active"))
+            active = ReadBoolText(value);
+        else if (is("RandomPlay"))
+            random = ReadBoolText(value);
+        else if (is("Loop"))
+            loop = ReadBoolText(value);
+        else if (is("ResetOnActivate"))
+            reset = ReadBoolText(value);
     }
     FList->SetTitle(title);
-    FList->SetPlayMode(TaudioTagListMode{}.With(lmRandom, random).With(lmLoop, loop).With(lmResetOnActivate, reset));
+    FList->SetPlayMode(
+        TaudioTagListMode{}.With(lmRandom, random).With(lmLoop, loop).With(lmResetOnActivate, reset));
     FList->SetActive(active);
 }
 

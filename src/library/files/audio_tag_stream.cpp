@@ -79,7 +79,8 @@ void WriteString(TbinaryWriter& out, const QString& value) {
     if (utf8.size() < 2 * value.size()) {
         if (utf8.size() > AudioTagStream::kMaxStringBytes) {
             QString cut = value;
-            while (cut.toUtf8().size() > AudioTagStream::kMaxStringBytes) cut.chop(!cut.isEmpty() && cut.back().isLowSurrogate() ? 2 : 1);
+            while (cut.toUtf8().size() > AudioTagStream::kMaxStringBytes)
+                cut.chop(!cut.isEmpty() && cut.back().isLowSurrogate() ? 2 : 1);
             utf8 = cut.toUtf8();
         }
         out.U8(vaUTF8String);
@@ -108,10 +109,17 @@ void IntegerProperty(TbinaryWriter& out, const char* name, std::int32_t value) {
 
 bool ReadInteger(TbinaryReader& in, std::int32_t* value) {
     switch (in.U8()) {
-        case vaInt8: *value = static_cast<std::int8_t>(in.U8()); break;
-        case vaInt16: *value = in.I16(); break;
-        case vaInt32: *value = in.I32(); break;
-        default: return false;
+        case vaInt8:
+            *value = static_cast<std::int8_t>(in.U8());
+            break;
+        case vaInt16:
+            *value = in.I16();
+            break;
+        case vaInt32:
+            *value = in.I32();
+            break;
+        default:
+            return false;
     }
     return in.Ok();
 }
@@ -148,7 +156,8 @@ bool ReadStringValue(TbinaryReader& in, std::uint8_t kind, QString* value) {
             *value = text;
             return in.Ok();
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
@@ -163,8 +172,11 @@ bool ReadDate(TbinaryReader& in, double* value) {
             v = DateTimeUtil::FromExtended(reinterpret_cast<const std::uint8_t*>(bytes.constData()));
             break;
         }
-        case vaDate: v = in.F64(); break;
-        default: return false;
+        case vaDate:
+            v = in.F64();
+            break;
+        default:
+            return false;
     }
     // A value no date can have (infinite, not a number, beyond any calendar) reads as 0.
     *value = std::isfinite(v) && std::fabs(v) < 3e6 ? v : 0;
@@ -190,18 +202,25 @@ const Tproperty kProperties[] = {
     {"Title", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetTitle(v); }},
     {"Album", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetAlbum(v); }},
     {"Comment", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetComment(v); }},
-    {"TrackNo", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetTrackNo(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"TrackNo", Tkind::Integer,
+     [](TaudioTag& t, std::int32_t v) { t.SetTrackNo(static_cast<std::uint32_t>(v)); }, kNoText},
     {"Date", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetDate(v); }},
-    {"GenreID", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetGenreID(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"GenreID", Tkind::Integer,
+     [](TaudioTag& t, std::int32_t v) { t.SetGenreID(static_cast<std::uint32_t>(v)); }, kNoText},
     {"GenreString", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetGenreString(v); }},
-    {"BitRate", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetBitRate(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"BitRate", Tkind::Integer,
+     [](TaudioTag& t, std::int32_t v) { t.SetBitRate(static_cast<std::uint32_t>(v)); }, kNoText},
     {"Duration", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetDuration(v); }, kNoText},
-    {"SampleRate", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetSampleRate(static_cast<std::uint32_t>(v)); }, kNoText},
-    {"Channels", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetChannels(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"SampleRate", Tkind::Integer,
+     [](TaudioTag& t, std::int32_t v) { t.SetSampleRate(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"Channels", Tkind::Integer,
+     [](TaudioTag& t, std::int32_t v) { t.SetChannels(static_cast<std::uint32_t>(v)); }, kNoText},
     {"TagType", Tkind::Text, kNoInt, [](TaudioTag& t, const QString& v) { t.SetTagType(v); }},
     {"ModDate", Tkind::Date, kNoInt, kNoText},
-    {"MediaType", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetMediaType(static_cast<std::uint32_t>(v)); }, kNoText},
-    {"Data", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetData(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"MediaType", Tkind::Integer,
+     [](TaudioTag& t, std::int32_t v) { t.SetMediaType(static_cast<std::uint32_t>(v)); }, kNoText},
+    {"Data", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetData(static_cast<std::uint32_t>(v)); },
+     kNoText},
     {"ExtraFields.Strings", Tkind::Lines, kNoInt, kNoText},
     {"TrackIndex", Tkind::Integer, [](TaudioTag& t, std::int32_t v) { t.SetTrackIndex(v); }, kNoText},
 };
@@ -209,7 +228,8 @@ const Tproperty kProperties[] = {
 // Names as written match exactly; other letter cases are accepted too.
 const Tproperty* FindProperty(QByteArrayView name) {
     for (const auto& p : kProperties)
-        if (name.size() == p.Name.size() && std::memcmp(name.data(), p.Name.data(), name.size()) == 0) return &p;
+        if (name.size() == p.Name.size() && std::memcmp(name.data(), p.Name.data(), name.size()) == 0)
+            return &p;
     for (const auto& p : kProperties)
         if (name.compare(p.Name, Qt::CaseInsensitive) == 0) return &p;
     return nullptr;
@@ -382,7 +402,8 @@ QByteArray EncodeTag(const TaudioTag& tag) {
 }
 
 bool ReadTag(TbinaryReader& in, TaudioTag& tag, QString* error) {
-    if (in.View(4) != QByteArrayView(kSignature)) return Fail(error, in, QStringLiteral("No record signature"));
+    if (in.View(4) != QByteArrayView(kSignature))
+        return Fail(error, in, QStringLiteral("No record signature"));
     if (in.ShortStringView() != QByteArrayView(kClassName) || !in.Ok())
         return Fail(error, in, QStringLiteral("Not a track record"));
     in.ShortStringView();  // the record's name, unused
@@ -391,23 +412,29 @@ bool ReadTag(TbinaryReader& in, TaudioTag& tag, QString* error) {
         if (!in.Ok()) return Fail(error, in, QStringLiteral("Record cut short"));
         if (name.isEmpty()) break;
         const Tproperty* p = FindProperty(name);
-        if (!p) return Fail(error, in, QStringLiteral("Unknown property \"%1\"").arg(QString::fromLatin1(name)));
+        if (!p)
+            return Fail(error, in, QStringLiteral("Unknown property \"%1\"").arg(QString::fromLatin1(name)));
         switch (p->Kind) {
             case Tkind::Text: {
                 QString value;
-                if (!ReadString(in, &value)) return Fail(error, in, QStringLiteral("Bad text value of %1").arg(QString::fromLatin1(p->Name)));
+                if (!ReadString(in, &value))
+                    return Fail(error, in,
+                                QStringLiteral("Bad text value of %1").arg(QString::fromLatin1(p->Name)));
                 p->SetText(tag, value);
                 break;
             }
             case Tkind::Integer: {
                 std::int32_t value = 0;
-                if (!ReadInteger(in, &value)) return Fail(error, in, QStringLiteral("Bad number value of %1").arg(QString::fromLatin1(p->Name)));
+                if (!ReadInteger(in, &value))
+                    return Fail(error, in,
+                                QStringLiteral("Bad number value of %1").arg(QString::fromLatin1(p->Name)));
                 p->SetInt(tag, value);
                 break;
             }
             case Tkind::Date: {
                 double value = 0;
-                if (!ReadDate(in, &value)) return Fail(error, in, QStringLiteral("Bad date value of ModDate"));
+                if (!ReadDate(in, &value))
+                    return Fail(error, in, QStringLiteral("Bad date value of ModDate"));
                 tag.SetModDate(value);
                 break;
             }

@@ -52,13 +52,15 @@ void TaudioTagXML::GetValues(QStringList& lines) const {
     const TaudioTag& t = *FTag;
     lines << QStringLiteral("Filename=") + t.Filename() << QStringLiteral("Artist=") + t.Artist()
           << QStringLiteral("Title=") + t.Title() << QStringLiteral("Album=") + t.Album()
-          << QStringLiteral("Comment=") + t.Comment() << QStringLiteral("TrackNo=") + QString::number(t.TrackNo())
-          << QStringLiteral("Date=") + t.Date() << QStringLiteral("GenreID=") + QString::number(t.GenreID())
+          << QStringLiteral("Comment=") + t.Comment()
+          << QStringLiteral("TrackNo=") + QString::number(t.TrackNo()) << QStringLiteral("Date=") + t.Date()
+          << QStringLiteral("GenreID=") + QString::number(t.GenreID())
           << QStringLiteral("GenreString=") + t.GenreString()
           << QStringLiteral("BitRate=") + QString::number(t.BitRate())
           << QStringLiteral("Duration=") + QString::number(t.Duration())
           << QStringLiteral("SampleRate=") + QString::number(t.SampleRate())
-          << QStringLiteral("Channels=") + QString::number(t.Channels()) << QStringLiteral("TagType=") + t.TagType()
+          << QStringLiteral("Channels=") + QString::number(t.Channels())
+          << QStringLiteral("TagType=") + t.TagType()
           << QStringLiteral("ModDate=") +
                  DateTimeUtil::ToQDateTime(t.ModDate()).toString(QStringLiteral("yyyyMMddHHmmsszzz"))
           << QStringLiteral("MediaType=") + QString::number(t.MediaType())
@@ -93,4 +95,6 @@ void TaudioTagXML::GetChildren(std::vector<TmyCustomXMLer*>& children) const {
     children.push_back(&FTag->ExtraFields().XMLer());
 }
 
-void TaudioTagXML::LoadChild(const QDomElement& element) { FTag->ExtraFields().XMLer().LoadFromElement(element); }
+void TaudioTagXML::LoadChild(const QDomElement& element) {
+    FTag->ExtraFields().XMLer().LoadFromElement(element);
+}

@@ -1,8 +1,8 @@
 #include "library/files/grouping_index_file.h"
 
+#include "library/files/audio_tag_stream.h"
 #include "library/groupings/album_grouping.h"
 #include "library/groupings/artist_grouping.h"
-#include "library/files/audio_tag_stream.h"
 #include "library/groupings/category_grouping.h"
 
 #include <QFile>
@@ -111,7 +111,8 @@ public:
     // A count of items of at least itemBytes bytes each must fit in what is left.
     bool Count(qint32* count, qsizetype itemBytes) {
         if (!I32(count)) return false;
-        if (*count < 0 || *count > Left() / itemBytes) return Fail(QStringLiteral("count %1 does not fit").arg(*count));
+        if (*count < 0 || *count > Left() / itemBytes)
+            return Fail(QStringLiteral("count %1 does not fit").arg(*count));
         return true;
     }
     bool String(QString* text) {
@@ -154,7 +155,8 @@ bool ReadGroups(Treader& r, Tindex* index) {
         if (category) {
             g.Artists = std::make_unique<Tindex>();
             g.Albums = std::make_unique<Tindex>();
-            if (!ReadIndex(r, kArtistMagic, g.Artists.get()) || !ReadIndex(r, kAlbumMagic, g.Albums.get())) return false;
+            if (!ReadIndex(r, kArtistMagic, g.Artists.get()) || !ReadIndex(r, kAlbumMagic, g.Albums.get()))
+                return false;
         }
         index->Groups.push_back(std::move(g));
     }
@@ -234,19 +236,26 @@ void ApplyCategories(const Tindex& index, TaudioTagCategoryList& groups, const T
 }
 
 template <class Tgrouping, class Tapply>
-bool Load(const QString& fileName, const char* magic, Tgrouping& grouping, const TaudioTagList& master, Tapply apply) {
+bool Load(const QString& fileName, const char* magic, Tgrouping& grouping, const TaudioTagList& master,
+          Tapply apply) {
     Tindex index;
     switch (Parse(fileName, magic, master, &index)) {
-        case TloadResult::Failed: return false;
-        case TloadResult::Empty: grouping.Clear(); return false;
-        case TloadResult::Read: break;
+        case TloadResult::Failed:
+            return false;
+        case TloadResult::Empty:
+            grouping.Clear();
+            return false;
+        case TloadResult::Read:
+            break;
     }
     apply(index, grouping, master);
     return true;
 }
 
 void DescribeIndex(const Tindex& index, const QString& indent, QStringList* lines) {
-    lines->append(indent + QStringLiteral("%1 %2 groups").arg(QString::fromLatin1(index.Magic)).arg(index.Groups.size()));
+    lines->append(
+        indent +
+        QStringLiteral("%1 %2 groups").arg(QString::fromLatin1(index.Magic)).arg(index.Groups.size()));
     for (const Tgroup& g : index.Groups) {
         QStringList ids;
         ids.reserve(static_cast<qsizetype>(g.Records.size()));
@@ -333,8 +342,10 @@ QStringList Describe(const QByteArray& bytes) {
         Tindex index;
         const bool ok = ReadIndex(r, known, &index);
         DescribeIndex(index, QString(), &lines);
-        if (!ok) lines << QStringLiteral("damaged: %1").arg(r.Error());
-        else if (r.Left() > 0) lines << QStringLiteral("%1 bytes after the end").arg(r.Left());
+        if (!ok)
+            lines << QStringLiteral("damaged: %1").arg(r.Error());
+        else if (r.Left() > 0)
+            lines << QStringLiteral("%1 bytes after the end").arg(r.Left());
         return lines;
     }
     lines << QStringLiteral("not a grouping index (magic \"%1\")").arg(QString::fromLatin1(magic.toHex()));

@@ -48,8 +48,10 @@ void SplitFields(QByteArrayView text, std::vector<QByteArrayView>& out) {
             if (!quoted && i == start) {
                 quoted = true;
             } else if (quoted) {
-                if (i + 1 < text.size() && text[i + 1] == '"') ++i;  // a doubled quote
-                else quoted = false;
+                if (i + 1 < text.size() && text[i + 1] == '"')
+                    ++i;  // a doubled quote
+                else
+                    quoted = false;
             }
         } else if (c == '|' && !quoted) {
             out.push_back(text.sliced(start, i - start));
@@ -213,15 +215,18 @@ void AppendUtf8(QByteArray& out, const QString& fileName, const TdynamicTagInfo&
     constexpr qsizetype kFieldsMax = 3 * (1 + 14) + 3 * (1 + 11) + 1;
     const qsizetype start = out.size();
     const qsizetype needed = start + (ascii ? fileName.size() : 0) + kFieldsMax;
-    if (needed > out.capacity()) out.reserve(std::max(needed, 2 * out.capacity()));  // resize alone grows exactly
+    if (needed > out.capacity())
+        out.reserve(std::max(needed, 2 * out.capacity()));  // resize alone grows exactly
     out.resize(needed);
     char* p = out.data() + start;
     if (ascii)
         for (const QChar c : fileName) *p++ = static_cast<char>(c.unicode());
     auto date = [&p](TDateTime d) {
         *p++ = '|';
-        if (d == 0) std::memcpy(p, "18991230000000", 14);
-        else if (!DateChars(d, p)) std::memcpy(p, "00000000000000", 14);
+        if (d == 0)
+            std::memcpy(p, "18991230000000", 14);
+        else if (!DateChars(d, p))
+            std::memcpy(p, "00000000000000", 14);
         p += 14;
     };
     auto number = [&p](int v) {

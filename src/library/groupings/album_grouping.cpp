@@ -1,7 +1,7 @@
 #include "library/groupings/album_grouping.h"
 
-#include "library/groupings/group_names.h"
 #include "library/files/grouping_index_file.h"
+#include "library/groupings/group_names.h"
 #include "library/groupings/same_text.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "library/groupings/artist_grouping.h"
 
 #include "common/text_codec.h"
-#include "library/groupings/group_names.h"
 #include "library/files/grouping_index_file.h"
+#include "library/groupings/group_names.h"
 
 #include <QFile>
 #include <QHash>
@@ -41,7 +41,8 @@ void TaudioTagArtistList::AddTrack(const TaudioTagPtr& tag) {
     if (FIsAlphaList) {
         if (tag->Title().isEmpty()) return;
         const QChar c = tag->Title().front().toUpper();
-        const bool plain = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+        const bool plain = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
         key = plain ? QString(c) : GroupNames::OtherTitles();
     }
     TaudioTagListPtr group = FindList(key);
@@ -92,9 +93,12 @@ void TaudioTagArtistList::BuildDisplayNames() {
             const auto it = mapped.constFind(title.toCaseFolded());
             if (it != mapped.cend()) {
                 const qsizetype space = title.indexOf(QLatin1Char(' '));
-                if (!it->isEmpty()) addName(*it);
-                else if (space >= 0) addName(title.mid(space + 1) + QStringLiteral(", ") + title.left(space));
-                else addName(title);
+                if (!it->isEmpty())
+                    addName(*it);
+                else if (space >= 0)
+                    addName(title.mid(space + 1) + QStringLiteral(", ") + title.left(space));
+                else
+                    addName(title);
             }
         }
         if (more && FMapThe && title.startsWith(QLatin1String("the "), Qt::CaseInsensitive))
@@ -109,8 +113,10 @@ void TaudioTagArtistList::DisplayNames(TmyStringList& strings) const { strings.A
 void TaudioTagArtistList::SetMappingListFile(const QString& fileName) {
     FMappingListFile = fileName;
     QFile file(fileName);
-    if (!fileName.isEmpty() && file.open(QIODevice::ReadOnly)) FMappings.SetText(TextCodec::Decode(file.readAll()));
-    else FMappings.Clear();
+    if (!fileName.isEmpty() && file.open(QIODevice::ReadOnly))
+        FMappings.SetText(TextCodec::Decode(file.readAll()));
+    else
+        FMappings.Clear();
 }
 
 void TaudioTagArtistList::MappingsChanged() {

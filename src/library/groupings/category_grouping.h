@@ -41,7 +41,9 @@ private:
 class TaudioTagCategoryList : public TaudioTagListList {
 public:
     void AddTrack(const TaudioTagPtr& tag);
-    TaudioTagCategory* Categories(int index) const { return dynamic_cast<TaudioTagCategory*>(Lists(index).get()); }
+    TaudioTagCategory* Categories(int index) const {
+        return dynamic_cast<TaudioTagCategory*>(Lists(index).get());
+    }
     // A new group titled name, with UseArtists and UseAlbums on, added in title order.
     std::shared_ptr<TaudioTagCategory> NewCategory(const QString& name);
     void LinkAll();

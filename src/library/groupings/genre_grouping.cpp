@@ -1,7 +1,7 @@
 #include "library/groupings/genre_grouping.h"
 
-#include "library/groupings/group_names.h"
 #include "library/files/grouping_index_file.h"
+#include "library/groupings/group_names.h"
 
 QString TaudioTagGenreList::GroupKeyOf(TaudioTag& tag) const {
     if (!tag.GenreString().isEmpty()) return tag.GenreString();
@@ -9,10 +9,13 @@ QString TaudioTagGenreList::GroupKeyOf(TaudioTag& tag) const {
     return GroupNames::Undefined();
 }
 
-std::shared_ptr<TaudioTagCategory> TaudioTagGenreList::MakeCategory() const { return std::make_shared<TaudioTagGenre>(); }
+std::shared_ptr<TaudioTagCategory> TaudioTagGenreList::MakeCategory() const {
+    return std::make_shared<TaudioTagGenre>();
+}
 
 bool TaudioTagGenreList::SaveToIndexFile(const QString& fileName) const {
-    return GroupingIndexFile::Save(fileName, GroupingIndexFile::EncodeCategories(*this, GroupingIndexFile::kGenreMagic));
+    return GroupingIndexFile::Save(
+        fileName, GroupingIndexFile::EncodeCategories(*this, GroupingIndexFile::kGenreMagic));
 }
 
 bool TaudioTagGenreList::LoadFromIndexFile(const QString& fileName, const TaudioTagList& master) {

@@ -1,14 +1,16 @@
 #include "library/groupings/year_grouping.h"
 
-#include "library/groupings/group_names.h"
 #include "library/files/grouping_index_file.h"
+#include "library/groupings/group_names.h"
 
 QString TaudioTagYearList::GroupKeyOf(TaudioTag& tag) const {
     const QString& date = tag.Date();
     if (date.isEmpty()) {
         switch (FMode) {
-            case ymYears: return GroupNames::NoYear();
-            case ymDecades: return GroupNames::NoDecade();
+            case ymYears:
+                return GroupNames::NoYear();
+            case ymDecades:
+                return GroupNames::NoDecade();
         }
         return GroupNames::Undefined();
     }
@@ -16,7 +18,9 @@ QString TaudioTagYearList::GroupKeyOf(TaudioTag& tag) const {
     return date;
 }
 
-std::shared_ptr<TaudioTagCategory> TaudioTagYearList::MakeCategory() const { return std::make_shared<TaudioTagYear>(); }
+std::shared_ptr<TaudioTagCategory> TaudioTagYearList::MakeCategory() const {
+    return std::make_shared<TaudioTagYear>();
+}
 
 void TaudioTagYearList::Changed() {
     if (UpdateCount() > 0 || FDestroying) return;
@@ -25,7 +29,8 @@ void TaudioTagYearList::Changed() {
 }
 
 bool TaudioTagYearList::SaveToIndexFile(const QString& fileName) const {
-    return GroupingIndexFile::Save(fileName, GroupingIndexFile::EncodeCategories(*this, GroupingIndexFile::kYearMagic));
+    return GroupingIndexFile::Save(fileName,
+                                   GroupingIndexFile::EncodeCategories(*this, GroupingIndexFile::kYearMagic));
 }
 
 bool TaudioTagYearList::LoadFromIndexFile(const QString& fileName, const TaudioTagList& master) {

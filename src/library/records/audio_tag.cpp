@@ -3,9 +3,9 @@
 #include "common/errors.h"
 #include "common/my_string_list.h"
 #include "common/paths.h"
-#include "library/scan/audio_tag_reader.h"
-#include "library/records/audio_tag_strings.h"
 #include "library/files/audio_tag_xml.h"
+#include "library/records/audio_tag_strings.h"
+#include "library/scan/audio_tag_reader.h"
 #include "library/stats/dynamic_tag_info.h"
 
 #include <QFileInfo>
@@ -130,10 +130,14 @@ void TaudioTag::SetCaption(const QString& value) {
 
 QString TaudioTag::ChannelMode() const {
     switch (FChannels) {
-        case 0: return QStringLiteral("Unknown");
-        case 1: return QStringLiteral("Mono");
-        case 2: return QStringLiteral("Stereo");
-        default: return QStringLiteral("Multi");
+        case 0:
+            return QStringLiteral("Unknown");
+        case 1:
+            return QStringLiteral("Mono");
+        case 2:
+            return QStringLiteral("Stereo");
+        default:
+            return QStringLiteral("Multi");
     }
 }
 
@@ -257,21 +261,28 @@ QString TaudioTag::DisplayText(TtagDisplayFormat format) const {
     // A video tagged by title alone shows just its title, whatever was asked.
     if (FArtist.isEmpty() && HasTagInfo()) format = tdfTitle;
     switch (format) {
-        case tdfArtistTitle: return FArtist + dash + FTitle;
-        case tdfTitleArtist: return FTitle + dash + FArtist;
+        case tdfArtistTitle:
+            return FArtist + dash + FTitle;
+        case tdfTitleArtist:
+            return FTitle + dash + FArtist;
         case tdfArtistTitleDuration:
-            return FArtist + dash + FTitle + QStringLiteral(" [") + DurationText(FDuration) + QLatin1Char(']');
+            return FArtist + dash + FTitle + QStringLiteral(" [") + DurationText(FDuration) +
+                   QLatin1Char(']');
         case tdfTitleArtistDuration:
-            return FTitle + dash + FArtist + QStringLiteral(" [") + DurationText(FDuration) + QLatin1Char(']');
-        case tdfTitleDuration: return FTitle + QStringLiteral(" [") + DurationText(FDuration) + QLatin1Char(']');
+            return FTitle + dash + FArtist + QStringLiteral(" [") + DurationText(FDuration) +
+                   QLatin1Char(']');
+        case tdfTitleDuration:
+            return FTitle + QStringLiteral(" [") + DurationText(FDuration) + QLatin1Char(']');
         case tdfTrackTitleDuration:
             return ThreeDigits(FTrackNo) + colon + FTitle + QStringLiteral(" [") + DurationText(FDuration) +
                    QLatin1Char(']');
         case tdfTrackArtistTitleDuration:
             return ThreeDigits(FTrackNo) + colon + FArtist + dash + FTitle + QStringLiteral(" [") +
                    DurationText(FDuration) + QLatin1Char(']');
-        case tdfTrackArtistTitle: return ThreeDigits(FTrackNo) + colon + FArtist + dash + FTitle;
-        case tdfTracktitle: return ThreeDigits(FTrackNo) + colon + FTitle;
+        case tdfTrackArtistTitle:
+            return ThreeDigits(FTrackNo) + colon + FArtist + dash + FTitle;
+        case tdfTracktitle:
+            return ThreeDigits(FTrackNo) + colon + FTitle;
         case tdfArtistTitleAlbumTrack:
             if (FAlbum.isEmpty()) return FArtist + dash + FTitle;
             if (FTrackNo != 0)
@@ -279,9 +290,10 @@ QString TaudioTag::DisplayText(TtagDisplayFormat format) const {
                        QString::number(FTrackNo) + QLatin1Char(']');
             return FArtist + dash + FTitle + QStringLiteral(" [") + FAlbum + QLatin1Char(']');
         case tdfTimeArtistTitleFilename:
-            return QLocale().toString(DateTimeUtil::ToQDateTime(FModDate), QLocale::ShortFormat) + colon + FArtist +
-                   dash + FTitle + QStringLiteral(" (") + FFilename + QLatin1Char(')');
-        case tdfTitle: return FTitle;
+            return QLocale().toString(DateTimeUtil::ToQDateTime(FModDate), QLocale::ShortFormat) + colon +
+                   FArtist + dash + FTitle + QStringLiteral(" (") + FFilename + QLatin1Char(')');
+        case tdfTitle:
+            return FTitle;
     }
     return FArtist + dash + FTitle;
 }
@@ -321,26 +333,32 @@ bool TaudioTag::LoadFromColumns(const QStringList& values, const std::vector<int
     SetChannels(ColumnNumber(column(11)));
     SetTagType(column(12));
     const QString media = column(13).trimmed();
-    if (media.compare(QLatin1String("Audio"), Qt::CaseInsensitive) == 0) SetMediaType(mtAudio);
-    else if (media.compare(QLatin1String("Video"), Qt::CaseInsensitive) == 0) SetMediaType(mtVideo);
-    else if (media.compare(QLatin1String("URL"), Qt::CaseInsensitive) == 0) SetMediaType(mtURL);
-    else if (media.compare(QLatin1String("Karaoke"), Qt::CaseInsensitive) == 0) SetMediaType(mtKaraoke);
-    else SetMediaType(mtOther);
+    if (media.compare(QLatin1String("Audio"), Qt::CaseInsensitive) == 0)
+        SetMediaType(mtAudio);
+    else if (media.compare(QLatin1String("Video"), Qt::CaseInsensitive) == 0)
+        SetMediaType(mtVideo);
+    else if (media.compare(QLatin1String("URL"), Qt::CaseInsensitive) == 0)
+        SetMediaType(mtURL);
+    else if (media.compare(QLatin1String("Karaoke"), Qt::CaseInsensitive) == 0)
+        SetMediaType(mtKaraoke);
+    else
+        SetMediaType(mtOther);
     return true;
 }
 
 QStringList TaudioTag::CsvHeader(bool withStatistics) {
-    QStringList h{QStringLiteral("Filename"),   QStringLiteral("PathPart"),    QStringLiteral("FilePart"),
-                  QStringLiteral("ExtPart"),    QStringLiteral("AlbumPath"),   QStringLiteral("Title"),
-                  QStringLiteral("Artist"),     QStringLiteral("Album"),       QStringLiteral("Comment"),
-                  QStringLiteral("TagDate"),    QStringLiteral("GenreID"),     QStringLiteral("GenreString"),
-                  QStringLiteral("TrackNo"),    QStringLiteral("BitRate"),     QStringLiteral("Duration"),
-                  QStringLiteral("SampleRate"), QStringLiteral("Channels"),    QStringLiteral("ChannelMode"),
-                  QStringLiteral("MediaType"),  QStringLiteral("TagType"),     QStringLiteral("TrackIndex"),
+    QStringList h{QStringLiteral("Filename"),   QStringLiteral("PathPart"),   QStringLiteral("FilePart"),
+                  QStringLiteral("ExtPart"),    QStringLiteral("AlbumPath"),  QStringLiteral("Title"),
+                  QStringLiteral("Artist"),     QStringLiteral("Album"),      QStringLiteral("Comment"),
+                  QStringLiteral("TagDate"),    QStringLiteral("GenreID"),    QStringLiteral("GenreString"),
+                  QStringLiteral("TrackNo"),    QStringLiteral("BitRate"),    QStringLiteral("Duration"),
+                  QStringLiteral("SampleRate"), QStringLiteral("Channels"),   QStringLiteral("ChannelMode"),
+                  QStringLiteral("MediaType"),  QStringLiteral("TagType"),    QStringLiteral("TrackIndex"),
                   QStringLiteral("ModDate"),    QStringLiteral("ExtraFields")};
     if (withStatistics)
         h << QStringLiteral("Rating") << QStringLiteral("LastPlayed") << QStringLiteral("TimesPlayed")
-          << QStringLiteral("TimesPlayedSession") << QStringLiteral("LastQueued") << QStringLiteral("TimesQueued");
+          << QStringLiteral("TimesPlayedSession") << QStringLiteral("LastQueued")
+          << QStringLiteral("TimesQueued");
     h << QStringLiteral("PlaylistName");
     return h;
 }
@@ -359,8 +377,8 @@ QStringList TaudioTag::CsvFields(bool withStatistics, const QString& playlistNam
     row.reserve(30);
     row << FFilename << folder << Paths::ExtractFileName(FFilename) << ext
         << folder + (FAlbum.isEmpty() ? QStringLiteral("[No Album]") : FAlbum) << FTitle << FArtist << FAlbum
-        << WithoutControlChars(FComment) << QString::number(Year()) << QString::number(FGenreID) << FGenreString
-        << QString::number(FTrackNo) << QString::number(FBitRate)
+        << WithoutControlChars(FComment) << QString::number(Year()) << QString::number(FGenreID)
+        << FGenreString << QString::number(FTrackNo) << QString::number(FBitRate)
         << QString::number(static_cast<qint64>(FDuration) * 1000) << QString::number(FSampleRate)
         << QString::number(FChannels) << ChannelMode() << QString::number(FMediaType) << FTagType
         << QString::number(FTrackIndex)
@@ -369,8 +387,9 @@ QStringList TaudioTag::CsvFields(bool withStatistics, const QString& playlistNam
     if (withStatistics) {
         if (FStatistics) {
             row << QString::number(FStatistics->Rating()) << CsvDateTime(FStatistics->LastPlayed)
-                << QString::number(FStatistics->TimesPlayed) << QString::number(FStatistics->TimesPlayedSession)
-                << CsvDateTime(FStatistics->LastQueued) << QString::number(FStatistics->TimesQueued);
+                << QString::number(FStatistics->TimesPlayed)
+                << QString::number(FStatistics->TimesPlayedSession) << CsvDateTime(FStatistics->LastQueued)
+                << QString::number(FStatistics->TimesQueued);
         } else {
             row << QStringLiteral("-1") << QStringLiteral("00000000_000000") << QStringLiteral("0")
                 << QStringLiteral("0") << QStringLiteral("00000000_000000") << QStringLiteral("0");

@@ -32,7 +32,8 @@ void TaudioTagHistoryList::Lines(TmyStringList& strings) const {
 QString TaudioTagHistoryList::ChooseCsvName(const QString& folder) {
     if (FCsvNameChosen) return FCsvFileName;
     const QString stem = Paths::IncludeTrailingSlash(folder) +
-                         DateTimeUtil::ToQDateTime(Now()).toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_');
+                         DateTimeUtil::ToQDateTime(Now()).toString(QStringLiteral("yyyyMMdd")) +
+                         QLatin1Char('_');
     for (int n = 1;; ++n) {
         const QString name = stem + QStringLiteral("%1_History.csv").arg(n, 4, 10, QLatin1Char('0'));
         if (!QFileInfo::exists(name)) {
@@ -61,8 +62,10 @@ void TaudioTagHistoryList::Save(const QString& fileName) {
         return CompareTags(*a, *b, tstTrackFilename, tsoAscending) < 0;
     });
     for (std::size_t i = rows.size(); i-- > 1;)
-        if (rows[i - 1]->Filename() == rows[i]->Filename()) rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i - 1));
+        if (rows[i - 1]->Filename() == rows[i]->Filename())
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i - 1));
     QString csv = TaudioTag::CsvLine(TaudioTag::CsvHeader(true), CsvSeparator) + QLatin1Char('\n');
-    for (const TtagPtr& tag : rows) csv += TaudioTag::CsvLine(tag->CsvFields(true, QString()), CsvSeparator) + QLatin1Char('\n');
+    for (const TtagPtr& tag : rows)
+        csv += TaudioTag::CsvLine(tag->CsvFields(true, QString()), CsvSeparator) + QLatin1Char('\n');
     WriteWhole(FCsvFileName, csv.toUtf8());
 }

@@ -30,25 +30,47 @@ int CompareText(const QString& a, const QString& b) noexcept {
 int CompareAscending(const TaudioTag& a, const TaudioTag& b, TaudioTagSortType type) noexcept {
     int c = 0;
     switch (type) {
-        case tstTitle: return CompareKeys(a.TitleKey(), b.TitleKey());
-        case tstArtist: c = CompareKeys(a.ArtistKey(), b.ArtistKey()); break;
+        case tstTitle:
+            return CompareKeys(a.TitleKey(), b.TitleKey());
+        case tstArtist:
+            c = CompareKeys(a.ArtistKey(), b.ArtistKey());
+            break;
         case tstAlbum:
             c = CompareText(a.Album(), b.Album());
             if (c == 0) c = Compare3(a.TrackNo(), b.TrackNo());
             break;
-        case tstTrackTitle: c = Compare3(a.TrackNo(), b.TrackNo()); break;
-        case tstComment: c = CompareText(a.Comment(), b.Comment()); break;
-        case tstGenre: c = CompareText(a.GenreString(), b.GenreString()); break;
-        case tstYear: c = CompareText(a.Date(), b.Date()); break;
-        case tstDuration: c = Compare3(a.Duration(), b.Duration()); break;
-        case tstSampleRate: c = Compare3(a.SampleRate(), b.SampleRate()); break;
-        case tstBitrate: c = Compare3(a.BitRate(), b.BitRate()); break;
-        case tstChannels: c = Compare3(a.Channels(), b.Channels()); break;
-        case tstTagType: c = CompareText(a.TagType(), b.TagType()); break;
+        case tstTrackTitle:
+            c = Compare3(a.TrackNo(), b.TrackNo());
+            break;
+        case tstComment:
+            c = CompareText(a.Comment(), b.Comment());
+            break;
+        case tstGenre:
+            c = CompareText(a.GenreString(), b.GenreString());
+            break;
+        case tstYear:
+            c = CompareText(a.Date(), b.Date());
+            break;
+        case tstDuration:
+            c = Compare3(a.Duration(), b.Duration());
+            break;
+        case tstSampleRate:
+            c = Compare3(a.SampleRate(), b.SampleRate());
+            break;
+        case tstBitrate:
+            c = Compare3(a.BitRate(), b.BitRate());
+            break;
+        case tstChannels:
+            c = Compare3(a.Channels(), b.Channels());
+            break;
+        case tstTagType:
+            c = CompareText(a.TagType(), b.TagType());
+            break;
         case tstTrackFilename:
             c = Compare3(a.TrackNo(), b.TrackNo());
             return c != 0 ? c : CompareText(a.Filename(), b.Filename());
-        case tstCaption: return CompareText(a.Caption(), b.Caption());
+        case tstCaption:
+            return CompareText(a.Caption(), b.Caption());
     }
     return c != 0 ? c : CompareKeys(a.TitleKey(), b.TitleKey());
 }
@@ -88,28 +110,45 @@ void Pack(const QString& text, bool fold, std::uint64_t* words, int units) noexc
 const QString* PrimaryText(const TaudioTag& tag, TaudioTagSortType type, bool* fold) noexcept {
     *fold = true;
     switch (type) {
-        case tstTitle: *fold = false; return &tag.TitleKey();
-        case tstArtist: *fold = false; return &tag.ArtistKey();
-        case tstAlbum: return &tag.Album();
-        case tstComment: return &tag.Comment();
-        case tstGenre: return &tag.GenreString();
-        case tstYear: return &tag.Date();
-        case tstTagType: return &tag.TagType();
-        case tstCaption: return &tag.Caption();
-        default: return nullptr;
+        case tstTitle:
+            *fold = false;
+            return &tag.TitleKey();
+        case tstArtist:
+            *fold = false;
+            return &tag.ArtistKey();
+        case tstAlbum:
+            return &tag.Album();
+        case tstComment:
+            return &tag.Comment();
+        case tstGenre:
+            return &tag.GenreString();
+        case tstYear:
+            return &tag.Date();
+        case tstTagType:
+            return &tag.TagType();
+        case tstCaption:
+            return &tag.Caption();
+        default:
+            return nullptr;
     }
 }
 
 std::uint64_t PrimaryNumber(const TaudioTag& tag, TaudioTagSortType type) noexcept {
     switch (type) {
         case tstTrackTitle:
-        case tstTrackFilename: return tag.TrackNo();
+        case tstTrackFilename:
+            return tag.TrackNo();
         // Shifted so that negative durations order below positive ones.
-        case tstDuration: return static_cast<std::uint64_t>(static_cast<std::int64_t>(tag.Duration()) + INT32_MAX + 1);
-        case tstSampleRate: return tag.SampleRate();
-        case tstBitrate: return tag.BitRate();
-        case tstChannels: return tag.Channels();
-        default: return 0;
+        case tstDuration:
+            return static_cast<std::uint64_t>(static_cast<std::int64_t>(tag.Duration()) + INT32_MAX + 1);
+        case tstSampleRate:
+            return tag.SampleRate();
+        case tstBitrate:
+            return tag.BitRate();
+        case tstChannels:
+            return tag.Channels();
+        default:
+            return 0;
     }
 }
 
@@ -129,10 +168,17 @@ TsortEntry SortEntry(const TaudioTag& tag, TaudioTagSortType type) noexcept {
     }
     switch (type) {
         case tstTitle:
-        case tstCaption: break;
-        case tstAlbum: e.Next = tag.TrackNo(); break;
-        case tstTrackFilename: Pack(tag.Filename(), true, &e.Next, 4); break;
-        default: Pack(tag.TitleKey(), false, &e.Next, 4); break;
+        case tstCaption:
+            break;
+        case tstAlbum:
+            e.Next = tag.TrackNo();
+            break;
+        case tstTrackFilename:
+            Pack(tag.Filename(), true, &e.Next, 4);
+            break;
+        default:
+            Pack(tag.TitleKey(), false, &e.Next, 4);
+            break;
     }
     return e;
 }
@@ -146,8 +192,9 @@ bool EntryLess(const TsortEntry& a, const TsortEntry& b, TaudioTagSortType type)
     const bool sameText = a.KeyLength == b.KeyLength && (a.Key == b.Key || a.KeyLength <= 8);
     if (!sameText) {
         const bool keys = type == tstTitle || type == tstArtist;
-        const int c = QStringView(a.Key, a.KeyLength)
-                          .compare(QStringView(b.Key, b.KeyLength), keys ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        const int c =
+            QStringView(a.Key, a.KeyLength)
+                .compare(QStringView(b.Key, b.KeyLength), keys ? Qt::CaseSensitive : Qt::CaseInsensitive);
         if (c != 0) return c < 0;
     }
     if (a.Next != b.Next) return a.Next < b.Next;
@@ -323,8 +370,10 @@ void TaudioTagList::AddList(const TaudioTagList& other, bool copy, bool append) 
     BeginUpdate();
     if (!append) Clear();
     for (const TtagPtr& tag : items) {
-        if (copy) AddCopy(*tag);
-        else Add(tag);
+        if (copy)
+            AddCopy(*tag);
+        else
+            Add(tag);
     }
     FFilename = fileName;
     EndUpdate();
@@ -337,8 +386,10 @@ void TaudioTagList::AddComponents(const std::vector<std::shared_ptr<TObject>>& c
     for (int i = 0; i < count; ++i) {
         auto tag = std::dynamic_pointer_cast<TaudioTag>(components[static_cast<std::size_t>(i)]);
         if (!tag) continue;
-        if (copy) AddCopy(*tag);
-        else Add(tag);
+        if (copy)
+            AddCopy(*tag);
+        else
+            Add(tag);
         DoListProcess(i, count, tag.get());
     }
     EndUpdate();
@@ -413,8 +464,9 @@ void TaudioTagList::SortItems(TaudioTagSortType type, TaudioTagSortOrder order) 
     };
     // Lists read back from a file arrive in order. Items in strictly rising order have only one
     // sorted order, the one they are in; with ties the sort decides as always.
-    if (std::adjacent_find(entries.begin(), entries.end(),
-                           [&](const TsortEntry& a, const TsortEntry& b) { return !less(a, b); }) == entries.end())
+    if (std::adjacent_find(entries.begin(), entries.end(), [&](const TsortEntry& a, const TsortEntry& b) {
+            return !less(a, b);
+        }) == entries.end())
         return;
     std::sort(entries.begin(), entries.end(), less);
     std::vector<TtagPtr> sorted;
@@ -460,8 +512,10 @@ TaudioTagList::TtagPtr TaudioTagList::PeekNext() {
 TaudioTagList::TtagPtr TaudioTagList::TakeNext() {
     TtagPtr tag = PeekNext();
     if (!tag) return nullptr;
-    if (Random()) FRandomOrder.Extract(0);
-    else ++FPosition;
+    if (Random())
+        FRandomOrder.Extract(0);
+    else
+        ++FPosition;
     return tag;
 }
 
@@ -493,8 +547,8 @@ QString TaudioTagList::Hash() const {
            QString::number(first.Duration()) + QString::number(last.Duration());
 }
 
-void TaudioTagList::DisplayLines(TmyStringList& lines, bool numbered, std::uint32_t mediaMask, bool hideCdTracks,
-                                 TtagDisplayFormat format) const {
+void TaudioTagList::DisplayLines(TmyStringList& lines, bool numbered, std::uint32_t mediaMask,
+                                 bool hideCdTracks, TtagDisplayFormat format) const {
     lines.BeginUpdate();
     lines.Clear();
     for (std::size_t i = 0; i < FItems.size(); ++i) {
@@ -508,7 +562,8 @@ void TaudioTagList::DisplayLines(TmyStringList& lines, bool numbered, std::uint3
     lines.EndUpdate();
 }
 
-void TaudioTagList::TitlesByTrackIndex(const QString& text, TmyStringList& lines, std::uint32_t mediaMask) const {
+void TaudioTagList::TitlesByTrackIndex(const QString& text, TmyStringList& lines,
+                                       std::uint32_t mediaMask) const {
     lines.BeginUpdate();
     lines.Clear();
     bool ok = false;
@@ -521,8 +576,8 @@ void TaudioTagList::TitlesByTrackIndex(const QString& text, TmyStringList& lines
     lines.EndUpdate();
 }
 
-void TaudioTagList::SearchTitles(const QString& text, TmyStringList& lines, TmyStringList* exclude, bool append,
-                                 std::uint32_t mediaMask, bool anyWord) const {
+void TaudioTagList::SearchTitles(const QString& text, TmyStringList& lines, TmyStringList* exclude,
+                                 bool append, std::uint32_t mediaMask, bool anyWord) const {
     const QString key = text.toUpper();
     lines.BeginUpdate();
     if (!append) lines.Clear();

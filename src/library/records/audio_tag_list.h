@@ -46,7 +46,9 @@ public:
     friend constexpr bool operator==(TaudioTagListMode a, TaudioTagListMode b) noexcept = default;
 
 private:
-    static constexpr std::uint8_t Bit(TaudioTagListModes m) noexcept { return static_cast<std::uint8_t>(1u << m); }
+    static constexpr std::uint8_t Bit(TaudioTagListModes m) noexcept {
+        return static_cast<std::uint8_t>(1u << m);
+    }
     std::uint8_t FBits = 0;
 };
 
@@ -145,7 +147,8 @@ public:
     void Sort();
     void SortOnce(TaudioTagSortType sortType);
     // Three-way comparison of two records as a sort of that type and order sees them.
-    static int CompareTags(const TaudioTag& a, const TaudioTag& b, TaudioTagSortType type, TaudioTagSortOrder order);
+    static int CompareTags(const TaudioTag& a, const TaudioTag& b, TaudioTagSortType type,
+                           TaudioTagSortOrder order);
 
     // --- playback ---
     bool Active() const noexcept { return FActive; }
@@ -210,8 +213,8 @@ public:
     bool SaveToM3U(const QString& fileName, bool extended, bool dummyEntry, bool append);
     // Writes the CSV export: header (unless appending to an existing file), 51 placeholder rows
     // when asked, one row per track.
-    bool ExportCsv(const QString& fileName, QChar separator, bool withStatistics, bool placeholders, bool append,
-                   const QString& playlistName = QString()) const;
+    bool ExportCsv(const QString& fileName, QChar separator, bool withStatistics, bool placeholders,
+                   bool append, const QString& playlistName = QString()) const;
 
     // --- progress of long operations ---
     int ListProcessFactor() const noexcept { return FListProcessFactor; }
@@ -276,7 +279,9 @@ public:
     void SetLibraryIndex(std::shared_ptr<TmyStringList> index) noexcept { FLibraryIndex = std::move(index); }
     // When set, every added track is entered here under its file name; Clear empties it.
     const std::shared_ptr<TmyStringList>& FileNameIndex() const noexcept { return FFileNameIndex; }
-    void SetFileNameIndex(std::shared_ptr<TmyStringList> index) noexcept { FFileNameIndex = std::move(index); }
+    void SetFileNameIndex(std::shared_ptr<TmyStringList> index) noexcept {
+        FFileNameIndex = std::move(index);
+    }
 
     TnotifyEventList& ChangeObservers() noexcept { return FChangeObservers; }
     TmyCustomXMLer& XMLer();

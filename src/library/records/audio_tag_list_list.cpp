@@ -59,7 +59,8 @@ int TaudioTagListList::IndexOfList(const TaudioTagList* list) const {
     if (FPositionsStale) {
         FPositions.clear();
         FPositions.reserve(Count());
-        for (int i = 0; i < Count(); ++i) FPositions.insert(FMembers[static_cast<std::size_t>(i)].List.get(), i);
+        for (int i = 0; i < Count(); ++i)
+            FPositions.insert(FMembers[static_cast<std::size_t>(i)].List.get(), i);
         FPositionsStale = false;
     }
     return FPositions.value(list, -1);
@@ -89,7 +90,8 @@ void TaudioTagListList::Attach(Tmember& member) {
     TaudioTagList& list = *member.List;
     list.SetOwnsObjects(FListsOwnObjects);
     list.SetLibraryIndex(FLibraryIndex);
-    list.ChangeObservers().Add(this, [this](TObject* sender) { MemberChanged(dynamic_cast<TaudioTagList*>(sender)); });
+    list.ChangeObservers().Add(
+        this, [this](TObject* sender) { MemberChanged(dynamic_cast<TaudioTagList*>(sender)); });
     // A list can tell only one owner of its mode changes; a list shared by two lists of lists
     // (an album under its artist too) reports them to the first.
     if (!list.OnModeChanged) {
@@ -136,8 +138,10 @@ int TaudioTagListList::AddList(const TaudioTagListPtr& list, int index) {
         // index keeps its order by appending.
         ForgetLastTitle();
         FByKey[TtitleKey{list->Title()}].push_back(list);
-        if (atEnd) FPositions.insert(list.get(), at);
-        else FPositionsStale = true;
+        if (atEnd)
+            FPositions.insert(list.get(), at);
+        else
+            FPositionsStale = true;
         FIndexStale = true;
     } else {
         MembersMoved();
@@ -146,7 +150,8 @@ int TaudioTagListList::AddList(const TaudioTagListPtr& list, int index) {
     return at;
 }
 
-TaudioTagListPtr TaudioTagListList::AddCopyOfList(const TaudioTagList& list, const QString& title, int index) {
+TaudioTagListPtr TaudioTagListList::AddCopyOfList(const TaudioTagList& list, const QString& title,
+                                                  int index) {
     auto copy = std::make_shared<TaudioTagList>();
     copy->AddList(list, true, false);
     copy->SetTitle(title);
@@ -231,7 +236,8 @@ void TaudioTagListList::SetSortedNames(bool on) {
 
 void TaudioTagListList::SortMembers() {
     // A stable sort keeps members of one title in the order the title index has them.
-    std::stable_sort(FMembers.begin(), FMembers.end(), [](const Tmember& a, const Tmember& b) { return a.Key < b.Key; });
+    std::stable_sort(FMembers.begin(), FMembers.end(),
+                     [](const Tmember& a, const Tmember& b) { return a.Key < b.Key; });
     FMembersUnsorted = false;
     FIndexStale = true;
     FPositionsStale = true;

@@ -5,8 +5,8 @@
 
 #include "common/event_lists.h"
 #include "common/tobject.h"
-#include "library/records/audio_tag_list.h"
 #include "library/groupings/same_text.h"
+#include "library/records/audio_tag_list.h"
 
 #include <QHash>
 #include <QSet>
@@ -131,7 +131,8 @@ private:
             size_t h = seed;
             for (const QChar c : key.Text) {
                 const char16_t u = c.unicode();
-                const char32_t folded = u < 128 ? char32_t(u >= u'A' && u <= u'Z' ? u + 32 : u) : QChar::toCaseFolded(char32_t(u));
+                const char32_t folded = u < 128 ? char32_t(u >= u'A' && u <= u'Z' ? u + 32 : u)
+                                                : QChar::toCaseFolded(char32_t(u));
                 h = h * 31 + folded;
             }
             return h;

@@ -19,7 +19,8 @@ struct Tpool {
     void Trim() {
         if (Values.size() < kPoolLimit) return;
         // An entry whose text nobody else shares is held by the pool alone.
-        for (auto it = Values.begin(); it != Values.end();) it = it->isDetached() ? Values.erase(it) : std::next(it);
+        for (auto it = Values.begin(); it != Values.end();)
+            it = it->isDetached() ? Values.erase(it) : std::next(it);
         if (Values.size() >= kPoolLimit / 2) Values.clear();
     }
 };

@@ -20,7 +20,7 @@ namespace {
 
 void CollectFolder(TfilenameList& list, const QString& folder, bool recursive, const QStringList& masks,
                    std::set<std::pair<quint64, quint64>>& visited) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
     if (!visited.emplace(static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino)).second) return;
     QDir dir(folder);
@@ -60,7 +60,8 @@ bool TfilenameList::LoadFromFile(const QString& fileName) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     BeginUpdate();
     Clear();
-    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) Add(Paths::FromWindows(line));
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        Add(Paths::FromWindows(line));
     FCursor = 0;
     EndUpdate();
     FFileName = fileName;
@@ -69,9 +70,11 @@ bool TfilenameList::LoadFromFile(const QString& fileName) {
 
 void TfilenameList::SaveToFile(const QString& fileName) const {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) throw EvjError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly))
+        throw EvjError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
     file.write(Text().toUtf8());
-    if (!file.commit()) throw EvjError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
+    if (!file.commit())
+        throw EvjError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
 }
 
 QString TfilenameList::NextFile() {
@@ -91,7 +94,8 @@ void TfilenameList::ReadSettings(const TiniFile& ini, const QString& section) {
     if (ini.ValueExists(section, QStringLiteral("MaskList"))) {
         FMasks.BeginUpdate();
         FMasks.Clear();
-        for (const QString& m : FromCommaText(ini.ReadString(section, QStringLiteral("MaskList")))) FMasks.Add(m);
+        for (const QString& m : FromCommaText(ini.ReadString(section, QStringLiteral("MaskList"))))
+            FMasks.Add(m);
         FMasks.EndUpdate();
     }
 }
@@ -107,7 +111,8 @@ QString TfilenameList::CommaText(const QStringList& items) {
     QStringList out;
     for (const QString& item : items) {
         const bool quote = item.isEmpty() || item.contains(QRegularExpression(QStringLiteral("[\\s,\"]")));
-        out << (quote ? QLatin1Char('"') + QString(item).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"')
+        out << (quote ? QLatin1Char('"') + QString(item).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                            QLatin1Char('"')
                       : item);
     }
     return out.join(QLatin1Char(','));

@@ -10,9 +10,11 @@ std::shared_ptr<TaudioTag> TpopularityTagList::Items(int index) const {
     return FItems[static_cast<std::size_t>(index)];
 }
 
-std::vector<std::shared_ptr<TaudioTag>>::const_iterator TpopularityTagList::LowerBound(const QString& fileName) const {
-    return std::lower_bound(FItems.begin(), FItems.end(), fileName,
-                            [](const std::shared_ptr<TaudioTag>& t, const QString& name) { return t->Filename() < name; });
+std::vector<std::shared_ptr<TaudioTag>>::const_iterator TpopularityTagList::LowerBound(
+    const QString& fileName) const {
+    return std::lower_bound(
+        FItems.begin(), FItems.end(), fileName,
+        [](const std::shared_ptr<TaudioTag>& t, const QString& name) { return t->Filename() < name; });
 }
 
 std::shared_ptr<TaudioTag> TpopularityTagList::Find(const QString& fileName) const {
@@ -51,7 +53,8 @@ void TpopularityTagList::TakeRecords(const TaudioTagList& list) {
     std::vector<std::shared_ptr<TaudioTag>> unique;
     unique.reserve(FItems.size());
     for (std::size_t i = 0; i < FItems.size(); ++i)
-        if (i + 1 == FItems.size() || FItems[i + 1]->Filename() != FItems[i]->Filename()) unique.push_back(FItems[i]);
+        if (i + 1 == FItems.size() || FItems[i + 1]->Filename() != FItems[i]->Filename())
+            unique.push_back(FItems[i]);
     FItems = std::move(unique);
 }
 

@@ -25,8 +25,10 @@ QString ExpandMask(const QString& mask, const QString& artist, const QString& al
         const QChar c = mask[i];
         if (c == QLatin1Char('%') && i + 1 < mask.size()) {
             const QChar k = mask[i + 1].toLower();
-            const QString* with = k == QLatin1Char('a') ? &artist : k == QLatin1Char('b') ? &album
-                                : k == QLatin1Char('f') ? &file : nullptr;
+            const QString* with = k == QLatin1Char('a')   ? &artist
+                                  : k == QLatin1Char('b') ? &album
+                                  : k == QLatin1Char('f') ? &file
+                                                          : nullptr;
             if (with) {
                 out += *with;
                 ++i;
@@ -38,13 +40,16 @@ QString ExpandMask(const QString& mask, const QString& artist, const QString& al
     return out;
 }
 
-bool IsFolderDefault(const QString& mask) { return mask.compare(QLatin1String("%d"), Qt::CaseInsensitive) == 0; }
+bool IsFolderDefault(const QString& mask) {
+    return mask.compare(QLatin1String("%d"), Qt::CaseInsensitive) == 0;
+}
 
 // Where the bytes of a 10-byte window starting at pos read as text (up to a zero byte) equal
 // one of the names.
 bool WindowIs(const QByteArray& data, qsizetype pos, const char* name) {
     const qsizetype n = qstrlen(name);
-    if (pos + n > data.size() || std::memcmp(data.constData() + pos, name, static_cast<std::size_t>(n)) != 0) return false;
+    if (pos + n > data.size() || std::memcmp(data.constData() + pos, name, static_cast<std::size_t>(n)) != 0)
+        return false;
     return n >= 10 || pos + n == data.size() || data[pos + n] == '\0';
 }
 
@@ -71,12 +76,24 @@ QImage ScanFor(const QByteArray& tag, std::initializer_list<const char*> mimes, 
 TcoverArtMaskList::TcoverArtMaskList() { LoadDefaults(); }
 
 QStringList TcoverArtMaskList::DefaultMasks() {
-    return {QStringLiteral("%t"),           QStringLiteral("%a - %b"),        QStringLiteral("%b - %a"),
-            QStringLiteral("%a - (%b)"),    QStringLiteral("%b - (%a)"),      QStringLiteral("(%a) - %b"),
-            QStringLiteral("(%b) - %a"),    QStringLiteral("(%a) - (%b)"),    QStringLiteral("(%b) - (%a)"),
-            QStringLiteral("Compilation - %b"), QStringLiteral("Compilation - (%b)"), QStringLiteral("Soundtrack - %b"),
-            QStringLiteral("Soundtrack - (%b)"), QStringLiteral("%b"),         QStringLiteral("Artist - %a"),
-            QStringLiteral("Genre - %a"),   QStringLiteral("Custom - %a"),    QStringLiteral("%a"),
+    return {QStringLiteral("%t"),
+            QStringLiteral("%a - %b"),
+            QStringLiteral("%b - %a"),
+            QStringLiteral("%a - (%b)"),
+            QStringLiteral("%b - (%a)"),
+            QStringLiteral("(%a) - %b"),
+            QStringLiteral("(%b) - %a"),
+            QStringLiteral("(%a) - (%b)"),
+            QStringLiteral("(%b) - (%a)"),
+            QStringLiteral("Compilation - %b"),
+            QStringLiteral("Compilation - (%b)"),
+            QStringLiteral("Soundtrack - %b"),
+            QStringLiteral("Soundtrack - (%b)"),
+            QStringLiteral("%b"),
+            QStringLiteral("Artist - %a"),
+            QStringLiteral("Genre - %a"),
+            QStringLiteral("Custom - %a"),
+            QStringLiteral("%a"),
             QStringLiteral("Folder")};
 }
 
@@ -122,7 +139,15 @@ QString TcoverArtLookup::SafeName(const QString& text) {
     QString out = text;
     for (QChar& c : out) {
         switch (c.unicode()) {
-            case '*': case '/': case ':': case '<': case '>': case '?': case '\\': case '|': case '"':
+            case '*':
+            case '/':
+            case ':':
+            case '<':
+            case '>':
+            case '?':
+            case '\\':
+            case '|':
+            case '"':
                 c = QLatin1Char('_');
                 break;
             default:
@@ -145,7 +170,8 @@ const TcoverArtLookup::Tlisting& TcoverArtLookup::Listing(const QString& folder)
     listing.Modified = modified;
     listing.CheckedAt = FLookup;
     // Name order, letter case ignored, decides which picture is "the first".
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     listing.Names.reserve(names.size());
     for (const QString& name : names) {
         listing.Names.insert(name.toCaseFolded(), name);
@@ -210,7 +236,8 @@ QString TcoverArtLookup::FindWithMasks(const TaudioTag& track, const TcoverArtMa
     return QString();
 }
 
-QString TcoverArtLookup::FindWithoutMasks(const TaudioTag& track, const QString& coverFolder, bool coverFolderOnly) {
+QString TcoverArtLookup::FindWithoutMasks(const TaudioTag& track, const QString& coverFolder,
+                                          bool coverFolderOnly) {
     ++FLookup;
     const QString artist = SafeName(track.Artist());
     const QString album = SafeName(track.Album());
@@ -259,7 +286,8 @@ QString TcoverArtLookup::AlbumCoverFile(const TaudioTagList& album) {
     return first ? FindCoverFile(*first) : QString();
 }
 
-bool TcoverArtLookup::LoadCoverPicture(const TaudioTag& track, QImage& picture, bool preferFile, bool useEmbedded) {
+bool TcoverArtLookup::LoadCoverPicture(const TaudioTag& track, QImage& picture, bool preferFile,
+                                       bool useEmbedded) {
     picture = QImage();
     auto fromFile = [&] {
         const QString file = FindCoverFile(track);
@@ -283,7 +311,8 @@ QImage TcoverArtLookup::EmbeddedPicture(const QString& fileName) {
     const QByteArray header = file.read(10);
     if (header.size() < 10 || !header.startsWith("ID3")) return QImage();
     const auto byte = [&](int i) { return static_cast<qint64>(static_cast<unsigned char>(header[i])); };
-    qint64 size = ((byte(6) & 0x7F) << 21 | (byte(7) & 0x7F) << 14 | (byte(8) & 0x7F) << 7 | (byte(9) & 0x7F)) + 10;
+    qint64 size =
+        ((byte(6) & 0x7F) << 21 | (byte(7) & 0x7F) << 14 | (byte(8) & 0x7F) << 7 | (byte(9) & 0x7F)) + 10;
     if (byte(5) & 0x10) size += 10;
     if (size >= file.size()) return QImage();
     file.seek(0);

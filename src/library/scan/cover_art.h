@@ -74,7 +74,7 @@ public:
 private:
     struct Tlisting {
         QDateTime Modified;
-        quint64 CheckedAt = 0;  // the lookup that last confirmed the listing is current
+        quint64 CheckedAt = 0;          // the lookup that last confirmed the listing is current
         QHash<QString, QString> Names;  // case-folded name -> name on disk
         QString FirstJpg;
         QString FirstBmp;

@@ -1,8 +1,8 @@
 #include "library/scan/file_name_mask.h"
 
+#include "library/groupings/genre_table.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
-#include "library/groupings/genre_table.h"
 
 #include <QStringList>
 
@@ -80,16 +80,24 @@ void Apply(TaudioTag& tag, const QString& mask, bool albumFromParent, std::uint3
             const QString& v = values[i];
             if (v.isEmpty()) continue;
             switch (placeholders[i].unicode()) {
-            case 't': tag.SetTitle(v); break;
-            case 'a': tag.SetArtist(v); break;
-            case 'b': tag.SetAlbum(v); break;
-            case 'g': tag.SetGenreString(v); break;
-            case 'n': {
-                bool ok = false;
-                const int n = v.trimmed().toInt(&ok);
-                if (ok && n != 0) tag.SetTrackNo(static_cast<std::uint32_t>(n));
-                break;
-            }
+                case 't':
+                    tag.SetTitle(v);
+                    break;
+                case 'a':
+                    tag.SetArtist(v);
+                    break;
+                case 'b':
+                    tag.SetAlbum(v);
+                    break;
+                case 'g':
+                    tag.SetGenreString(v);
+                    break;
+                case 'n': {
+                    bool ok = false;
+                    const int n = v.trimmed().toInt(&ok);
+                    if (ok && n != 0) tag.SetTrackNo(static_cast<std::uint32_t>(n));
+                    break;
+                }
             }
         }
     }
@@ -110,10 +118,12 @@ void Apply(TaudioTag& tag, const QString& mask, bool albumFromParent, std::uint3
 
 void ApplyListMasks(const TaudioTagList& settings, TaudioTag& tag) {
     const auto apply = [&](const QString& mask) {
-        Apply(tag, mask, settings.AlbumFromParentFolder(), settings.MediaSupportLevel(), settings.ArtistFromParentFolder());
+        Apply(tag, mask, settings.AlbumFromParentFolder(), settings.MediaSupportLevel(),
+              settings.ArtistFromParentFolder());
     };
     if (tag.MediaType() == mtAudio) {
-        if (tag.Title().isEmpty() || (tag.Artist().isEmpty() && settings.UseAudioFileMask()) || settings.OverrideTagInfo())
+        if (tag.Title().isEmpty() || (tag.Artist().isEmpty() && settings.UseAudioFileMask()) ||
+            settings.OverrideTagInfo())
             apply(settings.AudioFileMask());
     } else if (tag.MediaType() == mtVideo) {
         if (settings.UseVideoFileMask()) apply(settings.VideoFileMask());

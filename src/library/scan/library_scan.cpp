@@ -4,7 +4,8 @@
 #include "library/records/audio_tag_list.h"
 #include "library/scan/media_scanner.h"
 
-TlibraryScan::TlibraryScan(TaudioTagList& library, std::shared_ptr<TmyStringList> libraryIndex, TtaggerLoader* loader)
+TlibraryScan::TlibraryScan(TaudioTagList& library, std::shared_ptr<TmyStringList> libraryIndex,
+                           TtaggerLoader* loader)
     : FLibrary(library), FIndex(std::move(libraryIndex)), FLoader(loader) {}
 
 std::shared_ptr<TmyStringList> TlibraryScan::MakeIndex(const TaudioTagList& list) {
@@ -53,7 +54,9 @@ TscanRunResult TlibraryScan::Run(const TscanRunOptions& options) {
     search.OnDirProcess = [this](TObject*, const QString& folder) {
         if (OnFolder) OnFolder(folder);
     };
-    search.OnTagFound = [&result](TObject*, bool modified, TaudioTag*) { ++(modified ? result.Refreshed : result.Added); };
+    search.OnTagFound = [&result](TObject*, bool modified, TaudioTag*) {
+        ++(modified ? result.Refreshed : result.Added);
+    };
     FSearch = &search;
     struct Tforget {
         TaudioTagList*& Search;

@@ -34,7 +34,8 @@ struct TscanRunResult {
 class TlibraryScan {
 public:
     // libraryIndex: the library's file-name index (may be null: a fresh one is made for the run).
-    TlibraryScan(TaudioTagList& library, std::shared_ptr<TmyStringList> libraryIndex, TtaggerLoader* loader = nullptr);
+    TlibraryScan(TaudioTagList& library, std::shared_ptr<TmyStringList> libraryIndex,
+                 TtaggerLoader* loader = nullptr);
 
     TscanRunResult Run(const TscanRunOptions& options);
     void Stop();

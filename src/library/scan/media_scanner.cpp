@@ -46,19 +46,27 @@ TDateTime TmediaScanner::FileTime(qint64 mtimeMs) {
     auto it = offsets.find(quarter);
     if (it == offsets.end()) {
         if (offsets.size() > 100000) offsets.clear();
-        it = offsets.emplace(quarter, QDateTime::fromMSecsSinceEpoch(quarter * kQuarter).offsetFromUtc() * qint64(1000)).first;
+        it = offsets
+                 .emplace(quarter,
+                          QDateTime::fromMSecsSinceEpoch(quarter * kQuarter).offsetFromUtc() * qint64(1000))
+                 .first;
     }
     const qint64 local = mtimeMs + it->second;
-    if (local < 0) return DateTimeUtil::FromQDateTime(QDateTime::fromMSecsSinceEpoch(mtimeMs));  // before 1970: the slow way
+    if (local < 0)
+        return DateTimeUtil::FromQDateTime(
+            QDateTime::fromMSecsSinceEpoch(mtimeMs));  // before 1970: the slow way
     const qint64 day = local / 86400000;
-    return kUnixEpochDays + static_cast<double>(day) + static_cast<double>(local - day * 86400000) / kMsPerDay;
+    return kUnixEpochDays + static_cast<double>(day) +
+           static_cast<double>(local - day * 86400000) / kMsPerDay;
 }
 
 namespace {
 
 TfolderCacheFormat& CacheFormatRef() {
     static TfolderCacheFormat format{
-        [](TaudioTagList& into, const QString& file) { return into.LoadFromFile(file) && into.LoadDamage().isEmpty(); },
+        [](TaudioTagList& into, const QString& file) {
+            return into.LoadFromFile(file) && into.LoadDamage().isEmpty();
+        },
         [](TaudioTagList& list, const QString& file) { return list.SaveToFile(file); },
     };
     return format;
@@ -114,7 +122,7 @@ struct TmediaScanner::Tlisting {
         const QByteArray path = QFile::encodeName(folder);
         const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return;
-        struct stat st{};
+        struct stat st {};
         if (::fstat(fd, &st) == 0) FolderMTimeMs = MTimeMs(st);
         DIR* dir = ::fdopendir(fd);
         if (!dir) {
@@ -126,8 +134,9 @@ struct TmediaScanner::Tlisting {
             const char* name = e->d_name;
             if (name[0] == '.') continue;  // ".", ".." and hidden files
             const QString qname = QFile::decodeName(name);
-            if (QFile::encodeName(qname) != QByteArray(name)) continue;  // a name this system cannot spell back
-            if (::fstatat(fd, name, &st, 0) != 0) continue;                // vanished or a dangling link
+            if (QFile::encodeName(qname) != QByteArray(name))
+                continue;                                    // a name this system cannot spell back
+            if (::fstatat(fd, name, &st, 0) != 0) continue;  // vanished or a dangling link
             if (S_ISDIR(st.st_mode)) {
                 Folders.append(qname);
             } else if (S_ISREG(st.st_mode)) {
@@ -145,7 +154,8 @@ struct TmediaScanner::Tlisting {
     }
 
     bool CacheCurrent(int storedCount) const {
-        if (!HasCache || FolderMTimeMs > CacheMTimeMs || storedCount != static_cast<int>(Files.size())) return false;
+        if (!HasCache || FolderMTimeMs > CacheMTimeMs || storedCount != static_cast<int>(Files.size()))
+            return false;
         for (const File& f : Files)
             if (f.MTimeMs > CacheMTimeMs) return false;
         return true;
@@ -170,7 +180,8 @@ TmediaScanner::TtagPtr TmediaScanner::ReadFile(const QString& fileName, qint64 m
     return MakeRecord(fileName, mtimeMs, result);
 }
 
-TmediaScanner::TtagPtr TmediaScanner::MakeRecord(const QString& fileName, qint64 mtimeMs, const TtagReadResult& result) const {
+TmediaScanner::TtagPtr TmediaScanner::MakeRecord(const QString& fileName, qint64 mtimeMs,
+                                                 const TtagReadResult& result) const {
     auto tag = std::make_shared<TaudioTag>();
     tag->SetFilename(fileName);
     result.CopyTo(*tag);
@@ -180,7 +191,7 @@ TmediaScanner::TtagPtr TmediaScanner::MakeRecord(const QString& fileName, qint64
 }
 
 TmediaScanner::TtagPtr TmediaScanner::ReadFromFile(const QString& fileName) const {
-    struct stat st{};
+    struct stat st {};
     if (::stat(QFile::encodeName(fileName).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
     return ReadFile(fileName, MTimeMs(st));
 }
@@ -204,7 +215,8 @@ bool TmediaScanner::IsFolderCacheCurrent(const QString& cacheFile, int* fileCoun
     return listing.CacheCurrent(StoredFileCount(cache));
 }
 
-bool TmediaScanner::LoadCurrentCache(const QString& folder, const Tlisting& listing, std::vector<TtagPtr>& records) const {
+bool TmediaScanner::LoadCurrentCache(const QString& folder, const Tlisting& listing,
+                                     std::vector<TtagPtr>& records) const {
     if (!listing.HasCache || !CacheFormat().Load) return false;
     // The times alone decide most folders before the cache is read.
     if (!listing.CacheCurrent(static_cast<int>(listing.Files.size()))) return false;
@@ -229,7 +241,8 @@ bool TmediaScanner::LoadCurrentCache(const QString& folder, const Tlisting& list
     return true;
 }
 
-void TmediaScanner::WriteCache(const QString& folder, const std::vector<TtagPtr>& records, int fileCount) const {
+void TmediaScanner::WriteCache(const QString& folder, const std::vector<TtagPtr>& records,
+                               int fileCount) const {
     if (!CacheFormat().Save) return;
     const QString file = folder + FList.DataFileName();
     TaudioTagList cache;
@@ -244,16 +257,18 @@ void TmediaScanner::WriteCache(const QString& folder, const std::vector<TtagPtr>
         return;  // a folder we may not write to keeps no cache
     }
     // Writing the cache touched the folder; the cache must not look older than that.
-    struct stat folderStat{}, cacheStat{};
+    struct stat folderStat {
+    }, cacheStat{};
     const QByteArray cachePath = QFile::encodeName(file);
-    if (::stat(QFile::encodeName(folder).constData(), &folderStat) == 0 && ::stat(cachePath.constData(), &cacheStat) == 0 &&
-        MTimeMs(folderStat) > MTimeMs(cacheStat)) {
+    if (::stat(QFile::encodeName(folder).constData(), &folderStat) == 0 &&
+        ::stat(cachePath.constData(), &cacheStat) == 0 && MTimeMs(folderStat) > MTimeMs(cacheStat)) {
         const struct timespec times[2] = {{0, UTIME_OMIT}, folderStat.st_mtim};
         ::utimensat(AT_FDCWD, cachePath.constData(), times, 0);
     }
 }
 
-void TmediaScanner::ReadAhead(const QString& folder, const Tlisting& listing, const TmyStringList* libraryIndex,
+void TmediaScanner::ReadAhead(const QString& folder, const Tlisting& listing,
+                              const TmyStringList* libraryIndex,
                               std::vector<std::optional<TtagReadResult>>& results) const {
     std::vector<std::size_t> fresh;
     for (std::size_t i = 0; i < listing.Files.size(); ++i)
@@ -279,7 +294,8 @@ void TmediaScanner::ReadAhead(const QString& folder, const Tlisting& listing, co
     if (worker.valid()) worker.get();
 }
 
-void TmediaScanner::ScanFolder(const QString& folderName, bool append, const TmyStringList* libraryIndex, bool forceRead) {
+void TmediaScanner::ScanFolder(const QString& folderName, bool append, const TmyStringList* libraryIndex,
+                               bool forceRead) {
     ScanOneFolder(folderName, append, libraryIndex, forceRead, nullptr);
 }
 
@@ -374,9 +390,12 @@ void TmediaScanner::ScanOneFolder(const QString& folderName, bool append, const 
 void TmediaScanner::ScanTree(const QString& folderName, const TmyStringList* libraryIndex, int depth) {
     if (FList.ScanAborted()) return;
     const QString folder = Paths::ExcludeTrailingSlash(folderName);
-    struct stat st{};
-    if (::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder).constData(), &st) != 0) return;
-    if (!FVisited.emplace(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)).second) return;
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder).constData(), &st) != 0)
+        return;
+    if (!FVisited.emplace(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino))
+             .second)
+        return;
 
     FList.BeginUpdate();
     QStringList subfolders;

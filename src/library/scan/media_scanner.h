@@ -14,8 +14,8 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <vector>
 #include <utility>
+#include <vector>
 
 class TaudioTagList;
 class TmyStringList;
@@ -23,11 +23,11 @@ class TtaggerLoader;
 struct TtagReadResult;
 
 struct TscanCounts {
-    int FilesSeen = 0;    // plain files met in scanned folders
-    int Added = 0;        // new tracks found
-    int Refreshed = 0;    // known tracks read again because their file changed
-    int FromCache = 0;    // tracks taken from up-to-date folder caches
-    int Removed = 0;      // tracks dropped because their file is gone
+    int FilesSeen = 0;  // plain files met in scanned folders
+    int Added = 0;      // new tracks found
+    int Refreshed = 0;  // known tracks read again because their file changed
+    int FromCache = 0;  // tracks taken from up-to-date folder caches
+    int Removed = 0;    // tracks dropped because their file is gone
 };
 
 // How folder caches are read and written: by default as track-list files. A format without
@@ -53,7 +53,8 @@ public:
 
     // One folder without its subfolders. With a library index, files it knows are not added
     // again: a known file whose time changed is read into its record (OnTagFound modified).
-    void ScanFolder(const QString& folder, bool append, const TmyStringList* libraryIndex, bool forceRead = false);
+    void ScanFolder(const QString& folder, bool append, const TmyStringList* libraryIndex,
+                    bool forceRead = false);
     // The folder and every folder below it; a folder reached twice through links is scanned once.
     void ScanFolderTree(const QString& folder, bool append, const TmyStringList* libraryIndex);
     // Every root in turn until AbortScan.
@@ -97,7 +98,8 @@ private:
     void ScanTree(const QString& folder, const TmyStringList* libraryIndex, int depth);
     void ReadAhead(const QString& folder, const Tlisting& listing, const TmyStringList* libraryIndex,
                    std::vector<std::optional<TtagReadResult>>& results) const;
-    bool LoadCurrentCache(const QString& folder, const Tlisting& listing, std::vector<TtagPtr>& records) const;
+    bool LoadCurrentCache(const QString& folder, const Tlisting& listing,
+                          std::vector<TtagPtr>& records) const;
     void WriteCache(const QString& folder, const std::vector<TtagPtr>& records, int fileCount) const;
     TtagPtr ReadFile(const QString& fileName, qint64 mtimeMs) const;
     TtagPtr MakeRecord(const QString& fileName, qint64 mtimeMs, const TtagReadResult& result) const;

@@ -31,7 +31,9 @@ QString Get(VjTagTextGetter getter) { return getter ? PluginText(getter(0)) : QS
 
 bool RecordIsUsable(const VjTagReader* r, QString* why) {
     if (r->StructSize < sizeof(VjTagReader)) {
-        *why = QStringLiteral("record of %1 bytes is smaller than %2").arg(r->StructSize).arg(sizeof(VjTagReader));
+        *why = QStringLiteral("record of %1 bytes is smaller than %2")
+                   .arg(r->StructSize)
+                   .arg(sizeof(VjTagReader));
         return false;
     }
     if ((r->AbiVersion >> 16) != (VJ_TAG_READER_ABI_VERSION >> 16)) {
@@ -98,7 +100,8 @@ void TtaggerLoader::SetPluginFolder(const QString& folder) {
 }
 
 QString TtaggerLoader::DefaultPluginFolder() {
-    const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    const QString exeDir =
+        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     const QStringList candidates = {
         exeDir + QStringLiteral("/plugins"),
         exeDir + QStringLiteral("/../plugins"),
@@ -109,14 +112,16 @@ QString TtaggerLoader::DefaultPluginFolder() {
     const QStringList pattern{QStringLiteral(VJ_TAG_READER_FILE_PREFIX "*.so")};
     for (const QString& c : candidates) {
         const QDir dir(c);
-        if (dir.exists() && !dir.entryList(pattern, QDir::Files).isEmpty()) return QDir::cleanPath(dir.absolutePath());
+        if (dir.exists() && !dir.entryList(pattern, QDir::Files).isEmpty())
+            return QDir::cleanPath(dir.absolutePath());
     }
     return QDir::cleanPath(candidates.front());
 }
 
 QString TtaggerLoader::SettingsFileName() const {
     if (!FSettingsFile.isEmpty()) return FSettingsFile;
-    return Paths::IncludeTrailingSlash(FPluginFolder) + QStringLiteral(VJ_TAG_READER_FILE_PREFIX "Settings.ini");
+    return Paths::IncludeTrailingSlash(FPluginFolder) +
+           QStringLiteral(VJ_TAG_READER_FILE_PREFIX "Settings.ini");
 }
 
 void TtaggerLoader::LoadPlugins() {
@@ -177,7 +182,8 @@ void TtaggerLoader::LoadLibrary(const QString& fileName) {
         return QString::compare(a->FDescription, d, Qt::CaseInsensitive) < 0;
     };
     const auto at = std::lower_bound(FReaders.begin(), FReaders.end(), entry->FDescription, less);
-    if (at != FReaders.end() && QString::compare((*at)->FDescription, entry->FDescription, Qt::CaseInsensitive) == 0) {
+    if (at != FReaders.end() &&
+        QString::compare((*at)->FDescription, entry->FDescription, Qt::CaseInsensitive) == 0) {
         if (record->Finalise) record->Finalise();
         return skip(QStringLiteral("a reader named \"%1\" is already loaded").arg(entry->FDescription));
     }
@@ -213,11 +219,13 @@ bool TtaggerLoader::SavePluginSettings() {
     bool saved = true;
     try {
         TiniFile ini(file);
-        for (const auto& entry : FReaders) ini.WriteBool(entry->FDescription, QStringLiteral("Enabled"), entry->FEnabled);
+        for (const auto& entry : FReaders)
+            ini.WriteBool(entry->FDescription, QStringLiteral("Enabled"), entry->FEnabled);
         // Without a file every reader is enabled; a folder we may not write to (an installed
         // one) then needs no file at all.
-        const bool allDefault = !QFileInfo::exists(file) &&
-                                std::all_of(FReaders.begin(), FReaders.end(), [](const auto& e) { return e->FEnabled; });
+        const bool allDefault =
+            !QFileInfo::exists(file) &&
+            std::all_of(FReaders.begin(), FReaders.end(), [](const auto& e) { return e->FEnabled; });
         if (ini.Modified() && !allDefault) ini.UpdateFile();
     } catch (const std::exception& e) {
         qWarning() << "Tag reader settings not saved:" << e.what();
@@ -234,7 +242,8 @@ std::unique_ptr<TtaggerLoader> TtaggerLoader::CloneForWorker() const {
     auto copies = std::make_shared<QTemporaryDir>();
     if (!copies->isValid()) return nullptr;
     for (const auto& entry : FReaders)
-        if (!QFile::copy(entry->FileName(), copies->filePath(QFileInfo(entry->FileName()).fileName()))) return nullptr;
+        if (!QFile::copy(entry->FileName(), copies->filePath(QFileInfo(entry->FileName()).fileName())))
+            return nullptr;
     auto clone = std::make_unique<TtaggerLoader>();
     clone->FIsClone = true;
     clone->FSettingsFile = SettingsFileName();
@@ -270,11 +279,13 @@ TtagReaderEntry* TtaggerLoader::ReaderForExtension(const QString& fileName, std:
     const auto it = FExtensionIndex.constFind(ExtensionOf(fileName));
     if (it == FExtensionIndex.constEnd()) return nullptr;
     for (TtagReaderEntry* entry : *it)
-        if ((entry->FSupportLevel & FSupportLevel) != 0 && (entry->FMediaSupportLevel & mediaLevel) != 0) return entry;
+        if ((entry->FSupportLevel & FSupportLevel) != 0 && (entry->FMediaSupportLevel & mediaLevel) != 0)
+            return entry;
     return nullptr;
 }
 
-bool TtaggerLoader::ReaderForFile(const QString& fileName, std::uint32_t mediaLevel, TtagReadResult& out) const {
+bool TtaggerLoader::ReaderForFile(const QString& fileName, std::uint32_t mediaLevel,
+                                  TtagReadResult& out) const {
     TtagReaderEntry* entry = ReaderForExtension(fileName, mediaLevel);
     if (!entry) return false;
     const VjTagReader* r = entry->FRecord;
@@ -297,7 +308,8 @@ bool TtaggerLoader::ReaderForFile(const QString& fileName, std::uint32_t mediaLe
         out.Channels = static_cast<std::uint32_t>(r->Channels);
         out.MediaType = static_cast<std::uint32_t>(r->MediaType);
         out.TagType = r->GetTagType ? PluginText(r->GetTagType()) : QString();
-        const int extra = r->GetExtraFieldCount && r->GetExtraField ? std::max(0, r->GetExtraFieldCount()) : 0;
+        const int extra =
+            r->GetExtraFieldCount && r->GetExtraField ? std::max(0, r->GetExtraFieldCount()) : 0;
         if (extra > 0) {
             std::vector<char> nameBuffer(VJ_TAG_READER_FIELD_BUFFER), valueBuffer(VJ_TAG_READER_FIELD_BUFFER);
             out.ExtraFields.reserve(extra);

@@ -139,7 +139,8 @@ private:
     std::uint32_t FMediaSupportLevel = 0;
     std::vector<std::unique_ptr<TtagReaderEntry>> FReaders;
     std::vector<std::pair<QString, TtagReaderEntry*>> FExtensionMap;
-    QHash<QString, std::vector<TtagReaderEntry*>> FExtensionIndex;  // lower-case extension -> readers in map order
+    QHash<QString, std::vector<TtagReaderEntry*>>
+        FExtensionIndex;  // lower-case extension -> readers in map order
     QStringList FLoadErrors;
     std::shared_ptr<void> FPrivateCopies;  // a clone's folder of library copies, removed after unloading
     QString FSettingsFile;                 // a clone reads its readers' settings from the original's file

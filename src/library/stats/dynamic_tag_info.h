@@ -18,14 +18,16 @@ public:
     // -1 means not rated; every assignment is held to -1..5.
     void SetRating(int value) noexcept { FRating = std::clamp(value, -1, 5); }
     // "Not Rated", or the rating's number.
-    QString RatingText() const { return FRating < 0 ? QStringLiteral("Not Rated") : QString::number(FRating); }
+    QString RatingText() const {
+        return FRating < 0 ? QStringLiteral("Not Rated") : QString::number(FRating);
+    }
 
     int TimesPlayed = 0;
     TDateTime LastPlayed = 0;
     TDateTime LastQueued = 0;
     int TimesQueued = 0;
     TDateTime DateAdded = 0;
-    int TimesPlayedSession = 0;  // plays since the program started; never stored
+    int TimesPlayedSession = 0;      // plays since the program started; never stored
     std::weak_ptr<TaudioTag> Track;  // the library record of the file, when known
 
     // Also run when the linked track is cleared; DateAdded and the session count stay.

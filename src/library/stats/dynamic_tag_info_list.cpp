@@ -5,13 +5,13 @@
 #include "common/my_string_list.h"
 #include "common/paths.h"
 #include "common/text_codec.h"
+#include "library/files/statistics_lines.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
 #include "library/records/audio_tag_list_list.h"
-#include "library/stats/dynamic_random_rules.h"
 #include "library/records/popularity_tag_list.h"
 #include "library/records/random_pointer_list.h"
-#include "library/files/statistics_lines.h"
+#include "library/stats/dynamic_random_rules.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -23,16 +23,19 @@ TdynamicTagInfoList::TdynamicTagInfoList() = default;
 TdynamicTagInfoList::~TdynamicTagInfoList() = default;
 
 const QString& TdynamicTagInfoList::Names(int index) const {
-    if (index < 0 || index >= Count()) throw EvjError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    if (index < 0 || index >= Count())
+        throw EvjError(QStringLiteral("List index out of bounds (%1)").arg(index));
     return FItems[static_cast<std::size_t>(index)].Name;
 }
 
 const TdynamicTagInfoPtr& TdynamicTagInfoList::Items(int index) const {
-    if (index < 0 || index >= Count()) throw EvjError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    if (index < 0 || index >= Count())
+        throw EvjError(QStringLiteral("List index out of bounds (%1)").arg(index));
     return FItems[static_cast<std::size_t>(index)].Info;
 }
 
-std::vector<TdynamicTagInfoList::Tentry>::const_iterator TdynamicTagInfoList::LowerBound(const QString& fileName) const {
+std::vector<TdynamicTagInfoList::Tentry>::const_iterator TdynamicTagInfoList::LowerBound(
+    const QString& fileName) const {
     return std::lower_bound(FItems.begin(), FItems.end(), fileName,
                             [](const Tentry& e, const QString& name) { return e.Name < name; });
 }
@@ -42,9 +45,7 @@ TdynamicTagInfoPtr TdynamicTagInfoList::Find(const QString& fileName) const {
     return it != FItems.end() && it->Name == fileName ? it->Info : nullptr;
 }
 
-void TdynamicTagInfoList::Clear() {
-    FItems.clear();
-}
+void TdynamicTagInfoList::Clear() { FItems.clear(); }
 
 void TdynamicTagInfoList::LinkFromIndex(const QString& fileName, const TdynamicTagInfoPtr& info) const {
     if (!FLibraryIndex) return;
@@ -96,9 +97,7 @@ void TdynamicTagInfoList::TrackPlayed(const QString& fileName) {
     if (const auto track = info->Track.lock()) FLastPlayed.SetLastPlayed(track->Artist(), info->LastPlayed);
 }
 
-void TdynamicTagInfoList::TrackPlayed(const TaudioTag& tag) {
-    TrackPlayed(tag.Filename());
-}
+void TdynamicTagInfoList::TrackPlayed(const TaudioTag& tag) { TrackPlayed(tag.Filename()); }
 
 void TdynamicTagInfoList::AutoRate(TdynamicTagInfo& info) const {
     if (!AutoRatingsEnabled) return;
@@ -116,9 +115,7 @@ void TdynamicTagInfoList::TrackQueued(const QString& fileName) {
     AutoRate(*info);
 }
 
-void TdynamicTagInfoList::TrackQueued(const TaudioTag& tag) {
-    TrackQueued(tag.Filename());
-}
+void TdynamicTagInfoList::TrackQueued(const TaudioTag& tag) { TrackQueued(tag.Filename()); }
 
 void TdynamicTagInfoList::TracksQueued(const TaudioTagList& list) {
     for (const auto& tag : list) TrackQueued(*tag);
@@ -163,7 +160,8 @@ bool TdynamicTagInfoList::LoadFromFile(const QString& fileName) {
         if (end < 0) end = all.size();
         const QByteArrayView line = all.sliced(pos, end - pos);
         pos = end + 1;
-        if (StatisticsLines::ParseBytes(line, utf8, &name, &parsed) == StatisticsLines::TlineResult::Ignored) continue;
+        if (StatisticsLines::ParseBytes(line, utf8, &name, &parsed) == StatisticsLines::TlineResult::Ignored)
+            continue;
         TdynamicTagInfo& record = (*block)[entries.size()];
         record = parsed;
         entries.push_back(Tentry{name, TdynamicTagInfoPtr(block, &record)});
@@ -173,7 +171,8 @@ bool TdynamicTagInfoList::LoadFromFile(const QString& fileName) {
 
     // The file is written in order; sort only what is not. A file named twice keeps its last line.
     const auto byName = [](const Tentry& a, const Tentry& b) { return a.Name < b.Name; };
-    if (!std::is_sorted(entries.begin(), entries.end(), byName)) std::stable_sort(entries.begin(), entries.end(), byName);
+    if (!std::is_sorted(entries.begin(), entries.end(), byName))
+        std::stable_sort(entries.begin(), entries.end(), byName);
     FItems.reserve(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i + 1 < entries.size() && entries[i + 1].Name == entries[i].Name) continue;
@@ -192,7 +191,8 @@ void TdynamicTagInfoList::SaveToFile(const QString& fileName) const {
     for (const Tentry& e : FItems) StatisticsLines::AppendUtf8(bytes, e.Name, *e.Info);
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EvjError(QStringLiteral("Cannot write the play statistics \"%1\": %2").arg(fileName, file.errorString()));
+        throw EvjError(
+            QStringLiteral("Cannot write the play statistics \"%1\": %2").arg(fileName, file.errorString()));
     if (Popularity) {
         const QString popularityFile = Paths::ExtractFilePath(fileName) + QStringLiteral("poplist.dat");
         if (!Popularity->SaveToFile(popularityFile))
@@ -206,8 +206,10 @@ const TdynamicTagInfo* TdynamicTagInfoList::StatisticsOf(const TaudioTag& tag) c
 }
 
 void TdynamicTagInfoList::WeightedOrder(TaudioTagList& target, const TratingWeights& weights,
-                                        const TaudioTagList& candidates, std::optional<std::uint64_t> seed) const {
-    std::mt19937_64 rng(seed ? *seed : (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}());
+                                        const TaudioTagList& candidates,
+                                        std::optional<std::uint64_t> seed) const {
+    std::mt19937_64 rng(
+        seed ? *seed : (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}());
     std::array<std::vector<std::shared_ptr<TaudioTag>>, 6> buckets;
     for (const auto& tag : candidates) {
         const TdynamicTagInfo* info = StatisticsOf(*tag);
@@ -228,7 +230,9 @@ void TdynamicTagInfoList::WeightedOrder(TaudioTagList& target, const TratingWeig
     // A drawn ticket stays in the lottery, and a ticket of an empty bucket draws nothing; so once
     // a bucket is empty its tickets go, which leaves every other draw's odds as they were.
     std::array<std::size_t, 6> next{};
-    auto empty = [&](int rating) { return next[static_cast<std::size_t>(rating)] >= buckets[static_cast<std::size_t>(rating)].size(); };
+    auto empty = [&](int rating) {
+        return next[static_cast<std::size_t>(rating)] >= buckets[static_cast<std::size_t>(rating)].size();
+    };
     std::erase_if(tickets, empty);
     for (auto& bucket : buckets) shuffle(bucket);
     target.BeginUpdate();

@@ -48,7 +48,8 @@ void TratingWeightsList::Generate() {
 }
 
 const TratingWeights& TratingWeightsList::Weights(int index) const {
-    if (index < 0 || index >= Count()) throw EvjError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    if (index < 0 || index >= Count())
+        throw EvjError(QStringLiteral("List index out of bounds (%1)").arg(index));
     return FSets[static_cast<std::size_t>(index)];
 }
 

@@ -40,8 +40,7 @@ TtagListRules::TtagListRules() {
 void TtagListRules::CheckName(const QString& name) {
     if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r')))
         throw EvjError(QStringLiteral("A rule name cannot contain a line break."));
-    if (name.contains(QLatin1Char(']')))
-        throw EvjError(QStringLiteral("A rule name cannot contain \"]\"."));
+    if (name.contains(QLatin1Char(']'))) throw EvjError(QStringLiteral("A rule name cannot contain \"]\"."));
     if (name.startsWith(QLatin1Char('=')))
         throw EvjError(QStringLiteral("A rule name cannot start with \"=\"."));
 }
@@ -101,14 +100,16 @@ void TtagListRules::Apply(const TaudioTagList& source, TaudioTagList& target, bo
             }
             work.swap(kept);
         };
-        if (UseGenres) pass([this](const TaudioTag& t) { return Contains(FGenres, t.GenreString()) != NotGenres; });
+        if (UseGenres)
+            pass([this](const TaudioTag& t) { return Contains(FGenres, t.GenreString()) != NotGenres; });
         if (UseYear) {
             pass([this](const TaudioTag& t) {
                 const int y = t.Year();
                 return (y >= 0 && y >= FromYear && y <= ToYear) != NotYear;
             });
         }
-        if (UseArtists) pass([this](const TaudioTag& t) { return Contains(FArtists, t.Artist()) != NotArtist; });
+        if (UseArtists)
+            pass([this](const TaudioTag& t) { return Contains(FArtists, t.Artist()) != NotArtist; });
         if (UsePaths) {
             const QStringList prefixes = FPaths.ToStringList();
             pass([&](const TaudioTag& t) {
@@ -123,8 +124,10 @@ void TtagListRules::Apply(const TaudioTagList& source, TaudioTagList& target, bo
         }
         target.Clear();
         for (const TaudioTagPtr& tag : work) {
-            if (copy) target.AddCopy(*tag);
-            else target.Add(tag);
+            if (copy)
+                target.AddCopy(*tag);
+            else
+                target.Add(tag);
         }
         if (OnFinish) OnFinish(this);
     } catch (...) {

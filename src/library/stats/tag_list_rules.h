@@ -17,7 +17,8 @@ class TiniFile;
 class TtagListRules;
 
 using TtagListRulesStartEvent = std::function<void(TObject* Sender, const QString& text)>;
-using TtagListRulesProgressEvent = std::function<void(TtagListRules* rules, int index, TaudioTag* tag, int count)>;
+using TtagListRulesProgressEvent =
+    std::function<void(TtagListRules* rules, int index, TaudioTag* tag, int count)>;
 using TtagListRulesNotifyEvent = std::function<void(TObject* Sender)>;
 
 class TtagListRules : public TObject {

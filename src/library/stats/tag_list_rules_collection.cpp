@@ -20,7 +20,8 @@ void TtagListRulesCollection::AddRules(const TtagListRulesPtr& rules) {
 }
 
 void TtagListRulesCollection::RemoveRules(const TtagListRules* rules) {
-    const auto it = std::find_if(FItems.begin(), FItems.end(), [rules](const auto& r) { return r.get() == rules; });
+    const auto it =
+        std::find_if(FItems.begin(), FItems.end(), [rules](const auto& r) { return r.get() == rules; });
     if (it == FItems.end()) return;
     FItems.erase(it);
     Changed();

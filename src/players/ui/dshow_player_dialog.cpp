@@ -55,7 +55,10 @@ QStringList TfrmDShowPlayer::MonitorLines(const std::vector<QRect>& monitors) {
         const QRect& r = monitors[i];
         // Right and bottom are exclusive, as the system counts them.
         const QString bounds = QStringLiteral("(%1, %2, %3, %4)")
-                                   .arg(r.left()).arg(r.top()).arg(r.left() + r.width()).arg(r.top() + r.height());
+                                   .arg(r.left())
+                                   .arg(r.top())
+                                   .arg(r.left() + r.width())
+                                   .arg(r.top() + r.height());
         lines << QStringLiteral("%1: %2").arg(i + 1).arg(bounds);
     }
     return lines;

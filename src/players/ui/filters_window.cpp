@@ -18,7 +18,8 @@ TfrmFilters::TfrmFilters(TmyFilterGraph& graph, QWidget* owner)
     graph.RefreshFilters();
     FList->addItems(graph.Filters().Names());
     layout->addWidget(FList, 1);
-    connect(FList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) { ShowProperties(FList->row(item)); });
+    connect(FList, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { ShowProperties(FList->row(item)); });
 
     auto* strip = new QWidget(this);
     strip->setFixedHeight(31);

@@ -16,7 +16,7 @@ TEST(ActionShortcuts, ReadReplacesRemovesOrKeepsAndWriteMirrors) {
         const char* after;
     } cases[] = {
         {"actnPlayPause", "Ctrl+P", "Ctrl+Shift+P", "Ctrl+Shift+P"},
-        {"actnQueueClear", "Ctrl+Del", "", ""},           // empty value removes
+        {"actnQueueClear", "Ctrl+Del", "", ""},                // empty value removes
         {"actnFileExit", "Alt+F4", "Hyper+Banana", "Alt+F4"},  // not a shortcut: built-in stays
         {"actnStop", "Ctrl+S", nullptr, "Ctrl+S"},
         {"actnNext", "", "F9", "F9"},
@@ -26,7 +26,9 @@ TEST(ActionShortcuts, ReadReplacesRemovesOrKeepsAndWriteMirrors) {
         auto* a = new QAction(&window);
         a->setObjectName(QString::fromLatin1(c.name));
         a->setShortcut(QKeySequence::fromString(QString::fromLatin1(c.builtIn), QKeySequence::PortableText));
-        if (c.stored) ini.WriteString(QStringLiteral("Shortcuts"), QString::fromLatin1(c.name + 4), QString::fromLatin1(c.stored));
+        if (c.stored)
+            ini.WriteString(QStringLiteral("Shortcuts"), QString::fromLatin1(c.name + 4),
+                            QString::fromLatin1(c.stored));
     }
     auto* other = new QAction(&window);  // not one of the main actions
     other->setObjectName(QStringLiteral("popupCopy"));
@@ -40,7 +42,8 @@ TEST(ActionShortcuts, ReadReplacesRemovesOrKeepsAndWriteMirrors) {
     for (const auto& c : cases) {
         const QAction* a = window.findChild<QAction*>(QString::fromLatin1(c.name));
         EXPECT_EQ(a->shortcut().toString(QKeySequence::PortableText), QString::fromLatin1(c.after)) << c.name;
-        EXPECT_EQ(out.ReadString(QStringLiteral("Shortcuts"), QString::fromLatin1(c.name + 4)), QString::fromLatin1(c.after))
+        EXPECT_EQ(out.ReadString(QStringLiteral("Shortcuts"), QString::fromLatin1(c.name + 4)),
+                  QString::fromLatin1(c.after))
             << c.name;
     }
     // The taken-away shortcut stays recorded, so the built-in one does not come back.

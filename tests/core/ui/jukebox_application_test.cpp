@@ -12,9 +12,11 @@ TEST(DeliverGuarded, NoExceptionLeavesAndEachIsReportedOnce) {
     EXPECT_TRUE(DeliverGuarded([] { return true; }, report));
     EXPECT_FALSE(DeliverGuarded([]() -> bool { throw EvjError("List index out of bounds (3)"); }, report));
     EXPECT_FALSE(DeliverGuarded([]() -> bool { throw 42; }, report));
-    EXPECT_EQ(reported, (QStringList{QStringLiteral("List index out of bounds (3)"), QStringLiteral("Unknown exception")}));
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("List index out of bounds (3)"),
+                                     QStringLiteral("Unknown exception")}));
     // A handler that fails itself is dropped too.
-    EXPECT_NO_THROW(DeliverGuarded([]() -> bool { throw EvjError("x"); }, [](const QString&) { throw EvjError("y"); }));
+    EXPECT_NO_THROW(
+        DeliverGuarded([]() -> bool { throw EvjError("x"); }, [](const QString&) { throw EvjError("y"); }));
     EXPECT_NO_THROW(DeliverGuarded([]() -> bool { throw EvjError("x"); }, {}));
 }
 

@@ -1,8 +1,8 @@
 #include "core/ui/frm_main.h"
 
 #include "common/errors.h"
-#include "core/process_start.h"
 #include "core/fake_dialogs.h"
+#include "core/process_start.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -57,8 +57,8 @@ TEST(TfrmMain, CreationMakesFoldersAndTellsAFirstRunByTheSettingsLineCount) {
         bool existed, firstRun;
     } cases[] = {
         {nullptr, false, true},
-        {"[a]\nb=1\nc=2\nd=3\n", true, true},         // 4 lines
-        {"[a]\nb=1\nc=2\nd=3\ne=4", true, false},     // 5 lines
+        {"[a]\nb=1\nc=2\nd=3\n", true, true},      // 4 lines
+        {"[a]\nb=1\nc=2\nd=3\ne=4", true, false},  // 5 lines
     };
     for (const auto& c : cases) {
         Sandbox s;
@@ -118,7 +118,8 @@ TEST(TfrmMain, AFailedCreationStepShowsItsTextAndTheRestStillRun) {
             continue;
         }
         ASSERT_EQ(dialogs.Dialogs.Boxes.size(), 1u) << c.text;
-        EXPECT_EQ(dialogs.Dialogs.Boxes[0].Text, QString::fromLatin1(c.text) + QStringLiteral(":\n\nout of handles"));
+        EXPECT_EQ(dialogs.Dialogs.Boxes[0].Text,
+                  QString::fromLatin1(c.text) + QStringLiteral(":\n\nout of handles"));
         EXPECT_EQ(dialogs.Dialogs.Boxes[0].Caption, QStringLiteral("Application Error"));
     }
 }
@@ -131,8 +132,10 @@ TEST(TfrmMain, AnEscapingCreationErrorEndsCreation) {
     EXPECT_FALSE(frm.FormCreate());
     EXPECT_EQ(frm.Ran.back(), TcreationStep::CreateCurrentTrack);
     ASSERT_EQ(dialogs.Dialogs.Boxes.size(), 1u);
-    EXPECT_EQ(dialogs.Dialogs.Boxes[0].Text,
-              QStringLiteral("Velmora Jukebox has encountered an error starting up and will now close:\n\nout of handles"));
+    EXPECT_EQ(
+        dialogs.Dialogs.Boxes[0].Text,
+        QStringLiteral(
+            "Velmora Jukebox has encountered an error starting up and will now close:\n\nout of handles"));
 }
 
 TEST(TfrmMain, AnExistingJukeboxListSkipsItsCreationGroup) {
@@ -154,7 +157,8 @@ TEST(TfrmMain, AFailedInitialiseStepShowsItsTextAndTheJukeboxStillGetsReady) {
     frm.FormCreate();
     frm.DoInitialise();
     ASSERT_EQ(dialogs.Dialogs.Boxes.size(), 1u);
-    EXPECT_EQ(dialogs.Dialogs.Boxes[0].Text, QStringLiteral("An error occured in: DoInitialise - Loader.Load\n\nfile is damaged"));
+    EXPECT_EQ(dialogs.Dialogs.Boxes[0].Text,
+              QStringLiteral("An error occured in: DoInitialise - Loader.Load\n\nfile is damaged"));
     EXPECT_EQ(dialogs.Dialogs.Boxes[0].Caption, QStringLiteral("Application Exception"));
     EXPECT_TRUE(frm.DisplayLive());  // a later step
     EXPECT_TRUE(frm.Ready());        // the touch-screen layer's end
@@ -168,7 +172,8 @@ TEST(TfrmMain, DebugSwitchNamesEachCreationLayer) {
     frm.FormCreate();
     QStringList texts;
     for (const auto& b : dialogs.Dialogs.Boxes) texts << b.Text;
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("TfrmCustomKestrune.FormCreate"), QStringLiteral("TfrmBaseLocalJukebox.FormCreate"),
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("TfrmCustomKestrune.FormCreate"),
+                                  QStringLiteral("TfrmBaseLocalJukebox.FormCreate"),
                                   QStringLiteral("TfrmBaseJukebox.FormCreate")}));
 }
 
@@ -188,10 +193,11 @@ TEST(TfrmMain, AFailedCreationStepIsReportedAndCreationGoesOn) {
 
 TEST(TfrmMain, StartsUpReadsSettingsAndTheExitChooserDecides) {
     Sandbox s;
-    vjtest::WriteFile(s.SettingsFile(),
-                      "[Preferences]\nConfirmExit=1\nShutdownOnExit=0\nKeyboardTimeout=0\n[Geometry]\nFullScreen=0\n"
-                      "[View]\nJukeboxList=4294967295\n"
-                      "[Unowned]\nKeep=me\n");
+    vjtest::WriteFile(
+        s.SettingsFile(),
+        "[Preferences]\nConfirmExit=1\nShutdownOnExit=0\nKeyboardTimeout=0\n[Geometry]\nFullScreen=0\n"
+        "[View]\nJukeboxList=4294967295\n"
+        "[Unowned]\nKeep=me\n");
     TscopedDialogs dialogs;
     TfrmMain frm(TcommandLine(), s.Folders({}));
     ASSERT_TRUE(frm.FormCreate());
@@ -218,21 +224,27 @@ TEST(TfrmMain, StartsUpReadsSettingsAndTheExitChooserDecides) {
     EXPECT_FALSE(frm.isVisible());
 
     const TiniFile saved(s.SettingsFile());
-    EXPECT_EQ(saved.ReadString(QStringLiteral("Preferences"), QStringLiteral("ConfirmExit")), QStringLiteral("1"));
-    EXPECT_EQ(saved.ReadString(QStringLiteral("Preferences"), QStringLiteral("KeyboardTimeout")), QStringLiteral("1"));
-    EXPECT_EQ(saved.ReadString(QStringLiteral("Geometry"), QStringLiteral("FullScreen")), QStringLiteral("0"));
+    EXPECT_EQ(saved.ReadString(QStringLiteral("Preferences"), QStringLiteral("ConfirmExit")),
+              QStringLiteral("1"));
+    EXPECT_EQ(saved.ReadString(QStringLiteral("Preferences"), QStringLiteral("KeyboardTimeout")),
+              QStringLiteral("1"));
+    EXPECT_EQ(saved.ReadString(QStringLiteral("Geometry"), QStringLiteral("FullScreen")),
+              QStringLiteral("0"));
     EXPECT_EQ(saved.ReadString(QStringLiteral("Unowned"), QStringLiteral("Keep")), QStringLiteral("me"));
     // Every node kind is the main window's to show, video and radio included; only bits 0 to 17.
     EXPECT_EQ(saved.ReadInt64(QStringLiteral("View"), QStringLiteral("JukeboxList"), 0), 0x3FFFF);
-    EXPECT_TRUE(saved.ValueExists(QStringLiteral("OnScreenKeyboards"), QStringLiteral("KeySize")));  // the preferences
-    EXPECT_TRUE(saved.ValueExists(QStringLiteral("View"), QStringLiteral("ShowFullPlayingTrackDetails")));  // TfrmMain's
+    EXPECT_TRUE(saved.ValueExists(QStringLiteral("OnScreenKeyboards"),
+                                  QStringLiteral("KeySize")));  // the preferences
+    EXPECT_TRUE(saved.ValueExists(QStringLiteral("View"),
+                                  QStringLiteral("ShowFullPlayingTrackDetails")));  // TfrmMain's
 }
 
 TEST(TfrmMain, FullScreenOnTheOwnersRectangleIsKeptAsFullScreen) {
     Sandbox s;
-    vjtest::WriteFile(s.SettingsFile(),
-                      "[Geometry]\nFullScreen=1\nFSOverride=1\nFSLeft=10\nFSTop=20\nFSWidth=300\nFSHeight=200\n"
-                      "Left=-50\nWidth=640\n");
+    vjtest::WriteFile(
+        s.SettingsFile(),
+        "[Geometry]\nFullScreen=1\nFSOverride=1\nFSLeft=10\nFSTop=20\nFSWidth=300\nFSHeight=200\n"
+        "Left=-50\nWidth=640\n");
     TscopedDialogs dialogs;
     TfrmMain frm(TcommandLine(), s.Folders({}));
     frm.FormCreate();

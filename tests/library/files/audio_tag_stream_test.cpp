@@ -2,9 +2,9 @@
 
 #include "common/errors.h"
 #include "common/my_string_list.h"
+#include "library/files/audio_tag_list_files.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
-#include "library/files/audio_tag_list_files.h"
 #include "library/records/audio_tag_list_list.h"
 
 #include "support/test_support.h"
@@ -19,7 +19,9 @@ namespace {
 QByteArray Name(const char* name) { return QByteArray(1, static_cast<char>(std::strlen(name))) + name; }
 
 // A property entry holding a one-byte integer.
-QByteArray Int8(const char* name, std::int8_t v) { return Name(name) + QByteArray("\x02", 1) + QByteArray(1, static_cast<char>(v)); }
+QByteArray Int8(const char* name, std::int8_t v) {
+    return Name(name) + QByteArray("\x02", 1) + QByteArray(1, static_cast<char>(v));
+}
 
 QByteArray RecordHead() { return QByteArray("TPF0") + Name("TaudioTag") + QByteArray(1, '\0'); }
 
@@ -150,9 +152,9 @@ TEST(AudioTagStream, ReaderAcceptsEveryTagOfAKind) {
 
 TEST(AudioTagStream, InvalidUnicodeReadsWithoutLoss) {
     // UTF-8 that is not valid reads as Windows-1252; a lone UTF-16 surrogate is kept as it is.
-    const QByteArray record = RecordHead() + Name("Title") + QByteArray("\x14\x02\x00\x00\x00", 5) + "\xE9\x80" +
-                              Name("Album") + QByteArray("\x12\x01\x00\x00\x00", 5) + QByteArray("\x00\xD8", 2) +
-                              QByteArray(2, '\0');
+    const QByteArray record = RecordHead() + Name("Title") + QByteArray("\x14\x02\x00\x00\x00", 5) +
+                              "\xE9\x80" + Name("Album") + QByteArray("\x12\x01\x00\x00\x00", 5) +
+                              QByteArray("\x00\xD8", 2) + QByteArray(2, '\0');
     TbinaryReader in(record);
     TaudioTag read;
     ASSERT_TRUE(AudioTagStream::ReadTag(in, read));
@@ -165,12 +167,13 @@ TEST(AudioTagStream, UndecodableRecordsAreRefused) {
     const QByteArray good = AudioTagStream::EncodeTag(*Track("/a.mp3", "A", "T"));
     QByteArray unknown = good;
     unknown.insert(RecordHead().size(), Int8("Rating", 3));
-    QByteArray tooLong = RecordHead() + Name("Title") + QByteArray("\x0C\x01\x20\x00\x00", 5) + QByteArray(8193, 'x') +
-                         QByteArray(2, '\0');
+    QByteArray tooLong = RecordHead() + Name("Title") + QByteArray("\x0C\x01\x20\x00\x00", 5) +
+                         QByteArray(8193, 'x') + QByteArray(2, '\0');
     QByteArray wrongKind = RecordHead() + Name("TrackNo") + QByteArray("\x06\x01x", 3) + QByteArray(2, '\0');
     QByteArray wrongClass = QByteArray("TPF0") + Name("TOther") + QByteArray(3, '\0');
     QByteArray hugeWide = RecordHead() + Name("Title") + QByteArray("\x12\xFF\xFF\xFF\x7F", 5);
-    for (const QByteArray& bad : {unknown, tooLong, wrongKind, wrongClass, hugeWide, good.left(good.size() - 1)}) {
+    for (const QByteArray& bad :
+         {unknown, tooLong, wrongKind, wrongClass, hugeWide, good.left(good.size() - 1)}) {
         TbinaryReader in(bad);
         TaudioTag read;
         QString error;
@@ -216,10 +219,12 @@ TEST(AudioTagListFile, SavesAndLoadsAList) {
 TEST(AudioTagListFile, DamagedFileKeepsWhatWasReadAndTheFileItself) {
     QTemporaryDir dir;
     TaudioTagList list;
-    for (int i = 0; i < 3; ++i) list.Add(Track(QStringLiteral("/m/%1.mp3").arg(i), "A", QStringLiteral("T%1").arg(i)));
+    for (int i = 0; i < 3; ++i)
+        list.Add(Track(QStringLiteral("/m/%1.mp3").arg(i), "A", QStringLiteral("T%1").arg(i)));
     const QByteArray whole = ListFile(list);
     std::vector<qsizetype> starts;
-    for (qsizetype at = whole.indexOf("TPF0"); at >= 0; at = whole.indexOf("TPF0", at + 1)) starts.push_back(at);
+    for (qsizetype at = whole.indexOf("TPF0"); at >= 0; at = whole.indexOf("TPF0", at + 1))
+        starts.push_back(at);
     ASSERT_EQ(starts.size(), 3u);
     const std::vector<qsizetype> ends{starts[1], starts[2], whole.size()};
     const qsizetype secondRecord = starts[1];
@@ -231,9 +236,11 @@ TEST(AudioTagListFile, DamagedFileKeepsWhatWasReadAndTheFileItself) {
         TaudioTagList read;
         const bool header = read.LoadFromFile(file);
         EXPECT_EQ(header, cut >= starts[0]) << cut;
-        const auto complete = std::count_if(ends.begin(), ends.end(), [cut](qsizetype end) { return end <= cut; });
+        const auto complete =
+            std::count_if(ends.begin(), ends.end(), [cut](qsizetype end) { return end <= cut; });
         EXPECT_EQ(read.Count(), complete) << cut;
-        EXPECT_EQ(read.LoadDamage().isEmpty(), cut < 4) << cut;  // a list cut short is damage, a few bytes are no list
+        EXPECT_EQ(read.LoadDamage().isEmpty(), cut < 4)
+            << cut;  // a list cut short is damage, a few bytes are no list
     }
 
     QByteArray broken = whole;
@@ -246,7 +253,9 @@ TEST(AudioTagListFile, DamagedFileKeepsWhatWasReadAndTheFileItself) {
     EXPECT_TRUE(read.LoadDamage().contains(QStringLiteral("jukebox.dat.damaged")));
     EXPECT_EQ(vjtest::ReadFile(file + QStringLiteral(".damaged")), broken);
 
-    const QByteArray badHeaders[] = {QByteArray("XXXX") + whole.mid(4), whole.left(whole.indexOf("TPF0") - 4) + QByteArray("\xFF\xFF\xFF\xFF", 4)};
+    const QByteArray badHeaders[] = {
+        QByteArray("XXXX") + whole.mid(4),
+        whole.left(whole.indexOf("TPF0") - 4) + QByteArray("\xFF\xFF\xFF\xFF", 4)};
     for (const QByteArray& bad : badHeaders) {
         vjtest::WriteFile(file, bad);
         TaudioTagList none;
@@ -267,7 +276,8 @@ TEST(AudioTagListFile, BlockNamingAnExistingPlaylistMirrorsIt) {
     library.Add(Track(dir.filePath(QStringLiteral("b.mp3")), "Moby", "Porcelain"));
 
     const QString m3u = dir.filePath(QStringLiteral("party.m3u"));
-    vjtest::WriteFile(m3u, "#EXTM3U\r\n\r\nb.mp3\r\n#EXTINF:1,x\r\nmissing.mp3\r\n" + dir.filePath("a.mp3").toUtf8() + "\r\n");
+    vjtest::WriteFile(m3u, "#EXTM3U\r\n\r\nb.mp3\r\n#EXTINF:1,x\r\nmissing.mp3\r\n" +
+                               dir.filePath("a.mp3").toUtf8() + "\r\n");
     TaudioTagList stored;
     stored.Add(Track("/old/stale.mp3", "Old", "Stale"));
     stored.SetFilename(m3u);
@@ -370,7 +380,8 @@ TEST(AudioTagListCsv, ExportsHeaderPlaceholdersAndRows) {
     ASSERT_EQ(lines.size(), 1 + 51 + 1);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Filename;PathPart;FilePart;")));
     EXPECT_TRUE(lines[1].contains(QStringLiteral(";[Dummy];[Dummy];[Dummy];")));
-    EXPECT_TRUE(lines[52].startsWith(QStringLiteral("\"/m/a;b.mp3\";/m/;\"a;b.mp3\";mp3;/m/[No Album];Say \"\"hi\"\";Air;")));
+    EXPECT_TRUE(lines[52].startsWith(
+        QStringLiteral("\"/m/a;b.mp3\";/m/;\"a;b.mp3\";mp3;/m/[No Album];Say \"\"hi\"\";Air;")));
     EXPECT_TRUE(lines[52].endsWith(QStringLiteral(";Lib")));
 
     ASSERT_TRUE(list.ExportCsv(csv, QLatin1Char(';'), true, false, true));

@@ -58,7 +58,8 @@ QStringList Dump(const TaudioTagListList& lists, const QString& indent = QString
         const auto list = lists.Lists(i);
         QString line = indent + list->Title();
         if (const auto* album = dynamic_cast<const TaudioTagAlbum*>(list.get()))
-            line += QStringLiteral(" by ") + album->AlbumArtist() + (album->Compilation() ? QStringLiteral(" (c)") : QString());
+            line += QStringLiteral(" by ") + album->AlbumArtist() +
+                    (album->Compilation() ? QStringLiteral(" (c)") : QString());
         line += QLatin1Char(':');
         for (const auto& t : *list) line += QLatin1Char(' ') + QString::number(t->RecordId());
         out << line;
@@ -103,7 +104,8 @@ TEST_F(GroupingIndex, EveryGroupingComesBackAsItWasWritten) {
     EXPECT_EQ(Dump(genres2), Dump(genres));
     EXPECT_EQ(Dump(years2), Dump(years));
     // Two "Hits" albums in different folders, one of them a compilation, survive.
-    EXPECT_EQ(Dump(albums2), (QStringList{"Hits by [Compilations] (c): 2 3", "Hits by [Compilations] (c): 5 4", "One by Ann: 0 1"}));
+    EXPECT_EQ(Dump(albums2), (QStringList{"Hits by [Compilations] (c): 2 3",
+                                          "Hits by [Compilations] (c): 5 4", "One by Ann: 0 1"}));
     EXPECT_EQ(Dump(years2).first(), QStringLiteral("1980's: 0 1"));
     // The tracks are the master's own records, not copies.
     EXPECT_EQ(albums2.Lists(2)->Items(0), FMaster.Items(0));
@@ -112,7 +114,10 @@ TEST_F(GroupingIndex, EveryGroupingComesBackAsItWasWritten) {
     artists2.LinkAlbums(albums2);
     genres2.LinkAll();
     EXPECT_EQ(artists2.FindList(QStringLiteral("[Compilations]")) != nullptr, true);
-    EXPECT_EQ(dynamic_cast<TaudioTagArtist*>(artists2.FindList(QStringLiteral("[Compilations]")).get())->Albums().Count(), 2);
+    EXPECT_EQ(dynamic_cast<TaudioTagArtist*>(artists2.FindList(QStringLiteral("[Compilations]")).get())
+                  ->Albums()
+                  .Count(),
+              2);
 }
 
 TEST_F(GroupingIndex, AlbumIndexBytesAreLaidOutAsDocumented) {
@@ -121,7 +126,10 @@ TEST_F(GroupingIndex, AlbumIndexBytesAreLaidOutAsDocumented) {
     const QByteArray bytes = GroupingIndexFile::EncodeAlbums(albums);
     QByteArray want("IXAL\x01\x00\x00\x00", 8);
     want += QByteArray("\x03\x00\x00\x00One", 7);
-    want += QByteArray("\x03\x00\x00\x00" "Ann", 7);
+    want += QByteArray(
+        "\x03\x00\x00\x00"
+        "Ann",
+        7);
     want += QByteArray("IXTL\x01\x00\x00\x00\x01\x00\x00\x00", 12);
     EXPECT_EQ(bytes, want);
 }
@@ -171,7 +179,9 @@ TEST_F(GroupingIndex, ADamagedOrForeignFileChangesNothing) {
         vjtest::WriteFile(Path("bad.idx"), c.bytes);
         EXPECT_FALSE(loaded.LoadFromIndexFile(Path("bad.idx"), FMaster)) << c.name;
         EXPECT_EQ(Dump(loaded), (QStringList{"Before:"})) << c.name;
-        EXPECT_EQ(GroupingIndexFile::Describe(c.bytes).last().startsWith(QStringLiteral("damaged")), c.unreadable) << c.name;
+        EXPECT_EQ(GroupingIndexFile::Describe(c.bytes).last().startsWith(QStringLiteral("damaged")),
+                  c.unreadable)
+            << c.name;
     }
     // A missing file is no error of the file: the grouping stays as it is.
     TaudioTagArtistList loaded;
@@ -181,7 +191,8 @@ TEST_F(GroupingIndex, ADamagedOrForeignFileChangesNothing) {
 }
 
 TEST_F(GroupingIndex, AFileOfEightBytesOrLessHoldsNoGroups) {
-    for (const QByteArray& bytes : {QByteArray(), QByteArray("IXAR"), QByteArray("IXAR\0\0\0\0", 8), QByteArray("IXAR\x05\0\0\0", 8)}) {
+    for (const QByteArray& bytes :
+         {QByteArray(), QByteArray("IXAR"), QByteArray("IXAR\0\0\0\0", 8), QByteArray("IXAR\x05\0\0\0", 8)}) {
         vjtest::WriteFile(Path("short.idx"), bytes);
         TaudioTagArtistList artists;
         Build(artists);
@@ -207,7 +218,8 @@ TEST_F(GroupingIndex, LongNamesAreCutAtACharacterBoundary) {
 TEST_F(GroupingIndex, DescribeListsTheGroupsForTheDumpTool) {
     TaudioTagGenreList genres;
     Build(genres);
-    const QStringList lines = GroupingIndexFile::Describe(GroupingIndexFile::EncodeCategories(genres, GroupingIndexFile::kGenreMagic));
+    const QStringList lines = GroupingIndexFile::Describe(
+        GroupingIndexFile::EncodeCategories(genres, GroupingIndexFile::kGenreMagic));
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.first(), QStringLiteral("IXGR 3 groups"));
     EXPECT_TRUE(lines.contains(QStringLiteral("  \"Rock\": 2 tracks [0 1]")));

@@ -68,7 +68,8 @@ TEST(TaudioTagAlbumList, GroupsByTitleAndFolder) {
          {{"/m/v/1.mp3", "Ann", "t1", "Hits", "", "", 1}, {"/m/v/2.mp3", "Bob", "t2", "Hits", "", "", 2}},
          {"Hits by [Compilations]: t1, t2"}},
         {"a guest artist does not",
-         {{"/m/w/1.mp3", "Ann", "t1", "Solo", "", "", 1}, {"/m/w/2.mp3", "ann feat. Bob", "t2", "Solo", "", "", 2}},
+         {{"/m/w/1.mp3", "Ann", "t1", "Solo", "", "", 1},
+          {"/m/w/2.mp3", "ann feat. Bob", "t2", "Solo", "", "", 2}},
          {"Solo by Ann: t1, t2"}},
     };
     for (const auto& c : cases) {
@@ -81,7 +82,8 @@ TEST(TaudioTagAlbumList, GroupsByTitleAndFolder) {
             const TaudioTagAlbum* album = albums.Albums(i);
             QStringList titles;
             for (const auto& t : *album) titles << t->Title();
-            got << QStringLiteral("%1 by %2: %3").arg(album->Title(), album->AlbumArtist(), titles.join(QStringLiteral(", ")));
+            got << QStringLiteral("%1 by %2: %3")
+                       .arg(album->Title(), album->AlbumArtist(), titles.join(QStringLiteral(", ")));
         }
         got.sort();
         EXPECT_EQ(got, c.want) << c.name;
@@ -96,7 +98,8 @@ TEST(TaudioTagAlbumList, GroupsTheSameWayOutsideAnUpdate) {
         albums.AddTrack(t);
     ASSERT_EQ(albums.Count(), 2);
     EXPECT_TRUE(albums.Albums(0)->Compilation() == false && albums.Albums(1)->Compilation() == false);
-    const auto a = albums.Albums(0)->AlbumArtist() == QStringLiteral("A") ? albums.Albums(0) : albums.Albums(1);
+    const auto a =
+        albums.Albums(0)->AlbumArtist() == QStringLiteral("A") ? albums.Albums(0) : albums.Albums(1);
     EXPECT_EQ(a->Items(0)->Title(), QStringLiteral("a1"));
     EXPECT_EQ(a->Items(1)->Title(), QStringLiteral("a2"));
 }
@@ -119,7 +122,8 @@ TEST(TaudioTagArtistList, GroupsByArtistAndTitleLetter) {
     titles.SetIsAlphaList(true);
     Group(titles, tracks);
     // The empty title of "Air" is not indexed; the untagged track got its file name above.
-    EXPECT_EQ(Summary(titles, true), (QStringList{"9: 99 Luftballons", "T: talisman", "~: über, (Intro), /m/untagged.mp3"}));
+    EXPECT_EQ(Summary(titles, true),
+              (QStringList{"9: 99 Luftballons", "T: talisman", "~: über, (Intro), /m/untagged.mp3"}));
     EXPECT_TRUE(titles.Artists(0)->Alphabetic());
 }
 
@@ -155,14 +159,23 @@ TEST(TaudioTagArtistList, DisplayNamesFollowMappingsAndTheRule) {
     };
     const NameCase cases[] = {
         {"", false, false, {"Prince=Prince", "The Beatles=The Beatles", "Tom Waits=Tom Waits"}},
-        {"", true, false, {"Beatles, The=The Beatles", "Prince=Prince", "The Beatles=The Beatles", "Tom Waits=Tom Waits"}},
+        {"",
+         true,
+         false,
+         {"Beatles, The=The Beatles", "Prince=Prince", "The Beatles=The Beatles", "Tom Waits=Tom Waits"}},
         {"", true, true, {"Beatles, The=The Beatles", "Prince=Prince", "Tom Waits=Tom Waits"}},
-        {"prince=The Artist\nTom Waits=\n", false, false,
-         {"Prince=Prince", "The Artist=Prince", "The Beatles=The Beatles", "Tom Waits=Tom Waits", "Waits, Tom=Tom Waits"}},
-        {"Prince=The Artist\nTom Waits=\nThe Beatles=Fab Four\n", true, true,
+        {"prince=The Artist\nTom Waits=\n",
+         false,
+         false,
+         {"Prince=Prince", "The Artist=Prince", "The Beatles=The Beatles", "Tom Waits=Tom Waits",
+          "Waits, Tom=Tom Waits"}},
+        {"Prince=The Artist\nTom Waits=\nThe Beatles=Fab Four\n",
+         true,
+         true,
          {"Fab Four=The Beatles", "The Artist=Prince", "Waits, Tom=Tom Waits"}},
     };
-    const auto tracks = Tracks({{"/m/1.mp3", "Prince", "a"}, {"/m/2.mp3", "The Beatles", "b"}, {"/m/3.mp3", "Tom Waits", "c"}});
+    const auto tracks = Tracks(
+        {{"/m/1.mp3", "Prince", "a"}, {"/m/2.mp3", "The Beatles", "b"}, {"/m/3.mp3", "Tom Waits", "c"}});
     for (const auto& c : cases) {
         TaudioTagArtistList artists;
         artists.SetUseNoName(false);
@@ -175,7 +188,8 @@ TEST(TaudioTagArtistList, DisplayNamesFollowMappingsAndTheRule) {
         artists.DisplayNames(names);
         QStringList got;
         for (int i = 0; i < names.Count(); ++i)
-            got << names[i] + QLatin1Char('=') + std::dynamic_pointer_cast<TaudioTagList>(names.Objects(i))->Title();
+            got << names[i] + QLatin1Char('=') +
+                       std::dynamic_pointer_cast<TaudioTagList>(names.Objects(i))->Title();
         EXPECT_EQ(got, c.want) << c.mappings << c.mapThe << c.noDuplicates;
     }
 }
@@ -225,7 +239,11 @@ TEST(TaudioTagGenreList, GroupsGenresWithTheirOwnArtistsAndAlbums) {
 }
 
 TEST(TaudioTagYearList, GroupsByYearOrDecade) {
-    struct YearCase { const char* date; const char* year; const char* decade; };
+    struct YearCase {
+        const char* date;
+        const char* year;
+        const char* decade;
+    };
     const YearCase cases[] = {
         {"1987", "1987", "1980's"},
         {"1999", "1999", "1990's"},
@@ -240,7 +258,8 @@ TEST(TaudioTagYearList, GroupsByYearOrDecade) {
             years.OnChange = [&](TObject*) { ++changes; };
             Group(years, Tracks({{"/m/1.mp3", "A", "t", "", "", c.date}}));
             ASSERT_EQ(years.Count(), 1);
-            EXPECT_EQ(years.Years(0)->Year(), QString::fromLatin1(mode == ymYears ? c.year : c.decade)) << c.date;
+            EXPECT_EQ(years.Years(0)->Year(), QString::fromLatin1(mode == ymYears ? c.year : c.decade))
+                << c.date;
             EXPECT_EQ(changes, 1);  // unlike genres, years notify
         }
     }
@@ -262,7 +281,8 @@ TEST(TaudioTagGroupings, MemberChangesInsideBulkGroupingAreNotReportedOneByOne) 
     ASSERT_EQ(albums.Count(), 3);
     for (int i = 0; i < 3; ++i) {
         const auto* album = albums.Albums(i);
-        for (int k = 1; k < album->Count(); ++k) EXPECT_LT(album->Items(k - 1)->TrackNo(), album->Items(k)->TrackNo());
+        for (int k = 1; k < album->Count(); ++k)
+            EXPECT_LT(album->Items(k - 1)->TrackNo(), album->Items(k)->TrackNo());
         EXPECT_EQ(album->Items(0)->PlaylistName(), QStringLiteral("Album"));
     }
 }

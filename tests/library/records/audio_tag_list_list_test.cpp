@@ -69,12 +69,15 @@ TEST(TaudioTagListList, FindListGivesTheFirstOfATitleInIndexOrder) {
 }
 
 TEST(TaudioTagListList, MovesClampTheTarget) {
-    struct MoveCase { int from, to; QStringList want; };
+    struct MoveCase {
+        int from, to;
+        QStringList want;
+    };
     const MoveCase cases[] = {
         {0, 2, {"B", "C", "A"}},
-        {0, 99, {"B", "C", "A"}},   // above the end: last place
-        {2, -5, {"C", "A", "B"}},   // below 0: first place
-        {7, 0, {"A", "B", "C"}},    // no such member: nothing
+        {0, 99, {"B", "C", "A"}},  // above the end: last place
+        {2, -5, {"C", "A", "B"}},  // below 0: first place
+        {7, 0, {"A", "B", "C"}},   // no such member: nothing
     };
     for (const auto& c : cases) {
         TaudioTagListList lists;

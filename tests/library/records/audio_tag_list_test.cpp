@@ -270,7 +270,10 @@ TEST(TaudioTagListSort, EachTypeOrdersByItsKeysAndTieBreakers) {
         std::uint32_t bitRate;
     };
     const Row rows[] = {
-        {"b", "Moon", 2, 4000000000u}, {"a", "moon", 2, 1}, {"c", "Moon", 1, 128}, {"d", "Air", 9, 2147483648u},
+        {"b", "Moon", 2, 4000000000u},
+        {"a", "moon", 2, 1},
+        {"c", "Moon", 1, 128},
+        {"d", "Air", 9, 2147483648u},
     };
     struct Case {
         TaudioTagSortType type;
@@ -418,7 +421,9 @@ TEST(TaudioTagListEdit, AddListAndComponentsShareOrCopyRecords) {
     TaudioTagList target;
     QStringList events;
     target.OnListProcessStart = [&](TObject*, const QString& text) { events << text; };
-    target.OnListProcess = [&](TObject*, int i, int n, TaudioTag*) { events << QStringLiteral("%1/%2").arg(i).arg(n); };
+    target.OnListProcess = [&](TObject*, int i, int n, TaudioTag*) {
+        events << QStringLiteral("%1/%2").arg(i).arg(n);
+    };
     target.OnListProcessFinished = [&](TObject*) { events << QStringLiteral("done"); };
     target.AddComponents(components, false);
     EXPECT_EQ(target.Count(), 2);
@@ -474,7 +479,8 @@ TEST(TaudioTagListLines, DisplayLinesFilterNumberAndCarryTracks) {
 
     TmyStringList lines;
     list.DisplayLines(lines, true, mtAudio, true, tdfArtistTitleDuration);
-    EXPECT_EQ(lines.ToStringList(), (QStringList{"001 : Air - Talisman [3:07]", "003 : Moby - Porcelain [0:01]"}));
+    EXPECT_EQ(lines.ToStringList(),
+              (QStringList{"001 : Air - Talisman [3:07]", "003 : Moby - Porcelain [0:01]"}));
     EXPECT_EQ(lines.Objects(1).get(), unknown.get());
     list.DisplayLines(lines, false, mtVideo, false, tdfArtistTitle);
     EXPECT_EQ(lines.ToStringList(), (QStringList{"Clip", "Moby - Porcelain"}));
@@ -493,7 +499,8 @@ TEST(TaudioTagListLines, SearchTitlesByPrefixOrWordWithExclusions) {
 
     TmyStringList lines;
     list.SearchTitles(QStringLiteral("s"), lines, nullptr, false, mtAudio, false);
-    EXPECT_EQ(lines.ToStringList(), (QStringList{"Sexy Boy - Air", "Song 2 - Blur", "Supermassive Black Hole - Muse"}));
+    EXPECT_EQ(lines.ToStringList(),
+              (QStringList{"Sexy Boy - Air", "Song 2 - Blur", "Supermassive Black Hole - Muse"}));
     list.SearchTitles(QStringLiteral("bo"), lines, nullptr, false, mtAudio, true);
     EXPECT_EQ(lines.ToStringList(), (QStringList{"Sexy Boy - Air"}));
     EXPECT_EQ(lines.Objects(0).get(), a.get());
@@ -507,8 +514,8 @@ TEST(TaudioTagListLines, SearchTitlesByPrefixOrWordWithExclusions) {
     list.SearchTitles(QStringLiteral("b"), lines, &exclude, true, mtAudio, true);  // both hits were excluded
     EXPECT_EQ(lines.Count(), 2);
     list.SearchTitles(QStringLiteral("p"), lines, &exclude, true, mtAudio, false);
-    EXPECT_EQ(lines.ToStringList(), (QStringList{"Sexy Boy - Air", "Supermassive Black Hole - Muse",
-                                                 "Porcelain - Moby"}));
+    EXPECT_EQ(lines.ToStringList(),
+              (QStringList{"Sexy Boy - Air", "Supermassive Black Hole - Muse", "Porcelain - Moby"}));
     list.SearchTitles(QStringLiteral("s"), lines, nullptr, false, mtVideo, false);
     EXPECT_EQ(lines.Count(), 0);
 }
@@ -577,10 +584,19 @@ TEST(TaudioTagListXMLer, ReadsTitleFlagsAndTracks) {
 TEST(TaudioTagListSort, EveryTypeAndOrderAgreesWithTheRecordComparison) {
     // Texts that share long prefixes, differ only in letter case or beyond the eighth letter, and
     // carry non-ASCII letters: the cases where a shortcut in the sort could go wrong.
-    const QStringList texts{QStringLiteral("The Beatles"), QStringLiteral("the beatles"), QStringLiteral("The Beatles Band"),
-                            QStringLiteral("The Beach Boys"), QStringLiteral("Élan"), QStringLiteral("élan"),
-                            QStringLiteral("Straße"), QStringLiteral("STRASSE"), QStringLiteral("_under"),
-                            QStringLiteral("abcdefgh"), QStringLiteral("abcdefghi"), QStringLiteral("ABCDEFGH"), QString()};
+    const QStringList texts{QStringLiteral("The Beatles"),
+                            QStringLiteral("the beatles"),
+                            QStringLiteral("The Beatles Band"),
+                            QStringLiteral("The Beach Boys"),
+                            QStringLiteral("Élan"),
+                            QStringLiteral("élan"),
+                            QStringLiteral("Straße"),
+                            QStringLiteral("STRASSE"),
+                            QStringLiteral("_under"),
+                            QStringLiteral("abcdefgh"),
+                            QStringLiteral("abcdefghi"),
+                            QStringLiteral("ABCDEFGH"),
+                            QString()};
     std::mt19937 rng(5);
     auto pick = [&] { return texts[static_cast<qsizetype>(rng() % texts.size())]; };
     TaudioTagList list;
@@ -609,7 +625,8 @@ TEST(TaudioTagListSort, EveryTypeAndOrderAgreesWithTheRecordComparison) {
             list.SortOnce(static_cast<TaudioTagSortType>(type));
             for (int i = 1; i < list.Count(); ++i)
                 ASSERT_LE(TaudioTagList::CompareTags(*list.Items(i - 1), *list.Items(i),
-                                                     static_cast<TaudioTagSortType>(type), order), 0)
+                                                     static_cast<TaudioTagSortType>(type), order),
+                          0)
                     << "type " << type << " order " << order << " at " << i;
         }
     }
@@ -646,6 +663,7 @@ TEST(TaudioTagListAdd, AddFromFileReadsAppliesMasksAndAdds) {
     list.SetMax(1);
     EXPECT_EQ(list.AddFromFile(QStringLiteral("/music/Other - Singer - 06.mp3")), nullptr);  // refused by Max
     AudioTagReader::SetCurrent(nullptr);
-    EXPECT_EQ(list.AddFromFile(QStringLiteral("/music/Song - Singer - 05.mp3")), nullptr);  // no readers at all
+    EXPECT_EQ(list.AddFromFile(QStringLiteral("/music/Song - Singer - 05.mp3")),
+              nullptr);  // no readers at all
     EXPECT_EQ(list.Count(), 1);
 }

@@ -116,8 +116,9 @@ TEST(TaudioTagDisplay, TimeFormatShowsModDateInTheLocaleForm) {
     tag->SetFilename(QStringLiteral("/m/a.mp3"));
     const QDateTime when(QDate(2024, 3, 5), QTime(14, 7));
     tag->SetModDate(DateTimeUtil::FromQDateTime(when));
-    EXPECT_EQ(tag->DisplayText(tdfTimeArtistTitleFilename),
-              QLocale().toString(when, QLocale::ShortFormat) + QStringLiteral(" : Air - Talisman (/m/a.mp3)"));
+    EXPECT_EQ(
+        tag->DisplayText(tdfTimeArtistTitleFilename),
+        QLocale().toString(when, QLocale::ShortFormat) + QStringLiteral(" : Air - Talisman (/m/a.mp3)"));
 }
 
 TEST(TaudioTag, ArtistSetterCutsGuestArtistsFromMainArtist) {
@@ -148,7 +149,8 @@ TEST(TaudioTag, ArtistSetterCutsGuestArtistsFromMainArtist) {
 }
 
 TEST(TaudioTag, DerivedFields) {
-    const std::pair<std::uint32_t, const char*> modes[] = {{0, "Unknown"}, {1, "Mono"}, {2, "Stereo"}, {6, "Multi"}};
+    const std::pair<std::uint32_t, const char*> modes[] = {
+        {0, "Unknown"}, {1, "Mono"}, {2, "Stereo"}, {6, "Multi"}};
     for (const auto& [channels, text] : modes) {
         TaudioTag tag;
         tag.SetChannels(channels);
@@ -160,8 +162,11 @@ TEST(TaudioTag, DerivedFields) {
         const char* title;
         bool want;
     };
-    const InfoCase infos[] = {{mtVideo, "", "Clip", true},  {mtVideo, "Band", "", false}, {mtAudio, "Band", "", true},
-                              {mtAudio, "", "Song", false}, {mtURL, "Radio", "", true}};
+    const InfoCase infos[] = {{mtVideo, "", "Clip", true},
+                              {mtVideo, "Band", "", false},
+                              {mtAudio, "Band", "", true},
+                              {mtAudio, "", "Song", false},
+                              {mtURL, "Radio", "", true}};
     for (const auto& c : infos) {
         auto tag = MakeTag(QString::fromLatin1(c.artist), QString::fromLatin1(c.title), 0, c.media);
         EXPECT_EQ(tag->HasTagInfo(), c.want) << c.media << c.artist << c.title;
@@ -316,20 +321,23 @@ TEST(TaudioTagCsv, RowMatchesHeaderAndFormatsValues) {
     EXPECT_EQ(withStats[header.indexOf(QStringLiteral("Rating"))], QStringLiteral("4"));
     EXPECT_EQ(withStats[header.indexOf(QStringLiteral("LastPlayed"))], QStringLiteral("20250102_030405"));
     EXPECT_EQ(withStats[header.indexOf(QStringLiteral("TimesPlayed"))], QStringLiteral("6"));
-    EXPECT_EQ(withStats[header.indexOf(QStringLiteral("AlbumPath"))], QStringLiteral("/music/Air/Moon Safari/[No Album]"));
+    EXPECT_EQ(withStats[header.indexOf(QStringLiteral("AlbumPath"))],
+              QStringLiteral("/music/Air/Moon Safari/[No Album]"));
 }
 
 TEST(TaudioTagCsv, FieldRuleQuotesOnlyWhatNeedsIt) {
     const std::pair<const char*, const char*> cases[] = {
         {"plain", "plain"},
-        {"say \"hi\"", "say \"\"hi\"\""},     // quotes doubled, not enclosed
-        {"a;b", "\"a;b\""},                   // separator: enclosed
-        {"a;\"b\"", "\"a;\"\"b\"\"\""},       // both
-        {"two\nlines", "\"two\nlines\""},     // a line break would split the row
-        {"a,b", "a,b"},                       // another separator's character is plain text
+        {"say \"hi\"", "say \"\"hi\"\""},  // quotes doubled, not enclosed
+        {"a;b", "\"a;b\""},                // separator: enclosed
+        {"a;\"b\"", "\"a;\"\"b\"\"\""},    // both
+        {"two\nlines", "\"two\nlines\""},  // a line break would split the row
+        {"a,b", "a,b"},                    // another separator's character is plain text
     };
     for (const auto& [value, want] : cases)
-        EXPECT_EQ(TaudioTag::CsvQuote(QString::fromLatin1(value), QLatin1Char(';')), QString::fromLatin1(want)) << value;
+        EXPECT_EQ(TaudioTag::CsvQuote(QString::fromLatin1(value), QLatin1Char(';')),
+                  QString::fromLatin1(want))
+            << value;
     EXPECT_EQ(TaudioTag::CsvLine({QStringLiteral("a"), QString(), QStringLiteral("c;d")}, QLatin1Char(';')),
               QStringLiteral("a;;\"c;d\""));
 }

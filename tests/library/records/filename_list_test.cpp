@@ -16,7 +16,8 @@ class FilenameListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        for (const char* f : {"a.jpg", "b.JPG", "c.png", "notes.txt", "sub/d.jpeg", "sub/deeper/e.jpg", ".hidden.jpg"})
+        for (const char* f :
+             {"a.jpg", "b.JPG", "c.png", "notes.txt", "sub/d.jpeg", "sub/deeper/e.jpg", ".hidden.jpg"})
             vjtest::WriteFile(dir.filePath(f), "x");
         ASSERT_TRUE(QFile::link(dir.path(), dir.filePath("sub/loop")));
     }
@@ -35,7 +36,8 @@ TEST_F(FilenameListTest, CollectsByMaskWithOrWithoutSubfolders) {
     list.Collect(dir.path(), false, false, {"*.jpg"});
     EXPECT_EQ(Names(list), QStringList({"a.jpg", "b.JPG"}));
     list.Collect(dir.path(), true, false, {"*.jpg", "*.jpeg"});
-    EXPECT_EQ(Names(list), QStringList({"a.jpg", "b.JPG", "sub/d.jpeg", "sub/deeper/e.jpg"}));  // the loop once
+    EXPECT_EQ(Names(list),
+              QStringList({"a.jpg", "b.JPG", "sub/d.jpeg", "sub/deeper/e.jpg"}));  // the loop once
     list.Collect(dir.filePath("sub"), false, true, {"*.jpeg"});
     EXPECT_EQ(list.Count(), 5);
     list.Collect(dir.filePath("missing"), true, false, {"*.jpg"});

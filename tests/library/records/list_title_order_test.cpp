@@ -8,9 +8,10 @@
 
 // Members are kept in the order of their case-folded titles, plain ASCII or not.
 TEST(TaudioTagListListTitleOrder, FollowsCaseFoldedTitles) {
-    const QStringList titles = {QStringLiteral("beta"),  QStringLiteral("Alpha"),   QStringLiteral("\u00c4rger"),
-                                QStringLiteral("ALPHA2"), QStringLiteral("_under"), QStringLiteral("Zeta"),
-                                QStringLiteral("\u00e9t\u00e9"), QStringLiteral("[x]"), QStringLiteral("alpha1")};
+    const QStringList titles = {
+        QStringLiteral("beta"),          QStringLiteral("Alpha"),  QStringLiteral("\u00c4rger"),
+        QStringLiteral("ALPHA2"),        QStringLiteral("_under"), QStringLiteral("Zeta"),
+        QStringLiteral("\u00e9t\u00e9"), QStringLiteral("[x]"),    QStringLiteral("alpha1")};
     for (const bool inUpdate : {false, true}) {
         TaudioTagListList lists;
         if (inUpdate) lists.BeginUpdate();
@@ -21,8 +22,9 @@ TEST(TaudioTagListListTitleOrder, FollowsCaseFoldedTitles) {
         }
         if (inUpdate) lists.EndUpdate();
         QStringList want = titles;
-        std::stable_sort(want.begin(), want.end(),
-                         [](const QString& a, const QString& b) { return a.toCaseFolded() < b.toCaseFolded(); });
+        std::stable_sort(want.begin(), want.end(), [](const QString& a, const QString& b) {
+            return a.toCaseFolded() < b.toCaseFolded();
+        });
         QStringList got;
         for (int i = 0; i < lists.Count(); ++i) got << lists.ListAt(i).Title();
         EXPECT_EQ(got, want) << (inUpdate ? "in an update" : "one by one");

@@ -89,7 +89,8 @@ TEST(TaudioTagHistoryList, StampsStartTimesAndWritesLines) {
 
     const QString file = dir.filePath(QStringLiteral("new/folder/history.txt"));
     history.Save(file);
-    const QStringList lines = QString::fromUtf8(vjtest::ReadFile(file)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(vjtest::ReadFile(file)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("Artist - One (/m/one.mp3)"))) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(QStringLiteral("Artist - Two (/m/two.mp3)")));
@@ -107,10 +108,13 @@ TEST(TaudioTagHistoryList, CsvNamesOfOneDayAreNumbered) {
     second.Add(Track(QStringLiteral("/m/b.mp3")));
     first.Save(dir.filePath(QStringLiteral("history.txt")));
     second.Save(dir.filePath(QStringLiteral("history.txt")));
-    EXPECT_EQ(first.CsvFileName().toStdString(), dir.filePath(QStringLiteral("20261213_0001_History.csv")).toStdString());
-    EXPECT_EQ(second.CsvFileName().toStdString(), dir.filePath(QStringLiteral("20261213_0002_History.csv")).toStdString());
+    EXPECT_EQ(first.CsvFileName().toStdString(),
+              dir.filePath(QStringLiteral("20261213_0001_History.csv")).toStdString());
+    EXPECT_EQ(second.CsvFileName().toStdString(),
+              dir.filePath(QStringLiteral("20261213_0002_History.csv")).toStdString());
     first.Save(dir.filePath(QStringLiteral("history.txt")));  // a run keeps its name
-    EXPECT_EQ(first.CsvFileName().toStdString(), dir.filePath(QStringLiteral("20261213_0001_History.csv")).toStdString());
+    EXPECT_EQ(first.CsvFileName().toStdString(),
+              dir.filePath(QStringLiteral("20261213_0001_History.csv")).toStdString());
 }
 
 TEST(TaudioTagHistoryList, CsvHasOneRowPerFileWithStatistics) {
@@ -128,11 +132,12 @@ TEST(TaudioTagHistoryList, CsvHasOneRowPerFileWithStatistics) {
         history.Add(tag);
     }
     history.Save(dir.filePath(QStringLiteral("history.txt")));
-    const QStringList rows =
-        QString::fromUtf8(vjtest::ReadFile(history.CsvFileName())).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList rows = QString::fromUtf8(vjtest::ReadFile(history.CsvFileName()))
+                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 3);  // header, a, b
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Filename;PathPart;")));
-    EXPECT_TRUE(rows[0].endsWith(QStringLiteral(";Rating;LastPlayed;TimesPlayed;TimesPlayedSession;LastQueued;TimesQueued;PlaylistName")));
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral(
+        ";Rating;LastPlayed;TimesPlayed;TimesPlayedSession;LastQueued;TimesQueued;PlaylistName")));
     EXPECT_TRUE(rows[1].startsWith(QStringLiteral("/m/a.mp3;")));
     EXPECT_TRUE(rows[1].endsWith(QStringLiteral(";-1;00000000_000000;0;0;00000000_000000;0;")));
     EXPECT_TRUE(rows[2].startsWith(QStringLiteral("/m/b.mp3;")));

@@ -41,7 +41,9 @@ protected:
         tag->SetFilename(Path(file));
         return tag;
     }
-    QString Relative(const QString& found) const { return found.isEmpty() ? QString() : QDir(FDir->path()).relativeFilePath(found); }
+    QString Relative(const QString& found) const {
+        return found.isEmpty() ? QString() : QDir(FDir->path()).relativeFilePath(found);
+    }
 
     std::optional<QTemporaryDir> FDir;
 };
@@ -49,24 +51,48 @@ protected:
 TEST_F(CoverArt, MasksFindTheFirstMatchingFile) {
     struct MaskCase {
         const char* name;
-        QStringList files;     // present besides the track
-        QStringList masks;     // empty: the defaults
+        QStringList files;  // present besides the track
+        QStringList masks;  // empty: the defaults
         bool coverFolderOnly;
-        const char* want;      // relative to the temporary folder; "" for none
+        const char* want;  // relative to the temporary folder; "" for none
     };
     const MaskCase cases[] = {
-        {"artist - album", {"music/Air - Moon Safari.jpg", "music/Folder.jpg"}, {}, false, "music/Air - Moon Safari.jpg"},
-        {"letter case ignored, bmp after jpg", {"music/air - moon safari.BMP"}, {}, false, "music/air - moon safari.BMP"},
+        {"artist - album",
+         {"music/Air - Moon Safari.jpg", "music/Folder.jpg"},
+         {},
+         false,
+         "music/Air - Moon Safari.jpg"},
+        {"letter case ignored, bmp after jpg",
+         {"music/air - moon safari.BMP"},
+         {},
+         false,
+         "music/air - moon safari.BMP"},
         {"%t is literal", {"covers/Title.jpg"}, {}, false, ""},
         {"%t is literal (the file is named so)", {"covers/%t.jpg"}, {}, false, "covers/%t.jpg"},
         {"%f: the track's own name", {"music/track.jpg"}, {}, false, "music/track.jpg"},
-        {"%d: the first jpg of the folder", {"music/b.jpg", "music/a.jpg", "music/0.bmp"}, {}, false, "music/a.jpg"},
+        {"%d: the first jpg of the folder",
+         {"music/b.jpg", "music/a.jpg", "music/0.bmp"},
+         {},
+         false,
+         "music/a.jpg"},
         {"%d: else the first bmp", {"music/z.bmp", "music/y.bmp"}, {}, false, "music/y.bmp"},
-        {"cover folder after the track folder", {"covers/Moon Safari.jpg"}, {}, false, "covers/Moon Safari.jpg"},
+        {"cover folder after the track folder",
+         {"covers/Moon Safari.jpg"},
+         {},
+         false,
+         "covers/Moon Safari.jpg"},
         {"cover folder only", {"music/Folder.jpg", "covers/Folder.jpg"}, {}, true, "covers/Folder.jpg"},
         {"cover folder has no %f", {"covers/track.jpg"}, {}, false, ""},
-        {"own masks", {"music/front.jpg", "music/Air - Moon Safari.jpg"}, {"front"}, false, "music/front.jpg"},
-        {"masks into a subfolder", {"music/scans/Moon Safari.jpg"}, {"scans/%B"}, false, "music/scans/Moon Safari.jpg"},
+        {"own masks",
+         {"music/front.jpg", "music/Air - Moon Safari.jpg"},
+         {"front"},
+         false,
+         "music/front.jpg"},
+        {"masks into a subfolder",
+         {"music/scans/Moon Safari.jpg"},
+         {"scans/%B"},
+         false,
+         "music/scans/Moon Safari.jpg"},
         {"nothing", {"music/notes.txt"}, {}, false, ""},
     };
     for (const auto& c : cases) {
@@ -83,7 +109,8 @@ TEST_F(CoverArt, MasksFindTheFirstMatchingFile) {
         masks.SetCoverFolderOnly(c.coverFolderOnly);
         TcoverArtLookup lookup;
         lookup.SetMasks(&masks);
-        const auto track = Track(QStringLiteral("Air"), QStringLiteral("Moon Safari"), QStringLiteral("music/track.mp3"));
+        const auto track =
+            Track(QStringLiteral("Air"), QStringLiteral("Moon Safari"), QStringLiteral("music/track.mp3"));
         EXPECT_EQ(Relative(lookup.FindCoverFile(*track)), QString::fromUtf8(c.want)) << c.name;
     }
 }
@@ -96,24 +123,35 @@ TEST_F(CoverArt, TagTextNeverLeadsOutOfTheFolder) {
     Touch(QStringLiteral("music/AC_DC - x.jpg"));
     TcoverArtLookup lookup;
     lookup.SetCoverFolder(Path(QStringLiteral("music/AC")));
-    const auto up = Track(QStringLiteral(".."), QStringLiteral("../secret"), QStringLiteral("music/track.mp3"));
+    const auto up =
+        Track(QStringLiteral(".."), QStringLiteral("../secret"), QStringLiteral("music/track.mp3"));
     const auto slash = Track(QStringLiteral("AC/DC"), QStringLiteral("x"), QStringLiteral("music/track.mp3"));
     for (bool withMasks : {false, true}) {
         TcoverArtMaskList masks;
         masks.Clear();
         masks.AddStrings({QStringLiteral("%b"), QStringLiteral("%a/%b"), QStringLiteral("%a - %b")});
         lookup.SetMasks(withMasks ? &masks : nullptr);
-        EXPECT_EQ(Relative(lookup.FindCoverFile(*up)), QStringLiteral("music/AC_DC - x.jpg")) << withMasks;  // the folder's first jpg
+        EXPECT_EQ(Relative(lookup.FindCoverFile(*up)), QStringLiteral("music/AC_DC - x.jpg"))
+            << withMasks;  // the folder's first jpg
         EXPECT_EQ(Relative(lookup.FindCoverFile(*slash)), QStringLiteral("music/AC_DC - x.jpg")) << withMasks;
     }
-    EXPECT_EQ(TcoverArtLookup::SafeName(QStringLiteral("a*b:c<d>e?f\\g|h\"i")), QStringLiteral("a_b_c_d_e_f_g_h_i"));
+    EXPECT_EQ(TcoverArtLookup::SafeName(QStringLiteral("a*b:c<d>e?f\\g|h\"i")),
+              QStringLiteral("a_b_c_d_e_f_g_h_i"));
 }
 
 TEST_F(CoverArt, WithoutMasksTriesTheCandidatesInOrder) {
-    struct PlainCase { QStringList files; bool coverFolderOnly; const char* want; };
+    struct PlainCase {
+        QStringList files;
+        bool coverFolderOnly;
+        const char* want;
+    };
     const PlainCase cases[] = {
-        {{"covers/Moon Safari - Air.jpg", "music/Air - Moon Safari.jpg"}, false, "music/Air - Moon Safari.jpg"},
-        {{"covers/Air - Moon Safari.bmp", "music/Air - Moon Safari.jpg"}, false, "covers/Air - Moon Safari.bmp"},
+        {{"covers/Moon Safari - Air.jpg", "music/Air - Moon Safari.jpg"},
+         false,
+         "music/Air - Moon Safari.jpg"},
+        {{"covers/Air - Moon Safari.bmp", "music/Air - Moon Safari.jpg"},
+         false,
+         "covers/Air - Moon Safari.bmp"},
         {{"music/(Moon Safari) - (Air).jpg"}, false, "music/(Moon Safari) - (Air).jpg"},
         {{"covers/Soundtrack - (Moon Safari).jpg"}, true, "covers/Soundtrack - (Moon Safari).jpg"},
         {{"music/Folder.jpg"}, true, "music/Folder.jpg"},  // only the first-picture fallback looks there
@@ -128,8 +166,10 @@ TEST_F(CoverArt, WithoutMasksTriesTheCandidatesInOrder) {
         TcoverArtLookup lookup;
         lookup.SetCoverFolder(Path(QStringLiteral("covers")));
         lookup.SetCoverFolderOnly(c.coverFolderOnly);
-        const auto track = Track(QStringLiteral("Air"), QStringLiteral("Moon Safari"), QStringLiteral("music/track.mp3"));
-        EXPECT_EQ(Relative(lookup.FindCoverFile(*track)), QString::fromUtf8(c.want)) << c.files.join(',').toStdString();
+        const auto track =
+            Track(QStringLiteral("Air"), QStringLiteral("Moon Safari"), QStringLiteral("music/track.mp3"));
+        EXPECT_EQ(Relative(lookup.FindCoverFile(*track)), QString::fromUtf8(c.want))
+            << c.files.join(',').toStdString();
     }
 }
 
@@ -138,7 +178,8 @@ TEST_F(CoverArt, CachedListingsSeeFilesAddedLater) {
     TcoverArtLookup lookup;
     TcoverArtMaskList masks;
     lookup.SetMasks(&masks);
-    const auto track = Track(QStringLiteral("Air"), QStringLiteral("Moon Safari"), QStringLiteral("music/track.mp3"));
+    const auto track =
+        Track(QStringLiteral("Air"), QStringLiteral("Moon Safari"), QStringLiteral("music/track.mp3"));
     EXPECT_EQ(lookup.FindCoverFile(*track), QString());
     // A new file changes the folder's time; the listing is read again. Wait for a visibly
     // newer time stamp rather than sleeping a fixed time.
@@ -257,13 +298,17 @@ TEST_F(CoverArt, EmbeddedPicturesAreFoundInID3Tags) {
 TEST_F(CoverArt, LoadCoverPictureHonoursThePreferredOrder) {
     const QString music = Path(QStringLiteral("music"));
     QDir().mkpath(music);
-    vjtest::WriteFile(Path(QStringLiteral("music/track.mp3")), Id3WithPicture("image/png", Encoded("PNG", Qt::blue)));
+    vjtest::WriteFile(Path(QStringLiteral("music/track.mp3")),
+                      Id3WithPicture("image/png", Encoded("PNG", Qt::blue)));
     QImage red(2, 2, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(Path(QStringLiteral("music/Folder.jpg")), "JPEG"));
     TcoverArtLookup lookup;
     const auto track = Track(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("music/track.mp3"));
-    struct OrderCase { bool preferFile, useEmbedded; QSize want; };
+    struct OrderCase {
+        bool preferFile, useEmbedded;
+        QSize want;
+    };
     const OrderCase cases[] = {
         {true, true, QSize(2, 2)},
         {false, true, QSize(4, 3)},

@@ -1,7 +1,7 @@
 // File-name masks and the rule that decides when a scanned track gets them.
+#include "library/scan/file_name_mask.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
-#include "library/scan/file_name_mask.h"
 
 #include <gtest/gtest.h>
 

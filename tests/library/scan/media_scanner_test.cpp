@@ -38,7 +38,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         vjtest::LoadShippedReaders(loader);
-        for (const char* ext : {"mp3", "ogg", "flac"}) ASSERT_FALSE(vjtest::TemplateMedia(ext).isEmpty()) << ext;
+        for (const char* ext : {"mp3", "ogg", "flac"})
+            ASSERT_FALSE(vjtest::TemplateMedia(ext).isEmpty()) << ext;
         root = dir.path() + "/Music";
         list.SetAlbumFromParentFolder(false);
         list.SetArtistFromParentFolder(false);
@@ -90,12 +91,14 @@ TEST_F(MediaScannerTest, ScansATreeOnceWithEventsAndSkipsWhatIsNotMusic) {
     scanner.ScanFolders({root}, false, nullptr);
     EXPECT_EQ(Titles(), QStringList({"Four", "One", "Three", "Two"}));
     added.sort();
-    EXPECT_EQ(added, QStringList({"Alpha/One.mp3", "Alpha/Two.ogg", "Beta/Deep/Three.flac", "Beta/Four.mp3"}));
+    EXPECT_EQ(added,
+              QStringList({"Alpha/One.mp3", "Alpha/Two.ogg", "Beta/Deep/Three.flac", "Beta/Four.mp3"}));
     EXPECT_EQ(folders.size(), 4);  // Music, Alpha, Beta, Beta/Deep
     EXPECT_EQ(scanner.Counts().Added, 4);
     EXPECT_EQ(scanner.Counts().FilesSeen, 5);  // four tracks and the notes; hidden files are not looked at
     EXPECT_FALSE(list.ScanRunning());
-    const auto one = std::find_if(list.begin(), list.end(), [](const auto& t) { return t->Title() == "One"; });
+    const auto one =
+        std::find_if(list.begin(), list.end(), [](const auto& t) { return t->Title() == "One"; });
     ASSERT_NE(one, list.end());
     EXPECT_EQ((*one)->ModDate(), DateTimeUtil::FromQDateTime(QDateTime::fromSecsSinceEpoch(1500000000)));
     EXPECT_EQ((*one)->Artist(), "Artist");
@@ -146,7 +149,8 @@ TEST_F(MediaScannerTest, IncrementalRescanAddsRefreshesAndRemovesWithoutDuplicat
         found.SetSaveDataFiles(caches);
         found.OnTagFound = list.OnTagFound;
         const auto index = IndexOf(list);
-        const auto at = std::find_if(list.begin(), list.end(), [](const auto& t) { return t->Title() == "Two"; });
+        const auto at =
+            std::find_if(list.begin(), list.end(), [](const auto& t) { return t->Title() == "Two"; });
         ASSERT_NE(at, list.end());
         const auto two = *at;
         const int twoNumber = two->DisplayTrackNo(), twoIndex = two->TrackIndex();
@@ -267,7 +271,8 @@ TEST_F(MediaScannerTest, ParallelScanGivesTheSameTracksAndEventsAsOneByOne) {
         scanner.SetParallel(parallel);
         scanner.ScanFolders({root}, false, nullptr);
         QStringList tracks;
-        for (const auto& t : out) tracks << t->Filename() + '|' + t->Title() + '|' + QString::number(t->SampleRate());
+        for (const auto& t : out)
+            tracks << t->Filename() + '|' + t->Title() + '|' + QString::number(t->SampleRate());
         return std::make_pair(tracks, added);
     };
     const auto serial = scan(false);
@@ -307,8 +312,8 @@ TEST_F(MediaScannerTest, BadFilesAreSkippedAndTheScanGoesOn) {
 }
 
 TEST(MediaScannerTime, FileTimesMatchTheDateTimeConversionToTheMillisecond) {
-    for (const qint64 ms : {0LL, 1LL, 86399999LL, 1500000000123LL, 1711846799999LL, 1711846800000LL, 1729990800500LL,
-                            4102444800000LL, -86400001LL}) {
+    for (const qint64 ms : {0LL, 1LL, 86399999LL, 1500000000123LL, 1711846799999LL, 1711846800000LL,
+                            1729990800500LL, 4102444800000LL, -86400001LL}) {
         SCOPED_TRACE(ms);
         const TDateTime slow = DateTimeUtil::FromQDateTime(QDateTime::fromMSecsSinceEpoch(ms));
         EXPECT_TRUE(TmediaScanner::SameFileTime(TmediaScanner::FileTime(ms), slow));

@@ -20,7 +20,10 @@ namespace vjtest {
 namespace {
 
 QString PipelineFor(const QString& ext, int buffers) {
-    const QString tone = QStringLiteral("audiotestsrc num-buffers=%1 samplesperbuffer=4410 ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! ").arg(buffers);
+    const QString tone = QStringLiteral(
+                             "audiotestsrc num-buffers=%1 samplesperbuffer=4410 ! "
+                             "audio/x-raw,rate=44100,channels=2 ! audioconvert ! ")
+                             .arg(buffers);
     if (ext == "mp3") return tone + "lamemp3enc bitrate=128 cbr=true ! ";
     if (ext == "ogg") return tone + "vorbisenc ! oggmux ! ";
     if (ext == "opus") return tone + "audioresample ! opusenc ! oggmux ! ";
@@ -30,8 +33,10 @@ QString PipelineFor(const QString& ext, int buffers) {
     if (ext == "wav") return tone + "wavenc ! ";
     if (ext == "aiff") return tone + "aiffmux ! ";
     if (ext == "mp4")
-        return QStringLiteral("videotestsrc num-buffers=%1 ! video/x-raw,width=64,height=48,framerate=10/1 ! "
-                              "videoconvert ! avenc_mpeg4 ! mp4mux ! ").arg(buffers);
+        return QStringLiteral(
+                   "videotestsrc num-buffers=%1 ! video/x-raw,width=64,height=48,framerate=10/1 ! "
+                   "videoconvert ! avenc_mpeg4 ! mp4mux ! ")
+            .arg(buffers);
     return {};
 }
 
@@ -44,7 +49,8 @@ bool EncodeMedia(const QString& path, double seconds) {
     if (head.isEmpty()) return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QString location = path;
-    location.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    location.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('"'), QStringLiteral("\\\""));
     const QString description = head + QStringLiteral("filesink location=\"%1\"").arg(location);
     GError* error = nullptr;
     GstElement* pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
@@ -55,7 +61,8 @@ bool EncodeMedia(const QString& path, double seconds) {
     }
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
     GstBus* bus = gst_element_get_bus(pipeline);
-    GstMessage* msg = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    GstMessage* msg =
+        gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
     const bool ok = msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS;
     if (msg) gst_message_unref(msg);
     gst_object_unref(bus);
@@ -86,7 +93,8 @@ bool WriteTags(const QString& path, const std::map<QString, QString>& properties
     return file.save();
 }
 
-bool CopyTagged(const QString& templateFile, const QString& path, const std::map<QString, QString>& properties) {
+bool CopyTagged(const QString& templateFile, const QString& path,
+                const std::map<QString, QString>& properties) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile::remove(path);
     if (!QFile::copy(templateFile, path)) return false;
@@ -96,7 +104,8 @@ bool CopyTagged(const QString& templateFile, const QString& path, const std::map
 
 void SetFileTime(const QString& path, qint64 secondsSinceEpoch) {
     QFile f(path);
-    if (f.open(QIODevice::ReadWrite)) f.setFileTime(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch), QFileDevice::FileModificationTime);
+    if (f.open(QIODevice::ReadWrite))
+        f.setFileTime(QDateTime::fromSecsSinceEpoch(secondsSinceEpoch), QFileDevice::FileModificationTime);
 }
 
 void LoadShippedReaders(TtaggerLoader& loader) {

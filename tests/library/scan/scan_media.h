@@ -20,7 +20,8 @@ QString TemplateMedia(const QString& extension);
 // into a file; false when TagLib cannot write that file.
 bool WriteTags(const QString& path, const std::map<QString, QString>& properties);
 // A tagged copy of a template file: copies template to path and writes the tags.
-bool CopyTagged(const QString& templateFile, const QString& path, const std::map<QString, QString>& properties);
+bool CopyTagged(const QString& templateFile, const QString& path,
+                const std::map<QString, QString>& properties);
 // Makes a file's modification time the given number of seconds since the epoch.
 void SetFileTime(const QString& path, qint64 secondsSinceEpoch);
 

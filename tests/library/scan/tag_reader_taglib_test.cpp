@@ -30,9 +30,9 @@ protected:
 
 TEST_F(TagReaderTaglib, ReadsTagsAndPropertiesOfEveryFormat) {
     const FormatCase cases[] = {
-        {"mp3", 1, 44100, "ID3v2"}, {"ogg", 1, 44100, "Vorbis"}, {"opus", 1, 48000, "Vorbis"},
-        {"flac", 1, 44100, "Vorbis"}, {"m4a", 1, 44100, "MP4"},  {"wma", 1, 44100, "ASF"},
-        {"wav", 1, 44100, "ID3v2"},  {"aiff", 1, 44100, "ID3v2"}, {"mp4", 2, 0, "MP4"},
+        {"mp3", 1, 44100, "ID3v2"},   {"ogg", 1, 44100, "Vorbis"}, {"opus", 1, 48000, "Vorbis"},
+        {"flac", 1, 44100, "Vorbis"}, {"m4a", 1, 44100, "MP4"},    {"wma", 1, 44100, "ASF"},
+        {"wav", 1, 44100, "ID3v2"},   {"aiff", 1, 44100, "ID3v2"}, {"mp4", 2, 0, "MP4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ext);
@@ -43,9 +43,14 @@ TEST_F(TagReaderTaglib, ReadsTagsAndPropertiesOfEveryFormat) {
         }
         const QString file = dir.filePath(QStringLiteral("t.") + c.ext);
         ASSERT_TRUE(vjtest::CopyTagged(templ, file,
-                                       {{"ARTIST", "Ärtist Ω"}, {"TITLE", "Tïtle"}, {"ALBUM", "Album"},
-                                        {"TRACKNUMBER", "7"}, {"DATE", "1999"}, {"GENRE", "Blues"},
-                                        {"COMMENT", "a comment"}, {"LYRICS", "line one\nline two"}}));
+                                       {{"ARTIST", "Ärtist Ω"},
+                                        {"TITLE", "Tïtle"},
+                                        {"ALBUM", "Album"},
+                                        {"TRACKNUMBER", "7"},
+                                        {"DATE", "1999"},
+                                        {"GENRE", "Blues"},
+                                        {"COMMENT", "a comment"},
+                                        {"LYRICS", "line one\nline two"}}));
         TtagReadResult r;
         ASSERT_TRUE(loader.ReaderForFile(file, 3, r));
         EXPECT_EQ(r.Artist, QStringLiteral("Ärtist Ω"));
@@ -65,7 +70,8 @@ TEST_F(TagReaderTaglib, ReadsTagsAndPropertiesOfEveryFormat) {
         }
         // Formats whose tags hold free-form lyrics carry them as "USLT".
         if (QByteArray("mp3 ogg opus flac m4a wma").contains(c.ext)) {
-            EXPECT_TRUE(r.ExtraFields.contains(QStringLiteral("USLT=line one\nline two"))) << r.ExtraFields.join('|').toStdString();
+            EXPECT_TRUE(r.ExtraFields.contains(QStringLiteral("USLT=line one\nline two")))
+                << r.ExtraFields.join('|').toStdString();
         }
     }
 }
@@ -79,7 +85,8 @@ TEST_F(TagReaderTaglib, ExtraFramesAreNameValueLinesAndHugeValuesAreCut) {
     TtagReadResult r;
     ASSERT_TRUE(loader.ReaderForFile(file, 1, r));
     EXPECT_TRUE(r.ExtraFields.contains("ALBUMARTIST=Band"));
-    const auto lyrics = std::find_if(r.ExtraFields.begin(), r.ExtraFields.end(), [](const QString& l) { return l.startsWith("USLT="); });
+    const auto lyrics = std::find_if(r.ExtraFields.begin(), r.ExtraFields.end(),
+                                     [](const QString& l) { return l.startsWith("USLT="); });
     ASSERT_NE(lyrics, r.ExtraFields.end());
     // Cut to the 4095 bytes the buffer holds, at a character boundary.
     EXPECT_EQ(lyrics->mid(5), QString(2047, QChar(0x00E9)));

@@ -2,11 +2,11 @@
 
 #include "common/ini_file.h"
 #include "common/my_string_list.h"
+#include "library/files/statistics_lines.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
-#include "library/stats/dynamic_random_rules.h"
 #include "library/records/random_pointer_list.h"
-#include "library/files/statistics_lines.h"
+#include "library/stats/dynamic_random_rules.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -58,20 +58,28 @@ TEST(StatisticsLines, ParsesWhatTheFileHolds) {
     };
     using R = StatisticsLines::TlineResult;
     const Case cases[] = {
-        {"/m/a.mp3|20261201103000|4|7|20261212203000|2|20261211080000", R::Values, "/m/a.mp3", 4, 7, 2, true, true, true},
-        {"/m/a.mp3|20261201103000|4|7|20261212203000|2|20261211080000\r", R::Values, "/m/a.mp3", 4, 7, 2, true, true, true},
+        {"/m/a.mp3|20261201103000|4|7|20261212203000|2|20261211080000", R::Values, "/m/a.mp3", 4, 7, 2, true,
+         true, true},
+        {"/m/a.mp3|20261201103000|4|7|20261212203000|2|20261211080000\r", R::Values, "/m/a.mp3", 4, 7, 2,
+         true, true, true},
         // quoted fields, doubled quotes inside
-        {"/m/q.mp3|\"20261201103000\"|\"3\"|1|\"18991230000000\"|0|\"\"", R::Values, "/m/q.mp3", 3, 1, 0, true, false, false},
+        {"/m/q.mp3|\"20261201103000\"|\"3\"|1|\"18991230000000\"|0|\"\"", R::Values, "/m/q.mp3", 3, 1, 0,
+         true, false, false},
         // ratings held to -1..5
-        {"/m/hi.mp3|20261201103000|9|0|20261201103000|0|20261201103000", R::Values, "/m/hi.mp3", 5, 0, 0, true, true, true},
-        {"/m/lo.mp3|20261201103000|-7|0|20261201103000|0|20261201103000", R::Values, "/m/lo.mp3", -1, 0, 0, true, true, true},
+        {"/m/hi.mp3|20261201103000|9|0|20261201103000|0|20261201103000", R::Values, "/m/hi.mp3", 5, 0, 0,
+         true, true, true},
+        {"/m/lo.mp3|20261201103000|-7|0|20261201103000|0|20261201103000", R::Values, "/m/lo.mp3", -1, 0, 0,
+         true, true, true},
         // bad dates read as 0: a 13th month, an hour 24, letters, too short
-        {"/m/d.mp3|20261301103000|2|1|20261201240000|1|2026120110300x", R::Values, "/m/d.mp3", 2, 1, 1, false, false, false},
+        {"/m/d.mp3|20261301103000|2|1|20261201240000|1|2026120110300x", R::Values, "/m/d.mp3", 2, 1, 1, false,
+         false, false},
         {"/m/d2.mp3|2026120110300|2|1||1|", R::Values, "/m/d2.mp3", 2, 1, 1, false, false, false},
         // numbers that are not numbers keep the defaults
-        {"/m/n.mp3|20261201103000|x|y|20261201103000|z|20261201103000", R::Values, "/m/n.mp3", -1, 0, 0, true, true, true},
+        {"/m/n.mp3|20261201103000|x|y|20261201103000|z|20261201103000", R::Values, "/m/n.mp3", -1, 0, 0, true,
+         true, true},
         // a file name holding "|" keeps its statistics
-        {"/m/a|b.mp3|20261201103000|1|2|20261201103000|3|20261201103000", R::Values, "/m/a|b.mp3", 1, 2, 3, true, true, true},
+        {"/m/a|b.mp3|20261201103000|1|2|20261201103000|3|20261201103000", R::Values, "/m/a|b.mp3", 1, 2, 3,
+         true, true, true},
         // missing fields: a record with default values
         {"/m/short.mp3|20261201103000|4|7", R::Defaults, "/m/short.mp3", -1, 0, 0, false, false, false},
         {"/m/bare.mp3|", R::Defaults, "/m/bare.mp3", -1, 0, 0, false, false, false},
@@ -157,9 +165,12 @@ TEST(DynamicTagInfoList, ReadsFileNamesInUtf8OrWindows1252) {
         QString want;
     };
     const Case cases[] = {
-        {"/m/caf\xC3\xA9.mp3|20261201103000|1|0|18991230000000|0|18991230000000\n", QStringLiteral("/m/café.mp3")},
-        {"\xEF\xBB\xBF/m/caf\xC3\xA9.mp3|20261201103000|1|0|18991230000000|0|18991230000000\n", QStringLiteral("/m/café.mp3")},
-        {"/m/caf\xE9 \x80.mp3|20261201103000|1|0|18991230000000|0|18991230000000\r\n", QStringLiteral("/m/café €.mp3")},
+        {"/m/caf\xC3\xA9.mp3|20261201103000|1|0|18991230000000|0|18991230000000\n",
+         QStringLiteral("/m/café.mp3")},
+        {"\xEF\xBB\xBF/m/caf\xC3\xA9.mp3|20261201103000|1|0|18991230000000|0|18991230000000\n",
+         QStringLiteral("/m/café.mp3")},
+        {"/m/caf\xE9 \x80.mp3|20261201103000|1|0|18991230000000|0|18991230000000\r\n",
+         QStringLiteral("/m/café €.mp3")},
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
@@ -246,12 +257,11 @@ TEST(DynamicTagInfoList, QueueRequestsRaiseRatingsByTheAutoRatingRule) {
         int wantRating;
     };
     const Case cases[] = {
-        {true, 3, 3, -1, 1, 3},   // unrated: straight to the level
-        {true, 3, 3, -1, 3, 4},   // the third request is a multiple of 3
-        {true, 3, 3, -1, 6, 5},
-        {true, 3, 3, 5, 9, 5},    // never above 5
-        {true, 3, 3, 1, 1, 3},    // below the level: up to it
-        {true, 3, 0, 3, 6, 3},    // no increments with a count of 0
+        {true, 3, 3, -1, 1, 3},                           // unrated: straight to the level
+        {true, 3, 3, -1, 3, 4},                           // the third request is a multiple of 3
+        {true, 3, 3, -1, 6, 5},   {true, 3, 3, 5, 9, 5},  // never above 5
+        {true, 3, 3, 1, 1, 3},                            // below the level: up to it
+        {true, 3, 0, 3, 6, 3},                            // no increments with a count of 0
         {false, 3, 3, -1, 6, -1},
     };
     for (const Case& c : cases) {
@@ -274,7 +284,8 @@ TEST(DynamicTagInfoList, AutoRatingSettingsUseThePrefix) {
     stats.AutoRatingsEnabled = true;
     stats.AutoRatingsLevel = 2;
     stats.WriteSettings(ini, QStringLiteral("Jukebox"), QStringLiteral("Stats"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Jukebox"), QStringLiteral("StatsAutoRatingsLevel")), QStringLiteral("2"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Jukebox"), QStringLiteral("StatsAutoRatingsLevel")),
+              QStringLiteral("2"));
     TdynamicTagInfoList back;
     back.ReadSettings(ini, QStringLiteral("Jukebox"), QStringLiteral("Stats"));
     EXPECT_TRUE(back.AutoRatingsEnabled);
@@ -375,7 +386,9 @@ struct HoldBack {
     TrandomPointerList Order;
     TdynamicRandomRules Rules;
     HoldBack() {
-        for (int i = 0; i < 5; ++i) Lib.Add(QStringLiteral("/m/%1.mp3").arg(i), i < 3 ? QStringLiteral("Air") : QStringLiteral("Blur"));
+        for (int i = 0; i < 5; ++i)
+            Lib.Add(QStringLiteral("/m/%1.mp3").arg(i),
+                    i < 3 ? QStringLiteral("Air") : QStringLiteral("Blur"));
         Stats.Clock = [] { return Noon(); };
         Stats.AttachLibrary(Lib.Index);
         Rules.Enabled = true;
@@ -412,7 +425,11 @@ TEST(HoldBackRecent, MovesTheFirstTrackThatMayPlayToTheFront) {
         {"first track played 30 min ago: track held, artist free", {{0, 30}}, 100, true, "/m/1.mp3"},
         {"played 61 min ago: free again", {{0, 61}, {3, 500}}, 100, false, "/m/0.mp3"},
         {"search depth reached", {{0, 10}}, 2, false, "/m/0.mp3"},
-        {"every track within the window", {{0, 25}, {1, 25}, {2, 25}, {3, 25}, {4, 25}}, 100, false, "/m/0.mp3"},
+        {"every track within the window",
+         {{0, 25}, {1, 25}, {2, 25}, {3, 25}, {4, 25}},
+         100,
+         false,
+         "/m/0.mp3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -19,8 +19,8 @@ TEST(TratingWeightsList, GenerateGivesEverySetInLoopOrder) {
     };
     const Case cases[] = {
         {0, {0, 0, 0, 0, 0, 100}},
-        {1, {0, 0, 0, 0, 2, 98}},   // 1.5 rounds to 2
-        {3, {0, 0, 0, 0, 6, 94}},   // the default selection
+        {1, {0, 0, 0, 0, 2, 98}},         // 1.5 rounds to 2
+        {3, {0, 0, 0, 0, 6, 94}},         // the default selection
         {228, {12, 12, 12, 12, 25, 25}},  // 12.5 rounds to 12, ties to even
     };
     for (const Case& c : cases) EXPECT_EQ(list.Weights(c.index).Weights, c.weights) << c.index;

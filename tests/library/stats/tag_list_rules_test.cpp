@@ -24,12 +24,9 @@ struct TrackData {
 
 // Tracks a..f: the letter is the title, so results read as a string of letters.
 const TrackData kTracks[] = {
-    {"/music/Jazz/a.mp3", "Jazz", "1995", "Miles"},
-    {"/music/JazzFunk/b.mp3", "Funk", "1998", "Jamiroquai"},
-    {"/music/Rock/c.mp3", "rock", "1975", "Queen"},
-    {"/music/Rock/d.mp3", "", "", "queen"},
-    {"/music/Pop/e.mp3", "Pop", "199x", "Abba"},
-    {"/Music/jazz/f.mp3", "Rock", "2001", "Air"},
+    {"/music/Jazz/a.mp3", "Jazz", "1995", "Miles"}, {"/music/JazzFunk/b.mp3", "Funk", "1998", "Jamiroquai"},
+    {"/music/Rock/c.mp3", "rock", "1975", "Queen"}, {"/music/Rock/d.mp3", "", "", "queen"},
+    {"/music/Pop/e.mp3", "Pop", "199x", "Abba"},    {"/Music/jazz/f.mp3", "Rock", "2001", "Air"},
 };
 
 void FillSource(TaudioTagList& list) {
@@ -88,19 +85,18 @@ void UseFilter(TtagListRules& rules, const FilterCase& c) {
 
 TEST(TtagListRules, EachFilterAloneAndTurnedRound) {
     const FilterCase cases[] = {
-        {fGenre, {"Rock"}, 0, 0, false, "cf"},    // letter case ignored
-        {fGenre, {"Rock"}, 0, 0, true, "abde"},   // turned round keeps tracks without a genre
-        {fYear, {}, 1990, 1999, false, "ab"},     // empty and non-numeric dates count as year 0
-        {fYear, {}, 1990, 1999, true, "cdef"},
-        {fYear, {}, 0, 1999, false, "abcde"},
-        {fArtist, {"QUEEN"}, 0, 0, false, "cd"},
-        {fArtist, {"Queen"}, 0, 0, true, "abef"},
-        {fPath, {"/music/Jazz"}, 0, 0, false, "ab"},  // a plain prefix: JazzFunk too; folders keep their letter case
-        {fPath, {"/music/Jazz"}, 0, 0, true, "cdef"},
-        {fPath, {"/music/Pop/", "/Music/"}, 0, 0, false, "ef"},
+        {fGenre, {"Rock"}, 0, 0, false, "cf"},   // letter case ignored
+        {fGenre, {"Rock"}, 0, 0, true, "abde"},  // turned round keeps tracks without a genre
+        {fYear, {}, 1990, 1999, false, "ab"},    // empty and non-numeric dates count as year 0
+        {fYear, {}, 1990, 1999, true, "cdef"},        {fYear, {}, 0, 1999, false, "abcde"},
+        {fArtist, {"QUEEN"}, 0, 0, false, "cd"},      {fArtist, {"Queen"}, 0, 0, true, "abef"},
+        {fPath, {"/music/Jazz"}, 0, 0, false, "ab"},  // a plain prefix: JazzFunk too; folders keep their
+                                                      // letter case
+        {fPath, {"/music/Jazz"}, 0, 0, true, "cdef"}, {fPath, {"/music/Pop/", "/Music/"}, 0, 0, false, "ef"},
     };
     for (const FilterCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "filter " << c.filter << " negated " << c.negated << " want " << c.want);
+        SCOPED_TRACE(testing::Message()
+                     << "filter " << c.filter << " negated " << c.negated << " want " << c.want);
         TaudioTagList source, target;
         FillSource(source);
         TtagListRules rules;
@@ -156,7 +152,8 @@ TEST(TtagListRules, PassesRunGenreYearArtistPathAndReport) {
     rules.Apply(source, target, true);
     // genre sees all six, year the five without Jazz, artist the three dated 1970 or later,
     // path what is left.
-    EXPECT_EQ(log, (QStringList{"Applying Rules", "pass of 6", "pass of 5", "pass of 3", "pass of 3", "finished"}));
+    EXPECT_EQ(
+        log, (QStringList{"Applying Rules", "pass of 6", "pass of 5", "pass of 3", "pass of 3", "finished"}));
     EXPECT_EQ(Titles(target), QStringLiteral("bc"));
     EXPECT_EQ(changes, 1);
     EXPECT_NE(target.Items(0), source.Items(1));  // copies were asked for
@@ -169,9 +166,9 @@ TEST(TtagListRules, ProgressOfALargeLibraryIsThrottled) {
         int wantEvents;
     };
     const Case cases[] = {
-        {25, 10, 4},          // 0, 10, 20 and the last
+        {25, 10, 4},  // 0, 10, 20 and the last
         {25, 1, 25},
-        {100000, 10, 101},    // a hundredth of the tracks at most, and the last
+        {100000, 10, 101},  // a hundredth of the tracks at most, and the last
     };
     for (const Case& c : cases) {
         TaudioTagList source, target;
@@ -276,9 +273,11 @@ TEST(TtagListRulesCollection, RulesFileRoundTripInKeyOrder) {
     TtagListRulesCollection collection;
     auto party = Named("Party");
     party->UseArtists = true;
-    party->Artists().AddStrings({QStringLiteral("Earth, Wind & Fire"), QStringLiteral("ABBA"), QStringLiteral("The \"Real\" Thing")});
+    party->Artists().AddStrings(
+        {QStringLiteral("Earth, Wind & Fire"), QStringLiteral("ABBA"), QStringLiteral("The \"Real\" Thing")});
     party->UseGenres = party->NotGenres = true;
-    party->Genres().AddStrings({QStringLiteral("Disco"), QStringLiteral("disco")});  // one entry: letter case ignored
+    party->Genres().AddStrings(
+        {QStringLiteral("Disco"), QStringLiteral("disco")});  // one entry: letter case ignored
     party->UsePaths = true;
     party->Paths().Add(QStringLiteral("/srv/music/party mix"));
     party->UseYear = true;
@@ -342,8 +341,8 @@ TEST(TtagListRules, WithoutPathSupportOnlyNotPathsIsWritten) {
     rules.Paths().Add(QStringLiteral("/srv"));
     rules.WriteTo(ini, QStringLiteral("JukeboxRules"));
     EXPECT_EQ(ini.ReadSection(QStringLiteral("JukeboxRules")),
-              (QStringList{"Artists", "UseArtists", "Genres", "UseGenres", "UseYear", "FromYear", "ToYear", "NotArtist",
-                           "NotGenres", "NotYear", "NotPaths"}));
+              (QStringList{"Artists", "UseArtists", "Genres", "UseGenres", "UseYear", "FromYear", "ToYear",
+                           "NotArtist", "NotGenres", "NotYear", "NotPaths"}));
     ini.WriteString(QStringLiteral("JukeboxRules"), QStringLiteral("UsePaths"), QStringLiteral("1"));
     ini.WriteString(QStringLiteral("JukeboxRules"), QStringLiteral("NotPaths"), QStringLiteral("1"));
     TtagListRules read;

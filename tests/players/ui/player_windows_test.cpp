@@ -1,10 +1,10 @@
+#include "players/ui/player_windows.h"
 #include "common/ini_file.h"
-#include "players/media_fixtures.h"
 #include "players/dshow_player.h"
+#include "players/media_fixtures.h"
 #include "players/ui/dshow_player_dialog.h"
 #include "players/ui/filter_graph_panel.h"
 #include "players/ui/filters_window.h"
-#include "players/ui/player_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,9 @@ protected:
         video->SetParent(&FParent);
         return video;
     }
-    TmyFilterGraphPanel& PanelOf(TVideoPlayer& video) { return dynamic_cast<TmyFilterGraphPanel&>(video.Panel()); }
+    TmyFilterGraphPanel& PanelOf(TVideoPlayer& video) {
+        return dynamic_cast<TmyFilterGraphPanel&>(video.Panel());
+    }
 
     QTemporaryDir FDir;
     QWidget FParent;
@@ -54,7 +56,8 @@ TEST_F(PlayerWindowsTest, MonitorOutsideTheScreensBecomesTheFirst) {
     for (const int index : {5, -1, 0}) {
         video->SetFullScreenMonitor(index);
         EXPECT_EQ(video->GetFullScreenMonitor(), 0) << index;
-        EXPECT_EQ(panel.FullScreenWindow()->geometry(), QRect(first.topLeft(), QSize(first.width(), first.height() + 1)));
+        EXPECT_EQ(panel.FullScreenWindow()->geometry(),
+                  QRect(first.topLeft(), QSize(first.width(), first.height() + 1)));
     }
 }
 
@@ -101,7 +104,8 @@ TEST_F(PlayerWindowsTest, CursorHidesAfterFiveIdleSecondsInFullScreen) {
     ASSERT_TRUE(video->GetFullScreen());
     EXPECT_TRUE(panel.CursorHidden());  // hidden on entering
 
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(&panel, &move);
     EXPECT_FALSE(panel.CursorHidden());
     for (int i = 0; i < 10; ++i) panel.GraphTimerTick(500);  // exactly 5 s: not yet
@@ -114,8 +118,8 @@ TEST_F(PlayerWindowsTest, DoubleClickTogglesFullScreenWhenAllowed) {
     auto video = MakeVideo();
     auto& panel = PanelOf(*video);
     auto doubleClick = [&panel] {
-        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&panel, &click);
     };
     doubleClick();

@@ -37,13 +37,23 @@ static VjTagReader g_reader;
 static char g_file[1024];
 static int g_initialised;
 
-static const char* Artist(intptr_t r) { (void)r; return "Fake Artist"; }
-static const char* Title(intptr_t r) { (void)r; return FAKE_NAME; }
-static const char* Empty(intptr_t r) { (void)r; return ""; }
+static const char* Artist(intptr_t r) {
+    (void)r;
+    return "Fake Artist";
+}
+static const char* Title(intptr_t r) {
+    (void)r;
+    return FAKE_NAME;
+}
+static const char* Empty(intptr_t r) {
+    (void)r;
+    return "";
+}
 static const char* TagType(void) { return "Fake"; }
 static int32_t ExtraCount(void) { return 1; }
 static void Extra(int32_t i, char* name, char* value, int32_t* s) {
-    (void)i; (void)s;
+    (void)i;
+    (void)s;
     strcpy(name, "FILE");
     memset(value, 'x', VJ_TAG_READER_FIELD_BUFFER); /* no terminator */
 }
