@@ -1,4 +1,6 @@
-// The model's exception type: a message a user can read. Borders catch it (see log.h).
+// The model's exception type: a message a user can read. Borders catch it and log it; what
+// reaches the event loop is logged to "log.log" (core/ui/jukebox_application.h,
+// core/exception_log.h).
 #pragma once
 
 #include <QString>
