@@ -88,11 +88,14 @@ TEST(TtagListRules, EachFilterAloneAndTurnedRound) {
         {fGenre, {"Rock"}, 0, 0, false, "cf"},   // letter case ignored
         {fGenre, {"Rock"}, 0, 0, true, "abde"},  // turned round keeps tracks without a genre
         {fYear, {}, 1990, 1999, false, "ab"},    // empty and non-numeric dates count as year 0
-        {fYear, {}, 1990, 1999, true, "cdef"},        {fYear, {}, 0, 1999, false, "abcde"},
-        {fArtist, {"QUEEN"}, 0, 0, false, "cd"},      {fArtist, {"Queen"}, 0, 0, true, "abef"},
+        {fYear, {}, 1990, 1999, true, "cdef"},
+        {fYear, {}, 0, 1999, false, "abcde"},
+        {fArtist, {"QUEEN"}, 0, 0, false, "cd"},
+        {fArtist, {"Queen"}, 0, 0, true, "abef"},
         {fPath, {"/music/Jazz"}, 0, 0, false, "ab"},  // a plain prefix: JazzFunk too; folders keep their
                                                       // letter case
-        {fPath, {"/music/Jazz"}, 0, 0, true, "cdef"}, {fPath, {"/music/Pop/", "/Music/"}, 0, 0, false, "ef"},
+        {fPath, {"/music/Jazz"}, 0, 0, true, "cdef"},
+        {fPath, {"/music/Pop/", "/Music/"}, 0, 0, false, "ef"},
     };
     for (const FilterCase& c : cases) {
         SCOPED_TRACE(testing::Message()
