@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds from scratch-or-incrementally with sanitizers and runs every
-# test. Tests run inside a private D-Bus session and a virtual X server.
+# Installs what is missing, checks the formatting, builds from scratch-or-incrementally with
+# sanitizers and runs every test. Tests run inside a private D-Bus session and a virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
+scripts/check_format.sh
 cmake --preset ci >/dev/null
 cmake --build --preset ci
 export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
