@@ -1,8 +1,9 @@
 #include "players/dshow_player.h"
 #include "common/ini_file.h"
 #include "library/records/audio_tag.h"
-#include "players/media_fixtures.h"
+#include "support/media_fixtures.h"
 #include "support/test_support.h"
+#include "support/tracks.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,14 @@
 namespace {
 
 TaudioTagPtr Track(const QString& file, const QString& title = QStringLiteral("Tone")) {
-    auto tag = std::make_shared<TaudioTag>();
-    tag->SetFilename(file);
-    tag->SetTitle(title);
-    tag->SetMediaType(mtAudio);
-    return tag;
+    return vjtest::Track(file, QString(), title);
 }
 
-class TdshowPlayerTest : public ::testing::Test {
+class TdshowPlayerTest : public vjtest::TtoneTest {
 protected:
     void SetUp() override {
-        vjtest::ForceTestSinks();
-        ASSERT_TRUE(FDir.isValid());
-        FWav = FDir.filePath("tone.wav");
-        vjtest::MakeWav(FWav, 2.0);
+        TtoneTest::SetUp();
+        if (HasFatalFailure()) return;
         FEvents.OnPlaybackStart = [this](TObject*, const TaudioTagPtr& tag) {
             FLog << "start " + (tag ? tag->Title() : QStringLiteral("-"));
         };
@@ -58,8 +53,6 @@ protected:
         ASSERT_TRUE(FPlayer.IsReady());
     }
 
-    QTemporaryDir FDir;
-    QString FWav;
     TdshowPlayer FPlayer;
     TcustomMediaPlayerEvents FEvents;
     std::vector<TaudioTagPtr> FQueue;

@@ -1,6 +1,6 @@
 #include "players/filter_graph.h"
-#include "players/media_fixtures.h"
 #include "players/volume_mapping.h"
+#include "support/media_fixtures.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +18,11 @@ namespace {
 
 const QString kNotOpened = QStringLiteral("The specified file could not be opened.");
 
-class TmyFilterGraphTest : public ::testing::Test {
+class TmyFilterGraphTest : public vjtest::TtoneTest {
 protected:
     void SetUp() override {
-        vjtest::ForceTestSinks();
-        ASSERT_TRUE(FDir.isValid());
-        FWav = FDir.filePath("tone.wav");
-        vjtest::MakeWav(FWav, 2.0);
+        TtoneTest::SetUp();
+        if (HasFatalFailure()) return;
         FGraph = std::make_unique<TmyFilterGraph>();
         FGraph->OnError = [this](TmyFilterGraph*, const QString& text) { FErrors << text; };
         FGraph->OnComplete = [this](TmyFilterGraph*) { FLog << "complete"; };
@@ -36,8 +34,6 @@ protected:
 
     QString Path(const char* name) const { return FDir.filePath(name); }
 
-    QTemporaryDir FDir;
-    QString FWav;
     std::unique_ptr<TmyFilterGraph> FGraph;
     QStringList FErrors;
     QStringList FLog;

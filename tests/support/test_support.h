@@ -1,8 +1,11 @@
-// Small helpers shared by the test suites: temporary files and byte-exact file contents.
+// Small helpers shared by every test suite: temporary files, byte-exact file contents, and
+// readable failure messages for QString.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
+
+#include <ostream>
 
 namespace vjtest {
 
@@ -11,3 +14,7 @@ void WriteFile(const QString& path, const QByteArray& bytes);
 QByteArray ReadFile(const QString& path);
 
 }  // namespace vjtest
+
+// Failure messages show a QString as its text instead of its bytes. In the global namespace, where
+// QString lives, so GoogleTest finds it.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -6,8 +6,10 @@
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
 #include "library/records/audio_tag_list_list.h"
+#include "library/scan/library_scan.h"
 
 #include "support/test_support.h"
+#include "support/tracks.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +27,7 @@ QByteArray Int8(const char* name, std::int8_t v) {
 
 QByteArray RecordHead() { return QByteArray("TPF0") + Name("TaudioTag") + QByteArray(1, '\0'); }
 
-std::shared_ptr<TaudioTag> Track(const QString& file, const QString& artist, const QString& title) {
-    auto t = std::make_shared<TaudioTag>();
-    t->SetFilename(file);
-    t->SetArtist(artist);
-    t->SetTitle(title);
-    t->SetMediaType(mtAudio);
-    return t;
-}
+using vjtest::Track;
 
 QByteArray ListFile(const TaudioTagList& list) {
     TbinaryWriter out;
@@ -98,25 +93,11 @@ TEST(AudioTagStream, StringsTakeTheirTagAndReadBackEqual) {
 
 TEST(AudioTagStream, WholeRecordRoundTrips) {
     TaudioTag tag;
+    vjtest::FillAll(tag);
     tag.SetFilename(QStringLiteral("/music/Æon/01.flac"));
-    tag.SetArtist(QStringLiteral("Air feat. Beth"));
-    tag.SetTitle(QStringLiteral("Talisman"));
-    tag.SetAlbum(QStringLiteral("Moon"));
-    tag.SetComment(QStringLiteral("c"));
-    tag.SetTrackNo(3);
-    tag.SetDate(QStringLiteral("1998"));
-    tag.SetGenreID(52);
-    tag.SetGenreString(QStringLiteral("Electronic"));
-    tag.SetBitRate(320);
     tag.SetDuration(-5);
-    tag.SetSampleRate(44100);
-    tag.SetChannels(2);
-    tag.SetTagType(QStringLiteral("FLAC"));
     tag.SetModDate(45123.625);
-    tag.SetMediaType(mtAudio);
-    tag.SetData(9);
-    tag.ExtraFields().Add(QStringLiteral("TPUB=Label"));
-    tag.ExtraFields().Add(QStringLiteral("USLT=Ünïcode"));
+    tag.ExtraFields().Add(QStringLiteral("TIT3=Ünïcode"));
     tag.SetTrackIndex(77);
     const QByteArray encoded = AudioTagStream::EncodeTag(tag);
     TbinaryReader in(encoded);
@@ -357,9 +338,7 @@ TEST(AudioTagListM3U, WritesExtendedInformationAndReadsItBack) {
     ASSERT_TRUE(list.SaveToM3U(m3u, false, false, true));
     EXPECT_EQ(QString::fromUtf8(vjtest::ReadFile(m3u)).count(QLatin1Char('\n')), 9);
 
-    auto index = std::make_shared<TmyStringList>();
-    index->SetSorted(true);
-    for (const auto& t : list) index->AddObject(t->Filename(), t);
+    const auto index = TlibraryScan::MakeIndex(list);
     vjtest::WriteFile(dir.filePath("win.m3u"), "sub\\..\\a.mp3\r\n#comment\r\n\r\nnone.mp3\r\n");
     TaudioTagList read;
     read.SetLibraryIndex(index);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "library/records/audio_tag.h"
+#include "support/tracks.h"
 
 #include <QString>
 
@@ -20,15 +21,12 @@ struct TrackSpec {
 };
 
 inline std::shared_ptr<TaudioTag> MakeTrack(const TrackSpec& s) {
-    auto tag = std::make_shared<TaudioTag>();
-    tag->SetFilename(QString::fromUtf8(s.File));
-    tag->SetArtist(QString::fromUtf8(s.Artist));
-    tag->SetTitle(QString::fromUtf8(s.Title));
+    auto tag =
+        vjtest::Track(QString::fromUtf8(s.File), QString::fromUtf8(s.Artist), QString::fromUtf8(s.Title));
     tag->SetAlbum(QString::fromUtf8(s.Album));
     tag->SetGenreString(QString::fromUtf8(s.Genre));
     tag->SetDate(QString::fromUtf8(s.Date));
     tag->SetTrackNo(static_cast<std::uint32_t>(s.TrackNo));
-    tag->SetMediaType(mtAudio);
     return tag;
 }
 

@@ -4,6 +4,7 @@
 #include "common/xmler.h"
 #include "library/scan/audio_tag_reader.h"
 #include "platform/optical_drives.h"
+#include "support/tracks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,10 @@ namespace {
 using TagPtr = std::shared_ptr<TaudioTag>;
 
 TagPtr MakeTag(const QString& artist, const QString& title, std::int32_t duration = 0) {
-    auto tag = std::make_shared<TaudioTag>();
-    tag->SetArtist(artist);
-    tag->SetTitle(title);
+    auto tag =
+        vjtest::Track(QStringLiteral("/music/") + artist + QLatin1Char('/') + title + QStringLiteral(".mp3"),
+                      artist, title);
     tag->SetDuration(duration);
-    tag->SetMediaType(mtAudio);
-    tag->SetFilename(QStringLiteral("/music/") + artist + QLatin1Char('/') + title + QStringLiteral(".mp3"));
     return tag;
 }
 

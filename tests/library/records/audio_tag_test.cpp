@@ -5,6 +5,7 @@
 #include "common/xmler.h"
 #include "library/scan/audio_tag_reader.h"
 #include "library/stats/dynamic_tag_info.h"
+#include "support/tracks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,36 +18,12 @@ namespace {
 
 std::shared_ptr<TaudioTag> MakeTag(const QString& artist, const QString& title, std::int32_t duration = 0,
                                    std::uint32_t mediaType = mtAudio) {
-    auto tag = std::make_shared<TaudioTag>();
-    tag->SetArtist(artist);
-    tag->SetTitle(title);
+    auto tag = vjtest::Track(QString(), artist, title, mediaType);
     tag->SetDuration(duration);
-    tag->SetMediaType(mediaType);
     return tag;
 }
 
-// Fills every stored field with a distinct value.
-void FillAll(TaudioTag& t) {
-    t.SetFilename(QStringLiteral("/music/Air/Moon Safari/01 La femme.mp3"));
-    t.SetArtist(QStringLiteral("Air feat. Beth"));
-    t.SetTitle(QStringLiteral("La femme d'argent"));
-    t.SetAlbum(QStringLiteral("Moon Safari"));
-    t.SetComment(QStringLiteral("first\ttrack"));
-    t.SetTrackNo(1);
-    t.SetDate(QStringLiteral("1998"));
-    t.SetGenreID(52);
-    t.SetGenreString(QStringLiteral("Electronic"));
-    t.SetBitRate(320);
-    t.SetDuration(428);
-    t.SetSampleRate(44100);
-    t.SetChannels(2);
-    t.SetTagType(QStringLiteral("ID3v2"));
-    t.SetModDate(DateTimeUtil::EncodeDateTime(2024, 3, 5, 14, 7, 9, 250));
-    t.SetMediaType(mtAudio);
-    t.SetData(7);
-    t.ExtraFields().Add(QStringLiteral("TPUB=Source"));
-    t.ExtraFields().Add(QStringLiteral("USLT=Line one\r\nSays &QUOT;hi&quot;"));
-}
+using vjtest::FillAll;
 
 class TfakeReader : public TaudioTagReader {
 public:

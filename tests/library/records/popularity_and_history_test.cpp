@@ -6,6 +6,7 @@
 #include "library/stats/dynamic_tag_info.h"
 #include "library/stats/dynamic_tag_info_list.h"
 #include "support/test_support.h"
+#include "support/tracks.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,7 @@ using TagPtr = std::shared_ptr<TaudioTag>;
 TDateTime Day() { return DateTimeUtil::EncodeDateTime(2026, 12, 13, 21, 30, 0); }
 
 TagPtr Track(const QString& file, const QString& title = QStringLiteral("Title")) {
-    auto tag = std::make_shared<TaudioTag>();
-    tag->SetFilename(file);
-    tag->SetArtist(QStringLiteral("Artist"));
-    tag->SetTitle(title);
-    tag->SetMediaType(mtAudio);
-    return tag;
+    return vjtest::Track(file, QStringLiteral("Artist"), title);
 }
 
 TEST(TpopularityTagList, CountsRequestsOnACopyPerFile) {

@@ -5,7 +5,7 @@
 #include "common/my_string_list.h"
 #include "library/records/audio_tag_list.h"
 #include "library/scan/tagger_loader.h"
-#include "scan_media.h"
+#include "support/media_fixtures.h"
 
 #include <QDir>
 #include <QFile>

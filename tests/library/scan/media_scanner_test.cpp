@@ -5,8 +5,9 @@
 #include "common/my_string_list.h"
 #include "library/records/audio_tag_list.h"
 #include "library/scan/audio_tag_reader.h"
+#include "library/scan/library_scan.h"
 #include "library/scan/tagger_loader.h"
-#include "scan_media.h"
+#include "support/media_fixtures.h"
 #include "support/test_support.h"
 
 #include <QDateTime>
@@ -24,14 +25,6 @@
 #include <set>
 
 namespace {
-
-std::shared_ptr<TmyStringList> IndexOf(const TaudioTagList& list) {
-    auto index = std::make_shared<TmyStringList>();
-    index->SetCaseSensitive(true);
-    index->SetSorted(true);
-    for (const auto& t : list) index->AddObject(t->Filename(), t);
-    return index;
-}
 
 class MediaScannerTest : public ::testing::Test {
 protected:
@@ -148,7 +141,7 @@ TEST_F(MediaScannerTest, IncrementalRescanAddsRefreshesAndRemovesWithoutDuplicat
         found.SetArtistFromParentFolder(false);
         found.SetSaveDataFiles(caches);
         found.OnTagFound = list.OnTagFound;
-        const auto index = IndexOf(list);
+        const auto index = TlibraryScan::MakeIndex(list);
         const auto at =
             std::find_if(list.begin(), list.end(), [](const auto& t) { return t->Title() == "Two"; });
         ASSERT_NE(at, list.end());
@@ -172,7 +165,7 @@ TEST_F(MediaScannerTest, IncrementalRescanAddsRefreshesAndRemovesWithoutDuplicat
         ClearEvents();
         found.Clear();
         TmediaScanner again(found, &loader);
-        again.ScanFolders({root}, false, IndexOf(list).get());
+        again.ScanFolders({root}, false, TlibraryScan::MakeIndex(list).get());
         EXPECT_TRUE(added.isEmpty()) << added.join(',').toStdString();
         EXPECT_TRUE(refreshed.isEmpty()) << refreshed.join(',').toStdString();
         EXPECT_EQ(found.Count(), 0);
@@ -336,7 +329,7 @@ TEST_F(MediaScannerTest, MergeUpdatesKnownTracksAndCopiesNewOnes) {
     int foundEvents = 0;
     list.OnTagFound = [&](TObject*, bool modified, TaudioTag*) { foundEvents += modified ? 100 : 1; };
     TmediaScanner scanner(list, &loader);
-    scanner.Merge(other, IndexOf(list).get());
+    scanner.Merge(other, TlibraryScan::MakeIndex(list).get());
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Items(0).get(), known.get());
     EXPECT_EQ(known->Title(), "Imported");

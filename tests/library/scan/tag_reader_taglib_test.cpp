@@ -1,7 +1,7 @@
 // The shipped TagLib reader through the loader: tags and properties of every format it claims,
 // extra frames and lyrics, and files that are not what their name says.
 #include "library/scan/tagger_loader.h"
-#include "scan_media.h"
+#include "support/media_fixtures.h"
 #include "support/test_support.h"
 
 #include <QTemporaryDir>

@@ -8,6 +8,7 @@
 #include "library/records/random_pointer_list.h"
 #include "library/stats/dynamic_random_rules.h"
 #include "support/test_support.h"
+#include "support/tracks.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,7 @@ using TagPtr = std::shared_ptr<TaudioTag>;
 TDateTime Noon() { return DateTimeUtil::EncodeDateTime(2026, 12, 13, 12, 0, 0); }
 
 TagPtr Track(const QString& file, const QString& artist = QStringLiteral("Artist")) {
-    auto tag = std::make_shared<TaudioTag>();
-    tag->SetFilename(file);
-    tag->SetArtist(artist);
-    tag->SetTitle(file);
-    tag->SetMediaType(mtAudio);
-    return tag;
+    return vjtest::Track(file, artist, file);
 }
 
 // A library list and its file-name index, as the jukebox list builds them.

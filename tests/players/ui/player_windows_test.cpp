@@ -1,10 +1,10 @@
 #include "players/ui/player_windows.h"
 #include "common/ini_file.h"
 #include "players/dshow_player.h"
-#include "players/media_fixtures.h"
 #include "players/ui/dshow_player_dialog.h"
 #include "players/ui/filter_graph_panel.h"
 #include "players/ui/filters_window.h"
+#include "support/media_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,38 @@
-// Tagged media made at test time for the tag reader and scanner tests: short tones encoded by
-// GStreamer, tags written with TagLib, and the shipped tag reader loaded from the build tree.
+// Media made at test time, so the tests ship no sample files and need no device: WAV tones
+// written byte by byte, files encoded by GStreamer pipelines, tags written with TagLib, and the
+// shipped tag reader loaded from the build tree. Its own library (vj_test_media), linked only by
+// the suites that play or tag media.
 #pragma once
 
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
 #include <QString>
+#include <QTemporaryDir>
 
 #include <map>
 
 class TtaggerLoader;
 
 namespace vjtest {
+
+// A mono 16-bit WAV of a 440 Hz tone.
+void MakeWav(const QString& path, double seconds, int sampleRate = 8000);
+// A Motion-JPEG AVI of the given size (25 frames a second) with no sound; false when it could not
+// be encoded.
+bool MakeVideo(const QString& path, int width, int height, int frames);
+// Makes sure the engine plays into sinks that need no device unless the caller chose sinks.
+void ForceTestSinks();
+
+// A player test: sinks that need no device and a two-second tone, FWav, in a folder of its own.
+class TtoneTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    QTemporaryDir FDir;
+    QString FWav;
+};
 
 // Encodes about `seconds` of a tone into path; the format follows the extension (mp3, ogg, opus,
 // flac, m4a, wma, wav, aiff, mp4 for a small video). False when this machine lacks the encoder.
