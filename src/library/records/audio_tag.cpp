@@ -199,6 +199,12 @@ void TaudioTag::Assign(const TaudioTag& source) {
     }
 }
 
+void TaudioTag::Refresh(const TaudioTag& source) {
+    std::shared_ptr<TdynamicTagInfo> statistics = FStatistics;
+    Assign(source);
+    FStatistics = std::move(statistics);
+}
+
 std::shared_ptr<TaudioTag> TaudioTag::Clone() const {
     auto copy = std::make_shared<TaudioTag>();
     copy->Assign(*this);

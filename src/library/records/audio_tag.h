@@ -125,6 +125,9 @@ public:
     // Copies the stored fields and shares the statistics link; TrackIndex, RecordId, Caption and
     // PlaylistName stay as they are.
     void Assign(const TaudioTag& source);
+    // Takes over another reading of the same track (a folder cache, an imported list) as Assign
+    // does, but keeps this record's statistics link: the plays belong to the file, not the reading.
+    void Refresh(const TaudioTag& source);
     // A new record filled as by Assign, so a list it is added to numbers it afresh.
     std::shared_ptr<TaudioTag> Clone() const;
 

@@ -328,7 +328,7 @@ void TmediaScanner::ScanOneFolder(const QString& folderName, bool append, const 
                 // The library already has the track: it takes the cache's values only when the
                 // cache saw a different version of the file.
                 if (!SameFileTime(known->ModDate(), tag->ModDate())) {
-                    known->Assign(*tag);
+                    known->Refresh(*tag);
                     ++FCounts.Refreshed;
                     if (FList.OnTagFound) FList.OnTagFound(&FList, true, known.get());
                 }
@@ -475,7 +475,7 @@ void TmediaScanner::Merge(const TaudioTagList& other, const TmyStringList* libra
         const TtagPtr track = other.Items(i);
         TtagPtr record = Known(libraryIndex, track->Filename());
         if (record)
-            record->Assign(*track);
+            record->Refresh(*track);
         else
             record = FList.AddCopy(*track);
         if (record && FList.OnTagFound) FList.OnTagFound(&FList, false, record.get());

@@ -69,8 +69,8 @@ public:
     // list and from its file-name and library indexes. A list mirroring an existing playlist file
     // is read again from it instead.
     void RemoveMissingFiles();
-    // Each track of other: a record the index knows takes its values, any other is added as a
-    // copy; OnTagFound fires for each.
+    // Each track of other: a record the index knows takes its values (keeping its statistics),
+    // any other is added as a copy; OnTagFound fires for each.
     void Merge(const TaudioTagList& other, const TmyStringList* libraryIndex);
 
     // With two or more cores, ScanFolders reads half of a folder's new files on a worker thread

@@ -7,6 +7,7 @@
 #include "library/scan/audio_tag_reader.h"
 #include "library/scan/library_scan.h"
 #include "library/scan/tagger_loader.h"
+#include "library/stats/dynamic_tag_info.h"
 #include "support/media_fixtures.h"
 #include "support/test_support.h"
 
@@ -232,6 +233,32 @@ TEST_F(MediaScannerTest, UpToDateCacheIsUsedInsteadOfTheReaders) {
     EXPECT_FALSE(QFile::exists(root + "/Alpha/velmora.ubf"));
 }
 
+// A library record that a folder cache refreshes is the same track: it keeps its play statistics,
+// or exports and reports show no plays until the next relink.
+TEST_F(MediaScannerTest, CacheRefreshKeepsTheRecordsStatistics) {
+    list.SetOwnsObjects(true);
+    list.SetSaveDataFiles(true);
+    Track("Alpha/One.mp3", "One");
+    TmediaScanner scanner(list, &loader);
+    scanner.ScanFolder(root + "/Alpha", false, nullptr);
+    ASSERT_EQ(list.Count(), 1);
+    const auto known = list.Items(0);
+    const TDateTime fileTime = known->ModDate();
+    known->SetModDate(fileTime - 1);  // the library saw an older version of the file
+    known->SetTitle("Old");
+    const auto stats = std::make_shared<TdynamicTagInfo>();
+    stats->TimesPlayed = 7;
+    known->SetStatistics(stats);
+
+    scanner.ScanFolder(root + "/Alpha", true, TlibraryScan::MakeIndex(list).get());
+    ASSERT_EQ(scanner.Counts().FromCache, 1);
+    ASSERT_EQ(refreshed, QStringList({"Alpha/One.mp3"}));
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(known->Title(), "One");
+    EXPECT_EQ(known->ModDate(), fileTime);
+    EXPECT_EQ(known->Statistics(), stats);
+}
+
 TEST_F(MediaScannerTest, AbortStopsTheScanAndLeavesNoPartialCache) {
     list.SetSaveDataFiles(true);
     for (int i = 0; i < 6; ++i) Track(QStringLiteral("Alpha/%1.mp3").arg(i), QString::number(i));
@@ -328,11 +355,14 @@ TEST_F(MediaScannerTest, MergeUpdatesKnownTracksAndCopiesNewOnes) {
     }
     int foundEvents = 0;
     list.OnTagFound = [&](TObject*, bool modified, TaudioTag*) { foundEvents += modified ? 100 : 1; };
+    const auto stats = std::make_shared<TdynamicTagInfo>();
+    known->SetStatistics(stats);
     TmediaScanner scanner(list, &loader);
     scanner.Merge(other, TlibraryScan::MakeIndex(list).get());
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list.Items(0).get(), known.get());
     EXPECT_EQ(known->Title(), "Imported");
+    EXPECT_EQ(known->Statistics(), stats);  // the imported track has none; the record keeps its own
     EXPECT_EQ(list.Items(1)->Filename(), "/m/new.mp3");
     EXPECT_NE(list.Items(1).get(), other.Items(1).get());  // a copy
     EXPECT_EQ(foundEvents, 2);
