@@ -92,12 +92,12 @@ struct Tgroupings {
         Years.LinkAll();
     }
 
-    bool Save(const QTemporaryDir& dir) const {
-        return Albums.SaveToIndexFile(dir.filePath(QStringLiteral("albums.idx"))) &&
-               Artists.SaveToIndexFile(dir.filePath(QStringLiteral("artists.idx"))) &&
-               Titles.SaveToIndexFile(dir.filePath(QStringLiteral("titles.idx"))) &&
-               Genres.SaveToIndexFile(dir.filePath(QStringLiteral("genres.idx"))) &&
-               Years.SaveToIndexFile(dir.filePath(QStringLiteral("years.idx")));
+    bool Save(const QTemporaryDir& dir, const TaudioTagList& library) const {
+        return Albums.SaveToIndexFile(dir.filePath(QStringLiteral("albums.idx")), library) &&
+               Artists.SaveToIndexFile(dir.filePath(QStringLiteral("artists.idx")), library) &&
+               Titles.SaveToIndexFile(dir.filePath(QStringLiteral("titles.idx")), library) &&
+               Genres.SaveToIndexFile(dir.filePath(QStringLiteral("genres.idx")), library) &&
+               Years.SaveToIndexFile(dir.filePath(QStringLiteral("years.idx")), library);
     }
 
     bool Load(const QTemporaryDir& dir, const TaudioTagList& library) {
@@ -162,7 +162,7 @@ void BM_WriteAllIndexFiles(benchmark::State& state) {
     groupings.Build(Library());
     QTemporaryDir dir;
     for (auto _ : state)
-        if (!groupings.Save(dir)) state.SkipWithError("write failed");
+        if (!groupings.Save(dir, Library())) state.SkipWithError("write failed");
     state.SetItemsProcessed(state.iterations() * kTracks);
 }
 BENCHMARK(BM_WriteAllIndexFiles)->Unit(benchmark::kMillisecond);
@@ -173,7 +173,7 @@ void BM_ReadAllIndexFiles(benchmark::State& state) {
     {
         Tgroupings built;
         built.Build(library);
-        if (!built.Save(dir)) state.SkipWithError("write failed");
+        if (!built.Save(dir, library)) state.SkipWithError("write failed");
     }
     Tgroupings groupings;
     for (auto _ : state)
@@ -190,7 +190,7 @@ void BM_ReadAllIndexFilesAtStart(benchmark::State& state) {
     {
         Tgroupings built;
         built.Build(library);
-        if (!built.Save(dir)) state.SkipWithError("write failed");
+        if (!built.Save(dir, library)) state.SkipWithError("write failed");
     }
     for (auto _ : state) {
         auto groupings = std::make_unique<Tgroupings>();

@@ -125,6 +125,14 @@ TEST(VelmoraTool, ScanWritesTheLibraryAndRescansIncrementally) {
     run = RunTool({"scan", "--data", data, music});
     EXPECT_TRUE(run.Out.startsWith("files seen: 9, added: 0, refreshed: 0, removed: 0"))
         << run.Out.constData();
+    // Grouping index files name tracks by their place in the library file: once the library is
+    // written anew they would point groups at other tracks, so they go with the old file.
+    const char* const indexFiles[] = {"albums.idx", "artists.idx", "titles.idx", "genres.idx", "years.idx"};
+    for (const char* name : indexFiles) {
+        QFile index(data + '/' + name);
+        ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+        index.write("IXAR\0\0\0\0", 8);
+    }
     ASSERT_TRUE(QFile::remove(library.Items(0)->Filename()));
     run = RunTool({"scan", "--data", data, music});
     EXPECT_TRUE(run.Out.startsWith("files seen: 8, added: 0, refreshed: 0, removed: 1"))
@@ -132,6 +140,7 @@ TEST(VelmoraTool, ScanWritesTheLibraryAndRescansIncrementally) {
     TaudioTagList after;
     ASSERT_TRUE(after.LoadFromFile(data + "/jukebox.dat"));
     EXPECT_EQ(after.Count(), 8);
+    for (const char* name : indexFiles) EXPECT_FALSE(QFile::exists(data + '/' + name)) << name;
 }
 
 }  // namespace

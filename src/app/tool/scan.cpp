@@ -1,10 +1,12 @@
 // scan: the library scan run from the command line. Reads the library file of a data folder,
 // scans the folders as the jukebox does (new files added, changed files read again, vanished
 // files dropped unless --keep-missing), and writes the file back: "jukebox.dat" for the audio
-// library, or "vidlist.dat" for the video list with --video.
+// library, or "vidlist.dat" for the video list with --video. A new "jukebox.dat" takes the
+// grouping index files of the old one with it.
 #include "tool/tool_commands.h"
 
 #include "common/paths.h"
+#include "library/files/grouping_index_file.h"
 #include "library/records/audio_tag_list.h"
 #include "library/scan/library_scan.h"
 #include "library/scan/media_scanner.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -150,6 +153,16 @@ int Scan(const QStringList& arguments) {
                 std::fprintf(stderr, "velmora-tool scan: cannot write %s; the old file stays\n",
                              qPrintable(file));
                 return 1;
+            }
+            // The grouping index files name tracks by their places in the old file; the jukebox
+            // regroups and writes them again when they are missing.
+            if (!video) {
+                for (const char* name : GroupingIndexFile::kFileNames) {
+                    const QString index = dataFolder + QLatin1String(name);
+                    if (QFileInfo::exists(index) && !QFile::remove(index))
+                        std::fprintf(stderr, "velmora-tool scan: cannot remove the outdated %s\n",
+                                     qPrintable(index));
+                }
             }
         }
     }

@@ -163,6 +163,11 @@ bool TaudioTagList::SaveToFile(const QString& fileName) {
         return false;
     }
     FLastFileSize = total;
+    // Only now do the numbers name places in a file; a failed write leaves the old ones.
+    if (FOwnsObjects) {
+        std::int32_t position = 0;
+        for (const auto& tag : FItems) tag->SetRecordId(position++);
+    }
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "library/files/grouping_index_file.h"
 
+#include "common/errors.h"
 #include "library/files/audio_tag_stream.h"
 #include "library/groupings/album_grouping.h"
 #include "library/groupings/artist_grouping.h"
@@ -23,6 +24,7 @@ namespace {
 // blocks as the track-list files.
 class Twriter {
 public:
+    explicit Twriter(const TaudioTagList& master) : FMaster(master.ItemVector()) {}
     void Magic(const char* magic) { FOut.Raw(magic, 4); }
     void I32(qint32 value) { FOut.I32(value); }
     void String(const QString& text) { FOut.CountedString(text); }
@@ -36,7 +38,15 @@ public:
         bytes.resize(at + 4 * static_cast<qsizetype>(list.Count()));
         char* out = bytes.data() + at;
         for (const TaudioTagPtr& tag : list) {
-            qToLittleEndian(tag->RecordId(), out);
+            const qint32 id = tag->RecordId();
+            // A track not at its number in the library was added or moved since the library was
+            // saved: its number names another track of the file, or none.
+            if (id < 0 || static_cast<std::size_t>(id) >= FMaster.size() ||
+                FMaster[static_cast<std::size_t>(id)].get() != tag.get())
+                throw EvjError(QStringLiteral("The grouping index was not written: the library has "
+                                              "changed since it was saved (%1)")
+                                   .arg(tag->Filename()));
+            qToLittleEndian(id, out);
             out += 4;
         }
     }
@@ -44,6 +54,7 @@ public:
     QByteArray& Bytes() noexcept { return FOut.Bytes(); }
 
 private:
+    const std::vector<TaudioTagPtr>& FMaster;
     TbinaryWriter FOut;
 };
 
@@ -168,12 +179,16 @@ bool ReadIndex(Treader& r, const char* magic, Tindex* index) {
     return r.Magic(magic) && ReadGroups(r, index);
 }
 
-bool RecordsFit(const Tindex& index, int masterCount) {
+// Every number must name a record of the master that still holds it: a library sorted in
+// another order since it was read holds other tracks at those places.
+bool RecordsFit(const Tindex& index, const std::vector<TaudioTagPtr>& master) {
     for (const Tgroup& g : index.Groups) {
         for (const qint32 r : g.Records)
-            if (r < 0 || r >= masterCount) return false;
-        if (g.Artists && !RecordsFit(*g.Artists, masterCount)) return false;
-        if (g.Albums && !RecordsFit(*g.Albums, masterCount)) return false;
+            if (r < 0 || static_cast<std::size_t>(r) >= master.size() ||
+                master[static_cast<std::size_t>(r)]->RecordId() != r)
+                return false;
+        if (g.Artists && !RecordsFit(*g.Artists, master)) return false;
+        if (g.Albums && !RecordsFit(*g.Albums, master)) return false;
     }
     return true;
 }
@@ -188,7 +203,7 @@ TloadResult Parse(const QString& fileName, const char* magic, const TaudioTagLis
     if (bytes.size() <= 8) return TloadResult::Empty;
     Treader r(bytes);
     if (!ReadIndex(r, magic, index)) return TloadResult::Failed;
-    return RecordsFit(*index, master.Count()) ? TloadResult::Read : TloadResult::Failed;
+    return RecordsFit(*index, master.ItemVector()) ? TloadResult::Read : TloadResult::Failed;
 }
 
 void AddRecords(TaudioTagList& list, const std::vector<qint32>& records, const TaudioTagList& master) {
@@ -271,22 +286,23 @@ void DescribeIndex(const Tindex& index, const QString& indent, QStringList* line
 
 }  // namespace
 
-QByteArray EncodeAlbums(const TaudioTagAlbumList& albums) {
-    Twriter w;
+QByteArray EncodeAlbums(const TaudioTagAlbumList& albums, const TaudioTagList& master) {
+    Twriter w(master);
     w.Reserve(16 + 4 * static_cast<qsizetype>(albums.TrackCount()) + 64 * albums.Count());
     WriteAlbums(w, albums);
     return w.Bytes();
 }
 
-QByteArray EncodeArtists(const TaudioTagArtistList& artists) {
-    Twriter w;
+QByteArray EncodeArtists(const TaudioTagArtistList& artists, const TaudioTagList& master) {
+    Twriter w(master);
     w.Reserve(16 + 4 * static_cast<qsizetype>(artists.TrackCount()) + 48 * artists.Count());
     WriteArtists(w, artists);
     return w.Bytes();
 }
 
-QByteArray EncodeCategories(const TaudioTagCategoryList& groups, const char* magic) {
-    Twriter w;
+QByteArray EncodeCategories(const TaudioTagCategoryList& groups, const char* magic,
+                            const TaudioTagList& master) {
+    Twriter w(master);
     w.Magic(magic);
     w.I32(groups.Count());
     w.Reserve(16 + 12 * static_cast<qsizetype>(groups.TrackCount()));

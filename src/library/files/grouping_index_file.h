@@ -7,8 +7,11 @@
 //   "IXAL": count, per album: title, album artist, record block
 //   "IXAR": count, per artist: name, record block
 //   "IXGR"/"IXYR": count, per group: name, record block, a whole "IXAR", a whole "IXAL"
+// A record's number is its RecordId: its position in the master library file, given when the
+// library was read or saved (TaudioTagList::SaveToFile). Index files are written only from a
+// library whose tracks still sit at their numbers, that is, saved since it last changed.
 // A file is read whole or not at all: a short or damaged file, or one naming a record the
-// master list does not have, leaves the grouping untouched and the caller regroups.
+// master list does not hold at that number, leaves the grouping untouched and the caller regroups.
 #pragma once
 
 #include <QByteArray>
@@ -27,12 +30,18 @@ inline constexpr char kAlbumMagic[] = "IXAL";
 inline constexpr char kArtistMagic[] = "IXAR";
 inline constexpr char kGenreMagic[] = "IXGR";
 inline constexpr char kYearMagic[] = "IXYR";
+// The five index files of a library's folder.
+inline constexpr const char* kFileNames[] = {"albums.idx", "artists.idx", "titles.idx", "genres.idx",
+                                             "years.idx"};
 // Longest counted string a reader accepts; writers cut longer text at a character boundary.
 inline constexpr int kMaxStringBytes = 8192;
 
-QByteArray EncodeAlbums(const TaudioTagAlbumList& albums);
-QByteArray EncodeArtists(const TaudioTagArtistList& artists);
-QByteArray EncodeCategories(const TaudioTagCategoryList& groups, const char* magic);
+// Each throws EvjError when a grouped track is not at its number in master: the library changed
+// since it was saved, and the index would point groups at other tracks after a restart.
+QByteArray EncodeAlbums(const TaudioTagAlbumList& albums, const TaudioTagList& master);
+QByteArray EncodeArtists(const TaudioTagArtistList& artists, const TaudioTagList& master);
+QByteArray EncodeCategories(const TaudioTagCategoryList& groups, const char* magic,
+                            const TaudioTagList& master);
 
 // Replaces the file as a whole (temporary file, then rename); false when that failed, and the
 // old file stays.

@@ -52,8 +52,8 @@ void TaudioTagAlbumList::AddTrack(const TaudioTagPtr& tag) {
     target->Add(tag);
 }
 
-bool TaudioTagAlbumList::SaveToIndexFile(const QString& fileName) const {
-    return GroupingIndexFile::Save(fileName, GroupingIndexFile::EncodeAlbums(*this));
+bool TaudioTagAlbumList::SaveToIndexFile(const QString& fileName, const TaudioTagList& master) const {
+    return GroupingIndexFile::Save(fileName, GroupingIndexFile::EncodeAlbums(*this, master));
 }
 
 bool TaudioTagAlbumList::LoadFromIndexFile(const QString& fileName, const TaudioTagList& master) {

@@ -39,9 +39,11 @@ public:
     TaudioTagAlbumPtr NewAlbum(const QString& title, const QString& artist);
     TaudioTagAlbum* Albums(int index) const { return dynamic_cast<TaudioTagAlbum*>(Lists(index).get()); }
 
-    // Index file: albums with their artist and record numbers (see grouping_index_file.h).
-    bool SaveToIndexFile(const QString& fileName) const;
+    // Index file: albums with their artist and record numbers (see grouping_index_file.h). The
+    // tracks must sit at their numbers in master, the library as last saved; else EvjError.
+    bool SaveToIndexFile(const QString& fileName, const TaudioTagList& master) const;
     // Rebuilds the albums from the file, tracks taken from master by RecordId. A damaged file,
-    // or one naming a record master does not have, changes nothing and returns false.
+    // or one naming a record master does not hold at that number, changes nothing and returns
+    // false.
     bool LoadFromIndexFile(const QString& fileName, const TaudioTagList& master);
 };

@@ -123,8 +123,8 @@ void TaudioTagArtistList::MappingsChanged() {
     if (UpdateCount() == 0) BuildDisplayNames();
 }
 
-bool TaudioTagArtistList::SaveToIndexFile(const QString& fileName) const {
-    return GroupingIndexFile::Save(fileName, GroupingIndexFile::EncodeArtists(*this));
+bool TaudioTagArtistList::SaveToIndexFile(const QString& fileName, const TaudioTagList& master) const {
+    return GroupingIndexFile::Save(fileName, GroupingIndexFile::EncodeArtists(*this, master));
 }
 
 bool TaudioTagArtistList::LoadFromIndexFile(const QString& fileName, const TaudioTagList& master) {

@@ -63,7 +63,8 @@ public:
     bool MappingsNoDuplicates() const noexcept { return FMappingsNoDuplicates; }
     void SetMappingsNoDuplicates(bool value) noexcept { FMappingsNoDuplicates = value; }
 
-    bool SaveToIndexFile(const QString& fileName) const;
+    // As the album grouping's: from a library saved since it last changed.
+    bool SaveToIndexFile(const QString& fileName, const TaudioTagList& master) const;
     // As the album grouping's: all or nothing.
     bool LoadFromIndexFile(const QString& fileName, const TaudioTagList& master);
 

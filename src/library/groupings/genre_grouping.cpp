@@ -13,9 +13,9 @@ std::shared_ptr<TaudioTagCategory> TaudioTagGenreList::MakeCategory() const {
     return std::make_shared<TaudioTagGenre>();
 }
 
-bool TaudioTagGenreList::SaveToIndexFile(const QString& fileName) const {
+bool TaudioTagGenreList::SaveToIndexFile(const QString& fileName, const TaudioTagList& master) const {
     return GroupingIndexFile::Save(
-        fileName, GroupingIndexFile::EncodeCategories(*this, GroupingIndexFile::kGenreMagic));
+        fileName, GroupingIndexFile::EncodeCategories(*this, GroupingIndexFile::kGenreMagic, master));
 }
 
 bool TaudioTagGenreList::LoadFromIndexFile(const QString& fileName, const TaudioTagList& master) {

@@ -14,7 +14,7 @@ class TaudioTagGenreList : public TaudioTagCategoryList {
 public:
     TaudioTagGenre* Genres(int index) const { return dynamic_cast<TaudioTagGenre*>(Lists(index).get()); }
 
-    bool SaveToIndexFile(const QString& fileName) const;
+    bool SaveToIndexFile(const QString& fileName, const TaudioTagList& master) const;
     // As the album grouping's: all or nothing, inner artists and albums included.
     bool LoadFromIndexFile(const QString& fileName, const TaudioTagList& master);
 

@@ -28,9 +28,9 @@ void TaudioTagYearList::Changed() {
     FireChange();
 }
 
-bool TaudioTagYearList::SaveToIndexFile(const QString& fileName) const {
-    return GroupingIndexFile::Save(fileName,
-                                   GroupingIndexFile::EncodeCategories(*this, GroupingIndexFile::kYearMagic));
+bool TaudioTagYearList::SaveToIndexFile(const QString& fileName, const TaudioTagList& master) const {
+    return GroupingIndexFile::Save(
+        fileName, GroupingIndexFile::EncodeCategories(*this, GroupingIndexFile::kYearMagic, master));
 }
 
 bool TaudioTagYearList::LoadFromIndexFile(const QString& fileName, const TaudioTagList& master) {

@@ -22,7 +22,7 @@ public:
     // Settles and sorts the groups as the genre grouping does, then notifies.
     void Changed() override;
 
-    bool SaveToIndexFile(const QString& fileName) const;
+    bool SaveToIndexFile(const QString& fileName, const TaudioTagList& master) const;
     bool LoadFromIndexFile(const QString& fileName, const TaudioTagList& master);
 
 protected:

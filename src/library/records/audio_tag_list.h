@@ -203,7 +203,9 @@ public:
     // Why the last load stopped early; empty when it read everything.
     const QString& LoadDamage() const noexcept { return FLoadDamage; }
     // Replaces the file as a whole; false when that failed (the old file stays). An empty name
-    // throws EvjError "No File Supplied".
+    // throws EvjError "No File Supplied". A list that owns its records (the library) numbers them
+    // once the file is written: each record's RecordId becomes its position in the file, the
+    // number grouping index files use for it.
     bool SaveToFile(const QString& fileName);
     // Reads an M3U playlist: library records by copy, other existing files through the tag
     // readers; "\" separators and entries relative to the playlist's folder are accepted.

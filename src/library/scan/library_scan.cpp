@@ -97,7 +97,5 @@ TscanRunResult TlibraryScan::Run(const TscanRunOptions& options) {
             merger.Merge(imported, FIndex.get());
         }
     }
-    int position = 0;
-    for (const auto& tag : FLibrary) tag->SetRecordId(position++);
     return result;
 }

@@ -1,7 +1,9 @@
 // A scan run over the library: the search the media-search window starts. Scans the chosen
 // folders into a search list, appends what is new to the library, refreshes what changed, can
-// first drop tracks whose files are gone, merges the importers' list and numbers the records.
-// UI thread; Stop may be called from the progress handlers.
+// first drop tracks whose files are gone, and merges the importers' list. The records are
+// numbered when the library is saved (TaudioTagList::SaveToFile), not here: a sorted library
+// puts them in order only when the run's update ends. UI thread; Stop may be called from the
+// progress handlers.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,7 @@
 #include "library/files/grouping_index_file.h"
 
+#include "common/errors.h"
+
 #include "library/groupings/album_grouping.h"
 #include "library/groupings/artist_grouping.h"
 #include "library/groupings/genre_grouping.h"
@@ -83,11 +85,11 @@ TEST_F(GroupingIndex, EveryGroupingComesBackAsItWasWritten) {
     Build(titles);
     Build(genres);
     Build(years);
-    ASSERT_TRUE(albums.SaveToIndexFile(Path("albums.idx")));
-    ASSERT_TRUE(artists.SaveToIndexFile(Path("artists.idx")));
-    ASSERT_TRUE(titles.SaveToIndexFile(Path("titles.idx")));
-    ASSERT_TRUE(genres.SaveToIndexFile(Path("genres.idx")));
-    ASSERT_TRUE(years.SaveToIndexFile(Path("years.idx")));
+    ASSERT_TRUE(albums.SaveToIndexFile(Path("albums.idx"), FMaster));
+    ASSERT_TRUE(artists.SaveToIndexFile(Path("artists.idx"), FMaster));
+    ASSERT_TRUE(titles.SaveToIndexFile(Path("titles.idx"), FMaster));
+    ASSERT_TRUE(genres.SaveToIndexFile(Path("genres.idx"), FMaster));
+    ASSERT_TRUE(years.SaveToIndexFile(Path("years.idx"), FMaster));
 
     TaudioTagAlbumList albums2;
     TaudioTagArtistList artists2, titles2;
@@ -123,7 +125,7 @@ TEST_F(GroupingIndex, EveryGroupingComesBackAsItWasWritten) {
 TEST_F(GroupingIndex, AlbumIndexBytesAreLaidOutAsDocumented) {
     TaudioTagAlbumList albums;
     albums.AddTrack(FMaster.Items(1));
-    const QByteArray bytes = GroupingIndexFile::EncodeAlbums(albums);
+    const QByteArray bytes = GroupingIndexFile::EncodeAlbums(albums, FMaster);
     QByteArray want("IXAL\x01\x00\x00\x00", 8);
     want += QByteArray("\x03\x00\x00\x00One", 7);
     want += QByteArray(
@@ -137,7 +139,7 @@ TEST_F(GroupingIndex, AlbumIndexBytesAreLaidOutAsDocumented) {
 TEST_F(GroupingIndex, ADamagedOrForeignFileChangesNothing) {
     TaudioTagArtistList artists;
     Build(artists);
-    ASSERT_TRUE(artists.SaveToIndexFile(Path("artists.idx")));
+    ASSERT_TRUE(artists.SaveToIndexFile(Path("artists.idx"), FMaster));
     const QByteArray good = vjtest::ReadFile(Path("artists.idx"));
 
     // A record number the library does not have, a negative one, counts and lengths that do
@@ -190,6 +192,38 @@ TEST_F(GroupingIndex, ADamagedOrForeignFileChangesNothing) {
     EXPECT_EQ(loaded.Count(), 1);
 }
 
+// An index names tracks by their places in the library file. A library changed since it was
+// saved holds other tracks at those places: no index is written from it, and an index is not
+// read into a library that was reordered after it was read.
+TEST_F(GroupingIndex, IndexesNameTracksOnlyAtTheirPlacesInTheLibrary) {
+    TaudioTagAlbumList albums;
+    Build(albums);
+    ASSERT_TRUE(albums.SaveToIndexFile(Path("albums.idx"), FMaster));
+    const QByteArray written = vjtest::ReadFile(Path("albums.idx"));
+
+    FMaster.SortOnce(tstTitle);  // "9 Lives" first: the master holds its records in another order
+    ASSERT_NE(FMaster.Items(0)->RecordId(), 0);
+    TaudioTagAlbumList loaded;
+    loaded.NewAlbum(QStringLiteral("Before"), QString());
+    EXPECT_FALSE(loaded.LoadFromIndexFile(Path("albums.idx"), FMaster));
+    EXPECT_EQ(Dump(loaded), (QStringList{"Before by :"}));
+    EXPECT_THROW(albums.SaveToIndexFile(Path("albums.idx"), FMaster), EvjError);
+    EXPECT_EQ(vjtest::ReadFile(Path("albums.idx")), written);
+
+    // Saving the library numbers its records in their new order; then the index can be written.
+    FMaster.SetOwnsObjects(true);
+    ASSERT_TRUE(FMaster.SaveToFile(Path("jukebox.dat")));
+    EXPECT_TRUE(albums.SaveToIndexFile(Path("albums.idx"), FMaster));
+    EXPECT_TRUE(loaded.LoadFromIndexFile(Path("albums.idx"), FMaster));
+    EXPECT_EQ(Dump(loaded), Dump(albums));
+
+    // A track added since the save has no place in the file yet.
+    auto added = MakeTrack({"/m/e/1.mp3", "Fay", "Fig", "One", "Rock", "1987", 3});
+    FMaster.Add(added);
+    albums.AddTrack(added);
+    EXPECT_THROW(albums.SaveToIndexFile(Path("albums.idx"), FMaster), EvjError);
+}
+
 TEST_F(GroupingIndex, AFileOfEightBytesOrLessHoldsNoGroups) {
     for (const QByteArray& bytes :
          {QByteArray(), QByteArray("IXAR"), QByteArray("IXAR\0\0\0\0", 8), QByteArray("IXAR\x05\0\0\0", 8)}) {
@@ -209,7 +243,7 @@ TEST_F(GroupingIndex, LongNamesAreCutAtACharacterBoundary) {
     TaudioTagArtistList artists;
     const QString name = QStringLiteral("a") + QString(5000, QChar(0x00E9));  // 1 + 10000 bytes in UTF-8
     artists.NewArtist(name)->Add(FMaster.Items(0));
-    ASSERT_TRUE(artists.SaveToIndexFile(Path("long.idx")));
+    ASSERT_TRUE(artists.SaveToIndexFile(Path("long.idx"), FMaster));
     TaudioTagArtistList loaded;
     ASSERT_TRUE(loaded.LoadFromIndexFile(Path("long.idx"), FMaster));
     EXPECT_EQ(loaded.Lists(0)->Title(), name.left(4096));  // 1 + 4095 * 2 bytes fit in 8192
@@ -219,7 +253,7 @@ TEST_F(GroupingIndex, DescribeListsTheGroupsForTheDumpTool) {
     TaudioTagGenreList genres;
     Build(genres);
     const QStringList lines = GroupingIndexFile::Describe(
-        GroupingIndexFile::EncodeCategories(genres, GroupingIndexFile::kGenreMagic));
+        GroupingIndexFile::EncodeCategories(genres, GroupingIndexFile::kGenreMagic, FMaster));
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.first(), QStringLiteral("IXGR 3 groups"));
     EXPECT_TRUE(lines.contains(QStringLiteral("  \"Rock\": 2 tracks [0 1]")));

@@ -3,6 +3,7 @@
 #include "library/scan/library_scan.h"
 
 #include "common/my_string_list.h"
+#include "library/groupings/artist_grouping.h"
 #include "library/records/audio_tag_list.h"
 #include "library/scan/tagger_loader.h"
 #include "support/media_fixtures.h"
@@ -58,7 +59,6 @@ TEST_F(LibraryScanTest, RunsFirstIncrementalAndFullScans) {
     TscanRunResult r = run.Run(Folders(root));
     EXPECT_EQ(r.Added, 4);
     EXPECT_EQ(Titles(), QStringList({"four", "one", "three", "two"}));
-    for (int i = 0; i < library.Count(); ++i) EXPECT_EQ(library.Items(i)->RecordId(), i);
     EXPECT_TRUE(statuses.contains("Action : Scanning Folder..."));
     EXPECT_TRUE(progress.contains("2/2"));
 
@@ -81,6 +81,41 @@ TEST_F(LibraryScanTest, RunsFirstIncrementalAndFullScans) {
     r = run.Run(options);
     EXPECT_EQ(r.Added, 4);
     EXPECT_EQ(Titles(), QStringList({"five", "four", "three", "two"}));
+}
+
+// Each group with the titles of its tracks.
+QStringList GroupTitles(const TaudioTagListList& groups) {
+    QStringList lines;
+    for (int i = 0; i < groups.Count(); ++i) {
+        QString line = groups.Lists(i)->Title() + ':';
+        for (const auto& tag : *groups.Lists(i)) line += ' ' + tag->Title();
+        lines << line;
+    }
+    return lines;
+}
+
+// A library kept sorted by title is written in another order than the scan found its files in.
+// Index files written after the save must bring every group back with its own tracks.
+TEST_F(LibraryScanTest, RecordIdsFollowTheSavedOrderSoIndexesSurviveARestart) {
+    library.SetSorted(true);
+    TlibraryScan(library, nullptr, &loader).Run(Folders(root));
+    ASSERT_EQ(library.Count(), 4);
+    const QString file = dir.filePath("jukebox.dat"), index = dir.filePath("titles.idx");
+    ASSERT_TRUE(library.SaveToFile(file));
+    for (int i = 0; i < library.Count(); ++i) EXPECT_EQ(library.Items(i)->RecordId(), i);
+    TaudioTagArtistList titles;
+    titles.SetIsAlphaList(true);
+    for (const auto& tag : library) titles.AddTrack(tag);
+    ASSERT_EQ(GroupTitles(titles), QStringList({"F: four", "O: one", "T: three two"}));
+    ASSERT_TRUE(titles.SaveToIndexFile(index, library));
+
+    TaudioTagList restarted;
+    restarted.SetSorted(true);
+    ASSERT_TRUE(restarted.LoadFromFile(file));
+    TaudioTagArtistList loaded;
+    loaded.SetIsAlphaList(true);
+    ASSERT_TRUE(loaded.LoadFromIndexFile(index, restarted));
+    EXPECT_EQ(GroupTitles(loaded), GroupTitles(titles));
 }
 
 TEST_F(LibraryScanTest, StoppedRunKeepsWhatWasFoundAndSkipsImporters) {
