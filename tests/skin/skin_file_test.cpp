@@ -4,20 +4,25 @@
 #include "common/global_prefs.h"
 #include "common/ini_file.h"
 #include "skin/font_container.h"
+#include "skin/keyboard.h"
 #include "skin/markup.h"
 #include "skin/my_skin_button.h"
 #include "skin/my_skin_multi_button.h"
 #include "skin/my_skin_panel.h"
 #include "skin/my_skin_scroll_bar.h"
+#include "skin/my_skin_splitter.h"
 #include "skin/skin_list.h"
+#include "skin/touch_list_box.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFrame>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -70,6 +75,110 @@ struct SkinnedWindow {
         return c;
     }
 };
+
+QByteArray Jpeg(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+// A window with a control of every kind a skin reaches, some nested in others, and a skin folder
+// "Every" that names them: pictures under the default names and under names the sections give,
+// StretchDraw read for some and left to the default for others, pictures for two list boxes (a
+// JPEG and a bitmap), the shared pictures and one list icon.
+struct EveryControl {
+    QTemporaryDir Dir;
+    QString Skin = Dir.path() + "/Every";
+    QByteArray BackJpeg = Jpeg(Pattern(64, 48, 40));
+    QImage Icon = QImage(16, 16, QImage::Format_ARGB32);
+
+    std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
+    TmySkinButton* Play = Add<TmySkinButton>("btnPlay");
+    TmySkinButton* Check = Add<TmySkinButton>("btnCheck");
+    TmySkinButton* Wide = Add<TmySkinButton>("btnWide");
+    TmySkinButton* Bare = Add<TmySkinButton>("btnBare");  // no picture: keeps its default
+    TmySkinMultiButton* Multi = Add<TmySkinMultiButton>("mbTransport");
+    TmySkinMultiButton* Narrow = Add<TmySkinMultiButton>("mbNarrow");
+    TmySkinPanel* Panel = Add<TmySkinPanel>("pnlTop");
+    TmySkinSplitter* Splitter = Add<TmySkinSplitter>("splMain", Panel);
+    TmySkinScrollBar* VBar = Add<TmySkinScrollBar>("sbList", Panel);
+    TmySkinScrollBar* HBar = Add<TmySkinScrollBar>("sbVolume");
+    TmyKeyboard* Keys = Add<TmyKeyboard>("kbdSearch");
+    TyorvListBox* Tracks = Add<TyorvListBox>("lstTracks", Panel);
+    TyorvListBox* Albums = Add<TyorvListBox>("lstAlbums");
+    QFrame* Plain = Add<QFrame>("pnlPlain");
+    QFrame* Own = Add<QFrame>("pnlOwn");  // tag 99: keeps its own colour
+    QFrame* InOwn = Add<QFrame>("pnlInOwn", Own);
+    QFrame* InSkinPanel = Add<QFrame>("pnlInSkinPanel", Panel);
+    // A keyboard registered as a window of its own.
+    TmyKeyboard KeyboardWindow;
+
+    EveryControl() {
+        Wide->SetIsStretchButton(true);
+        Wide->resize(300, 50);
+        Check->SetIsCheckButton(true);
+        HBar->SetKind(msbHorizontal);
+        HBar->SetDefaultStretchDraw(false);
+        VBar->resize(10, 200);
+        HBar->resize(200, 10);
+        Own->setProperty(SkinTagProperty, 99);
+        Own->setAutoFillBackground(true);
+        QPalette pal = Own->palette();
+        pal.setColor(QPalette::Window, QColor(250, 0, 0));
+        Own->setPalette(pal);
+        Icon.fill(Qt::transparent);
+        for (int i = 4; i < 12; ++i) Icon.setPixel(i, i, qRgb(0, 200, 0));
+
+        SaveImage(Skin + "/btnPlay_image.bmp", Pattern(240, 40, 1));
+        SaveImage(Skin + "/check.bmp", Pattern(250, 30, 2));
+        SaveImage(Skin + "/btnWide_image.bmp", Pattern(240, 40, 3));
+        SaveImage(Skin + "/mbTransport_image.bmp", Pattern(160, 25, 4));
+        SaveImage(Skin + "/mbNarrow_image.bmp", Pattern(3, 25, 5));  // narrower than its four frames
+        SaveImage(Skin + "/pnlTop_image.bmp", Pattern(33, 17, 6));
+        SaveImage(Skin + "/splMain_image.bmp", Pattern(12, 50, 7));
+        SaveImage(Skin + "/sbList_image.bmp", Pattern(60, 90, 8));
+        SaveImage(Skin + "/sbVolume_image.bmp", Pattern(90, 60, 9));
+        SaveImage(Skin + "/key.bmp", Pattern(30, 30, 10));
+        SaveImage(Skin + "/frame.bmp", Pattern(20, 20, 11));
+        SaveImage(Skin + "/stars.bmp", Pattern(48, 16, 12));
+        SaveImage(Skin + "/albums.bmp", Pattern(40, 30, 13));
+        SaveImage(Skin + "/icon.bmp", Pattern(16, 16, 14));
+        vjtest::WriteFile(Skin + "/back.jpg", BackJpeg);
+        vjtest::WriteFile(Skin + "/skin.usk",
+                          "[Info]\nTitle=Every\nCreator=Tests\n"
+                          "[Colors]\nButtonColor=#102030\nPanelColor=#405060\n"
+                          "[FormatStrings]\nQueue=%a - %t\n"
+                          "[Keyboard]\nKeyImage=key.bmp\n"
+                          "[CoverFrame]\nCoverFrameBitmap=frame.bmp\n"
+                          "[SmallStars]\nImage=stars.bmp\n"
+                          "[btnCheck]\nImage=check.bmp\n"
+                          "[pnlTop]\nStretchDraw=0\n"
+                          "[splMain]\nStretchDraw=1\n"
+                          "[sbList]\nStretchDraw=1\n"
+                          "[lstTracks]\nBackImage=back.jpg\n"
+                          "[lstAlbums]\nBackImage=albums.bmp\n"
+                          "[Icon0]\nFilename=icon.bmp\n");
+    }
+    ~EveryControl() { SetMarkupStarImage(DefaultMarkupStarImage()); }
+
+    template <class T>
+    T* Add(const char* name, QWidget* parent = nullptr) {
+        auto* c = new T(parent ? parent : Window.get());
+        c->setObjectName(name);
+        return c;
+    }
+
+    void Register(TskinFile& file) {
+        file.SetSkinsFolder(Dir.path());
+        file.RegisterWindow(Window.get());
+        file.RegisterWindow(&KeyboardWindow);
+        file.BuiltInIcons = {Icon};
+    }
+};
+
+QColor Background(const QWidget* w) { return w->palette().color(QPalette::Window); }
 
 }  // namespace
 
@@ -243,6 +352,188 @@ TEST(SkinFile, SavedSkinLoadsBackPixelForPixel) {
     EXPECT_EQ(ini.ReadString("MainFonts", "TrackTitleSize"), "14");
     EXPECT_EQ(ini.ReadString("MainFonts", "TrackTitleBackground"), "#070809");
     EXPECT_EQ(ini.ReadString("MainFonts", "colorOddRow"), "#28323C");
+}
+
+TEST(SkinFile, EveryKindOfControlTakesItsPartOfTheSkin) {
+    EveryControl e;
+    TskinFile file;
+    e.Register(file);
+    file.LoadSkin(e.Skin + "/skin.usk");
+    EXPECT_TRUE(file.Problems.isEmpty()) << file.Problems.join("\n").toStdString();
+
+    const QColor button(0x10, 0x20, 0x30), panel(0x40, 0x50, 0x60);
+    struct SkinnedCase {
+        TmyCustomSkinControl* control;
+        bool usesSkin;
+        QSize size;
+    };
+    const SkinnedCase skinned[] = {
+        {e.Play, true, {80, 40}},  {e.Check, true, {50, 30}},  // its section names the picture
+        {e.Wide, true, {300, 50}},                             // a stretch button keeps its size
+        {e.Multi, true, {40, 25}}, {e.Panel, true, {33, 17}}, {e.Splitter, true, {12, 50}},
+        {e.VBar, true, {20, 200}}, {e.HBar, true, {200, 20}},
+    };
+    for (const auto& c : skinned) {
+        const std::string name = c.control->objectName().toStdString();
+        EXPECT_EQ(c.control->UsesSkinBitmap(), c.usesSkin) << name;
+        EXPECT_EQ(c.control->size(), c.size) << name;
+    }
+    EXPECT_FALSE(e.Bare->UsesSkinBitmap());
+    EXPECT_FALSE(e.Narrow->UsesSkinBitmap());  // too narrow counts as missing, without a complaint
+
+    EXPECT_FALSE(e.Panel->StretchDraw());
+    EXPECT_TRUE(e.Splitter->StretchDraw());
+    EXPECT_TRUE(e.VBar->StretchDraw());
+    EXPECT_FALSE(e.HBar->StretchDraw());  // no key: the bar's default
+
+    EXPECT_EQ(e.Keys->KeyImage(), file.KeyImage.Image);
+    EXPECT_EQ(e.KeyboardWindow.KeyImage(), file.KeyImage.Image);
+    EXPECT_EQ(e.Tracks->BackgroundImage().size(), QSize(64, 48));
+    EXPECT_TRUE(SamePixels(e.Albums->BackgroundImage().toImage(), Pattern(40, 30, 13)));
+
+    // The colours, set by set.
+    for (TmySkinButton* b : {e.Play, e.Check, e.Wide, e.Bare}) {
+        EXPECT_EQ(b->ButtonSkinColors().Color1(), button);
+        for (int i = 1; i < 4; ++i) EXPECT_EQ(b->ButtonSkinColors().Color(i), panel) << i;
+        EXPECT_EQ(b->OuterSkinColors().Color1(), panel);
+        EXPECT_EQ(b->OuterSkinColors().Color2(), button);
+    }
+    for (TskinColors* inner : {&e.Multi->ButtonSkinColors(), &e.VBar->ButtonSkinColors()}) {
+        EXPECT_EQ(inner->Color1(), button);
+        EXPECT_EQ(inner->Color2(), QColor(128, 128, 128));  // the rest of the inner set stays
+    }
+    for (TskinColors* two : {&e.Multi->OuterSkinColors(), &e.HBar->OuterSkinColors(), &e.Panel->SkinColors(),
+                             &e.Splitter->SkinColors()}) {
+        EXPECT_EQ(two->Color1(), panel);
+        EXPECT_EQ(two->Color2(), button);
+        EXPECT_EQ(two->Color3(), QColor(128, 128, 128));
+    }
+    for (TmyKeyboard* k : {e.Keys, &e.KeyboardWindow}) {
+        EXPECT_EQ(k->Color(), button);
+        EXPECT_EQ(k->PanelColor(), panel);
+    }
+    EXPECT_EQ(Background(e.Window.get()), panel);
+    EXPECT_EQ(Background(e.Plain), panel);
+    EXPECT_EQ(Background(e.InSkinPanel), panel);
+    EXPECT_EQ(Background(e.Own), QColor(250, 0, 0));
+    EXPECT_EQ(Background(e.InOwn), QColor(250, 0, 0));  // a plain panel in a plain panel takes its colour
+
+    // New colours reach every skinned control in one update: one rebuild each.
+    std::vector<int> before;
+    for (const auto& c : skinned) before.push_back(c.control->ProcessCount());
+    file.ApplySkinColours(QColor(1, 2, 3), QColor(4, 5, 6));
+    for (size_t i = 0; i < std::size(skinned); ++i)
+        EXPECT_EQ(skinned[i].control->ProcessCount(), before[i] + 1)
+            << skinned[i].control->objectName().toStdString();
+}
+
+TEST(SkinFile, SavedSkinKeepsItsExactBytes) {
+    EveryControl e;
+    TskinFile file;
+    e.Register(file);
+    file.LoadSkin(e.Skin + "/skin.usk");
+    ASSERT_TRUE(file.Problems.isEmpty()) << file.Problems.join("\n").toStdString();
+    TfontContainer fonts("MainFonts", "Main window");
+    fonts.AddFont("Track Title", QFont("DejaVu Sans", 14), QColor(1, 2, 3));
+    fonts.AddColor("Odd Row", QColor(40, 50, 60));
+    file.RegisterFontContainer(&fonts);
+    const QString copy = e.Dir.path() + "/Copy";
+    file.SaveSkin(copy + "/skin.usk", true);
+
+    // The whole file byte for byte, the order of its sections and keys included.
+    EXPECT_EQ(vjtest::ReadFile(copy + "/skin.usk").toStdString(), R"([Info]
+Title=Every
+
+[Colors]
+ButtonColor=#102030
+PanelColor=#405060
+
+[Settings]
+MenuSize=60
+UseFontHeightForItemHeight=1
+CustomItemHeight=40
+FontShadows=0
+
+[FormatStrings]
+Queue=%a - %t
+
+[MainFonts]
+TrackTitleColor=#010203
+TrackTitleSize=14
+TrackTitleName=DejaVu Sans
+TrackTitleBold=0
+TrackTitleItalic=0
+colorOddRow=#28323C
+
+[Keyboard]
+KeyImage=KeyboardKey_Image.bmp
+
+[CoverFrame]
+CoverFrameBitmap=CoverFrame_Image.bmp
+
+[SmallStars]
+Image=SmallStars_Image.bmp
+
+[btnPlay]
+Image=btnPlay_Image.bmp
+
+[btnCheck]
+Image=btnCheck_Image.bmp
+
+[btnWide]
+Image=btnWide_Image.bmp
+
+[mbTransport]
+Image=mbTransport_Image.bmp
+
+[pnlTop]
+Image=pnlTop_Image.bmp
+StretchDraw=0
+
+[splMain]
+Image=splMain_Image.bmp
+StretchDraw=1
+
+[sbList]
+Image=sbList_Image.bmp
+StretchDraw=1
+
+[lstTracks]
+BackImage=lstTracks_BackImage.jpg
+
+[sbVolume]
+Image=sbVolume_Image.bmp
+StretchDraw=0
+
+[lstAlbums]
+BackImage=lstAlbums_BackImage.bmp
+
+[Icon0]
+Filename=icons0_image.bmp
+TransparentColor=#FF00FF
+)");
+    // The list box's JPEG is written as it was read.
+    EXPECT_EQ(vjtest::ReadFile(copy + "/lstTracks_BackImage.jpg"), e.BackJpeg);
+    QStringList bitmaps;
+    for (const QString& name : QDir(copy).entryList({"*.bmp"}, QDir::Files, QDir::Name))
+        bitmaps << name + " " +
+                       QCryptographicHash::hash(vjtest::ReadFile(copy + "/" + name), QCryptographicHash::Sha1)
+                           .toHex();
+    // 24-bit bitmaps of the pictures as they were read, each written once under its own name.
+    EXPECT_EQ(bitmaps.join("\n").toStdString(),
+              R"(CoverFrame_Image.bmp c798ef13e3276fc4910b05b1b33f95b51114451e
+KeyboardKey_Image.bmp 5f8c520640e168a0e26ba4f5b51c6f928e654be7
+SmallStars_Image.bmp 96dfae30e2a229eccfe2ad70de4b5f5796e6d836
+btnCheck_Image.bmp 8b0ba285fb6c39d6dc13966143b2d5ef3253bcef
+btnPlay_Image.bmp f192f2fa69721caf7885617203356b9717a413a9
+btnWide_Image.bmp fc74feead019525106ded81fb8cddd43e98abeec
+icons0_image.bmp cbbf9ab6b44dce5b63e0df599c9e46663a52e2af
+lstAlbums_BackImage.bmp c2ccf66965a206280d088b560c1b34dfc8a2f0d1
+mbTransport_Image.bmp 29e44289ff27976fbf6c71eedd52c68c06679def
+pnlTop_Image.bmp 929726d7f6525d206bc49f2c892f912ed2a43f01
+sbList_Image.bmp 85a74642585f42fd78ea9efa142d5784a7016f31
+sbVolume_Image.bmp 901dd5bcec4d3084e1ffd830aca4d471b456c982
+splMain_Image.bmp 5e32e3e4e3a2a3a95c005f6de286378b68a5d15f)");
 }
 
 TEST(SkinFile, ExportRefusesNamesThatAreNotPlainFileNames) {
