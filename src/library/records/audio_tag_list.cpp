@@ -329,13 +329,43 @@ void TaudioTagList::Clear() {
     Settle();
 }
 
+void TaudioTagList::DropFromFileNameIndex(const TaudioTag& gone) {
+    if (!FFileNameIndex) return;
+    TmyStringList& index = *FFileNameIndex;
+    const QString& name = gone.Filename();
+    int at = -1;
+    if (!index.Sorted()) {
+        at = index.IndexOfObject(&gone);
+    } else if (index.Find(name, &at)) {
+        // Equal names lie together; an index that takes duplicates has one per record.
+        auto sameName = [&](int i) { return index.Strings(i).compare(name, Qt::CaseInsensitive) == 0; };
+        while (at < index.Count() && sameName(at) && index.Objects(at).get() != &gone) ++at;
+        if (at < index.Count() && !sameName(at)) at = -1;
+    } else {
+        at = -1;
+    }
+    if (at < 0 || at >= index.Count()) return;
+    index.Delete(at);
+    // An index that ignores duplicates held only the first record of a file: another record of
+    // that file still in the list takes its place.
+    if (index.Find(name, &at)) return;
+    for (const TtagPtr& tag : FItems) {
+        if (tag->Filename() == name) {
+            index.AddObject(name, tag);
+            return;
+        }
+    }
+}
+
 void TaudioTagList::Delete(int index) {
     if (index < 0 || index >= Count()) return;
-    const TaudioTag* gone = FItems[static_cast<std::size_t>(index)].get();
+    const TtagPtr gone = FItems[static_cast<std::size_t>(index)];
     FItems.erase(FItems.begin() + index);
+    // A rescan or a playlist load given the index must not find a record that left the list.
+    DropFromFileNameIndex(*gone);
     // Inside an update the order is dealt afresh only at the end; until then it must not hand
     // out a track that has left the list.
-    if (!FRandomOrder.IsEmpty() && IndexOf(gone) < 0) FRandomOrder.RemoveAll(gone);
+    if (!FRandomOrder.IsEmpty() && IndexOf(gone.get()) < 0) FRandomOrder.RemoveAll(gone.get());
     FJustSorted = false;
     Settle();
 }

@@ -279,7 +279,8 @@ public:
     // records that already exist. Shared, so it outlives every list that uses it.
     const std::shared_ptr<TmyStringList>& LibraryIndex() const noexcept { return FLibraryIndex; }
     void SetLibraryIndex(std::shared_ptr<TmyStringList> index) noexcept { FLibraryIndex = std::move(index); }
-    // When set, every added track is entered here under its file name; Clear empties it.
+    // When set, every added track is entered here under its file name; a removed track leaves it
+    // (another track of the same file left in the list takes its place) and Clear empties it.
     const std::shared_ptr<TmyStringList>& FileNameIndex() const noexcept { return FFileNameIndex; }
     void SetFileNameIndex(std::shared_ptr<TmyStringList> index) noexcept {
         FFileNameIndex = std::move(index);
@@ -307,6 +308,7 @@ protected:
     void SortItems(TaudioTagSortType type, TaudioTagSortOrder order);
 
 private:
+    void DropFromFileNameIndex(const TaudioTag& gone);
     void DoSort(TaudioTagSortType type);
 
     std::vector<TtagPtr> FItems;

@@ -122,16 +122,42 @@ TEST(TaudioTagListAdd, NumbersTracksAndCountsAdds) {
     EXPECT_EQ(list.Items(list.Count() - 1), copy);
 }
 
-TEST(TaudioTagListAdd, FileNameIndexFollowsAddsAndClear) {
+TEST(TaudioTagListAdd, FileNameIndexFollowsAddsRemovalsAndClear) {
     TaudioTagList list;
     auto index = std::make_shared<TmyStringList>();
     index->SetSorted(true);
+    index->SetCaseSensitive(true);
     list.SetFileNameIndex(index);
-    auto tags = Fill(list, 3);
-    ASSERT_EQ(index->Count(), 3);
-    int at = -1;
-    ASSERT_TRUE(index->Find(tags[1]->Filename(), &at));
-    EXPECT_EQ(index->Objects(at).get(), tags[1].get());
+    auto tags = Fill(list, 4);
+    auto indexed = [&](const TagPtr& tag) {
+        int at = -1;
+        return index->Find(tag->Filename(), &at) ? index->Objects(at).get() : nullptr;
+    };
+    ASSERT_EQ(index->Count(), 4);
+    EXPECT_EQ(indexed(tags[1]), tags[1].get());
+
+    list.Delete(1);
+    EXPECT_EQ(indexed(tags[1]), nullptr);
+    EXPECT_TRUE(list.Remove(tags[3].get()));
+    EXPECT_EQ(indexed(tags[3]), nullptr);
+    EXPECT_EQ(index->Count(), 2);
+    EXPECT_EQ(indexed(tags[0]), tags[0].get());
+
+    // Two records of one file: the index held the first; when it goes, the other stands in.
+    auto twin = MakeTag("A0", "T0");
+    list.Add(twin);
+    EXPECT_EQ(indexed(tags[0]), tags[0].get());
+    list.Delete(list.IndexOf(tags[0].get()));
+    EXPECT_EQ(indexed(twin), twin.get());
+    list.Delete(list.IndexOf(twin.get()));
+    EXPECT_EQ(indexed(twin), nullptr);
+
+    // An entry another record made under the same name is not this list's to drop.
+    auto stranger = MakeTag("A2", "T2");
+    list.Add(stranger);  // the index keeps tags[2], already entered under that name
+    list.Remove(stranger.get());
+    EXPECT_EQ(indexed(tags[2]), tags[2].get());
+
     list.Clear();
     EXPECT_EQ(index->Count(), 0);
 }
