@@ -295,6 +295,10 @@ TaudioTagList::TtagPtr TaudioTagList::AddCopy(const TaudioTag& tag) {
 
 bool TaudioTagList::Insert(const TtagPtr& tag, int index) {
     if (!tag) return false;
+    if (FMax > 0 && Count() >= FMax) {
+        Settle();
+        return false;
+    }
     index = std::clamp(index, 0, Count());
     FJustSorted = false;
     FItems.insert(FItems.begin() + index, tag);

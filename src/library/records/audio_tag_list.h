@@ -109,7 +109,9 @@ public:
     virtual bool Add(const TtagPtr& tag);
     // Appends a clone; returns the clone, or no track when it was refused.
     virtual TtagPtr AddCopy(const TaudioTag& tag);
-    // Inserts at index clamped to 0..Count; ignores NoDuplicates and Max, assigns no TrackIndex.
+    // Inserts at index clamped to 0..Count; returns whether the track went in. Refused, as by Add:
+    // no track, or a full list (Max), which still settles. Ignores NoDuplicates, assigns no
+    // TrackIndex.
     virtual bool Insert(const TtagPtr& tag, int index);
     // Reads the file through the tag readers, applies the list's file-name masks and adds the
     // record; no track when no reader took it or the add was refused.

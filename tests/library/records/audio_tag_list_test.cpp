@@ -106,11 +106,11 @@ TEST(TaudioTagListAdd, NumbersTracksAndCountsAdds) {
     EXPECT_EQ(list.Items(0), d);
     EXPECT_EQ(d->TrackIndex(), 0);
     EXPECT_EQ(d->DisplayTrackNo(), 4);
-    list.SetMax(1);
     list.SetNoDuplicates(true);
-    EXPECT_TRUE(list.Insert(MakeTag("A", "1"), 99));  // insertion ignores both
+    EXPECT_TRUE(list.Insert(MakeTag("A", "1"), 99));  // insertion does not look for duplicates
     EXPECT_EQ(list.Count(), 5);
     EXPECT_FALSE(list.Insert(nullptr, 0));
+    list.SetMax(1);
 
     auto copy = list.AddCopy(*a);
     EXPECT_EQ(copy, nullptr);  // refused by Max: no copy was added
@@ -160,6 +160,23 @@ TEST(TaudioTagListAdd, FileNameIndexFollowsAddsRemovalsAndClear) {
 
     list.Clear();
     EXPECT_EQ(index->Count(), 0);
+}
+
+TEST(TaudioTagListAdd, InsertStopsAtMaxLikeAdd) {
+    // "Add to Top" of a party-play queue must not pass its limit.
+    TaudioTagList queue;
+    Fill(queue, 2);
+    int changes = 0;
+    queue.OnChange = [&](TObject*) { ++changes; };
+    queue.SetMax(3);
+    EXPECT_TRUE(queue.Insert(MakeTag("B", "top"), 0));
+    auto refused = MakeTag("C", "over");
+    EXPECT_FALSE(queue.Insert(refused, 0));
+    EXPECT_EQ(Titles(queue), (QStringList{"top", "T0", "T1"}));
+    EXPECT_EQ(refused->DisplayTrackNo(), 0);  // not counted as an add
+    EXPECT_EQ(changes, 2);                    // a refusal still settles, as with Add
+    queue.SetMax(0);
+    EXPECT_TRUE(queue.Insert(refused, 0));
 }
 
 TEST(TaudioTagListPlay, OrderedPlayStopsOrWrapsAtTheEnd) {
