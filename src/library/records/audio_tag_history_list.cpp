@@ -21,8 +21,12 @@ void WriteWhole(const QString& fileName, const QByteArray& bytes) {
 }  // namespace
 
 bool TaudioTagHistoryList::Add(const TtagPtr& tag) {
-    if (tag) tag->SetModDate(Now());
-    return TaudioTagList::Add(tag);
+    if (!tag) return false;
+    // The record played is usually the library's: its ModDate is the file time the scanner
+    // compares, so the start time goes on a copy.
+    TtagPtr entry = tag->Clone();
+    entry->SetModDate(Now());
+    return TaudioTagList::Add(entry);
 }
 
 void TaudioTagHistoryList::Lines(TmyStringList& strings) const {

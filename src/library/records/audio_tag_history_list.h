@@ -12,7 +12,8 @@
 
 class TaudioTagHistoryList : public TaudioTagList {
 public:
-    // Stamps the record's ModDate with now before adding it.
+    // Adds a copy of the record (statistics link shared) with ModDate stamped now; the record
+    // itself is left as it is.
     bool Add(const TtagPtr& tag) override;
 
     // The display lines of every track, oldest first, with start time and file name.

@@ -95,6 +95,27 @@ TEST(TaudioTagHistoryList, StampsStartTimesAndWritesLines) {
     EXPECT_FALSE(QFile::exists(history.CsvFileName()));
 }
 
+TEST(TaudioTagHistoryList, EntriesAreStampedCopiesOfTheRecordsPlayed) {
+    // A library record stamped in place would show the scanner a changed file time.
+    TaudioTagHistoryList history;
+    history.Clock = [] { return Day(); };
+    const TagPtr record = Track(QStringLiteral("/m/one.mp3"), QStringLiteral("One"));
+    record->SetModDate(40000.5);
+    auto stats = std::make_shared<TdynamicTagInfo>();
+    record->SetStatistics(stats);
+    ASSERT_TRUE(history.Add(record));
+    ASSERT_TRUE(history.Add(record));  // played twice: two entries
+    ASSERT_EQ(history.Count(), 2);
+    const TagPtr entry = history.Items(0);
+    EXPECT_NE(entry, record);
+    EXPECT_NE(history.Items(1), entry);
+    EXPECT_EQ(entry->ModDate(), Day());
+    EXPECT_EQ(record->ModDate(), 40000.5);
+    EXPECT_EQ(entry->Filename(), record->Filename());
+    EXPECT_EQ(entry->Statistics(), stats);  // the CSV export shows the record's statistics
+    EXPECT_FALSE(history.Add(nullptr));
+}
+
 TEST(TaudioTagHistoryList, CsvNamesOfOneDayAreNumbered) {
     QTemporaryDir dir;
     TaudioTagHistoryList first, second;
