@@ -43,6 +43,9 @@ void TtagListRules::CheckName(const QString& name) {
     if (name.contains(QLatin1Char(']'))) throw EvjError(QStringLiteral("A rule name cannot contain \"]\"."));
     if (name.startsWith(QLatin1Char('=')))
         throw EvjError(QStringLiteral("A rule name cannot start with \"=\"."));
+    // The rules file trims section names, so such a set would come back under another name.
+    if (!name.isEmpty() && name.trimmed() != name)
+        throw EvjError(QStringLiteral("A rule name cannot start or end with a blank."));
 }
 
 void TtagListRules::SetName(const QString& value) {

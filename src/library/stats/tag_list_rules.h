@@ -28,8 +28,8 @@ public:
     const QString& Name() const noexcept { return FName; }
     // Refuses (EvjError) a name that cannot stand as a section of the rules file.
     void SetName(const QString& value);
-    // Throws EvjError with a readable message when the name would break the rules file: a line
-    // break, a "]", or "=" at its start.
+    // Throws EvjError with a readable message when the name would break the rules file or not
+    // read back the same: a line break, a "]", "=" at its start, or blanks at either end.
     static void CheckName(const QString& name);
 
     bool UseGenres = false;

@@ -217,7 +217,9 @@ TEST(TtagListRules, ClearAndAssign) {
 }
 
 TEST(TtagListRules, NamesThatWouldBreakTheRulesFileAreRefused) {
-    for (const char* bad : {"Best]of", "=Rock", "two\nlines", "cr\rhere"}) {
+    // Blanks around a name do not survive the file: "Party " would come back as "Party".
+    for (const char* bad :
+         {"Best]of", "=Rock", "two\nlines", "cr\rhere", "Party ", " Party", "\tParty", "  "}) {
         TtagListRules rules;
         EXPECT_THROW(rules.SetName(QString::fromUtf8(bad)), EvjError) << bad;
         EXPECT_TRUE(rules.Name().isEmpty());
@@ -225,6 +227,8 @@ TEST(TtagListRules, NamesThatWouldBreakTheRulesFileAreRefused) {
     TtagListRules ok;
     ok.SetName(QStringLiteral("[Rock a=b"));
     EXPECT_EQ(ok.Name(), QStringLiteral("[Rock a=b"));
+    ok.SetName(QStringLiteral("Party  Mix"));  // blanks inside stay
+    EXPECT_EQ(ok.Name(), QStringLiteral("Party  Mix"));
 
     TtagListRulesCollection collection;
     EXPECT_THROW(collection.AddRules(std::make_shared<TtagListRules>()), EvjError);  // no name: not storable
