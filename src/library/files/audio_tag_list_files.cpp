@@ -7,6 +7,7 @@
 #include "common/paths.h"
 #include "common/text_codec.h"
 #include "library/files/audio_tag_stream.h"
+#include "library/files/damaged_copy.h"
 #include "library/records/audio_tag_list.h"
 #include "library/records/audio_tag_list_list.h"
 
@@ -125,12 +126,10 @@ bool TaudioTagList::LoadFromFile(const QString& fileName, bool append, const QSt
     const bool ok = ReadBlock(in, append, mountPoint);
     if (!FLoadDamage.isEmpty()) {
         // Kept before anything can write the shortened list over it.
-        const QString keep = fileName + QStringLiteral(".damaged");
-        QFile::remove(keep);
-        QFile::copy(fileName, keep);
-        FLoadDamage =
-            QStringLiteral("%1 is damaged (%2). What could be read was loaded; the file was kept as %3.")
-                .arg(fileName, FLoadDamage, keep);
+        if (FKeepDamagedFiles)
+            FLoadDamage = DamagedCopy::KeepAndReport(fileName, FLoadDamage);
+        else
+            FLoadDamage = QStringLiteral("%1 is damaged (%2).").arg(fileName, FLoadDamage);
     }
     return ok;
 }
@@ -283,13 +282,8 @@ bool LoadLists(const QString& fileName, TaudioTagListList& lists,
     }
     lists.EndUpdate();
     if (!ok) {
-        const QString keep = fileName + QStringLiteral(".damaged");
-        QFile::remove(keep);
-        QFile::copy(fileName, keep);
-        if (damage)
-            *damage =
-                QStringLiteral("%1 is damaged (%2). What could be read was loaded; the file was kept as %3.")
-                    .arg(fileName, why, keep);
+        const QString report = DamagedCopy::KeepAndReport(fileName, why);
+        if (damage) *damage = report;
     }
     return ok;
 }

@@ -16,8 +16,8 @@ namespace AudioTagListFiles {
 // throws EvjError "No File Supplied".
 bool SaveLists(const QString& fileName, const TaudioTagListList& lists);
 // Adds every list of the file, each given the library index. The first list that cannot be
-// read whole ends the read and is dropped: the result is false, the file is kept as
-// "<name>.damaged" and damage says so. A missing file or a wrong magic reads nothing.
+// read whole ends the read and is dropped: the result is false, the file is kept as the newest
+// of its ".damaged" copies and damage says so. A missing file or a wrong magic reads nothing.
 bool LoadLists(const QString& fileName, TaudioTagListList& lists,
                const std::shared_ptr<TmyStringList>& libraryIndex, QString* damage = nullptr);
 

@@ -197,13 +197,16 @@ public:
     // header was read. A list naming an existing playlist file and holding a library index
     // mirrors that playlist instead of its stored records. With a mount point, file names of a
     // removable disc's catalogue are moved under it (a Windows drive "X:" is replaced by it). A
-    // record that cannot be decoded ends the read: what came before stays, the file is kept as
-    // "<name>.damaged" and LoadDamage says so.
+    // record that cannot be decoded ends the read: what came before stays, LoadDamage says so,
+    // and unless KeepDamagedFiles is off the file is kept as the newest of its ".damaged" copies.
     bool LoadFromFile(const QString& fileName, bool append = false, const QString& mountPoint = QString());
     // Reads one "VATL" block at the reader's place (list-of-lists files hold several).
     bool ReadBlock(TbinaryReader& in, bool append, const QString& mountPoint = QString());
     // Why the last load stopped early; empty when it read everything.
     const QString& LoadDamage() const noexcept { return FLoadDamage; }
+    // Off for files that are rebuilt rather than repaired (a folder's cache): no copy is written.
+    bool KeepDamagedFiles() const noexcept { return FKeepDamagedFiles; }
+    void SetKeepDamagedFiles(bool value) noexcept { FKeepDamagedFiles = value; }
     // Replaces the file as a whole; false when that failed (the old file stays). An empty name
     // throws EvjError "No File Supplied". A list that owns its records (the library) numbers them
     // once the file is written: each record's RecordId becomes its position in the file, the
@@ -341,6 +344,7 @@ private:
     bool FNoRandomOrder = false;
     bool FNoDuplicates = false;
     bool FOwnsObjects = false;
+    bool FKeepDamagedFiles = true;
     std::uint32_t FMediaSupportLevel = 0xFFFFFFFFu;
     std::int64_t FLastFileSize = 0;
     QString FTitle;

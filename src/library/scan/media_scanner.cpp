@@ -65,6 +65,8 @@ namespace {
 TfolderCacheFormat& CacheFormatRef() {
     static TfolderCacheFormat format{
         [](TaudioTagList& into, const QString& file) {
+            // A damaged cache is simply written again; no copies go into the music folder.
+            into.SetKeepDamagedFiles(false);
             return into.LoadFromFile(file) && into.LoadDamage().isEmpty();
         },
         [](TaudioTagList& list, const QString& file) { return list.SaveToFile(file); },

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/my_string_list.h"
 #include "library/files/audio_tag_list_files.h"
+#include "library/files/damaged_copy.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
 #include "library/records/audio_tag_list_list.h"
@@ -246,6 +247,53 @@ TEST(AudioTagListFile, DamagedFileKeepsWhatWasReadAndTheFileItself) {
     }
 }
 
+TEST(AudioTagListFile, EveryDamagedLoadKeepsItsOwnCopyUpToAHandful) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("jukebox.dat"));
+    // Version k: k whole records, then one cut short.
+    const auto damaged = [](int k) {
+        TaudioTagList list;
+        for (int i = 0; i <= k; ++i) list.Add(Track(QStringLiteral("/m/%1.mp3").arg(i), "A", "T"));
+        QByteArray bytes = ListFile(list);
+        bytes.chop(3);
+        return bytes;
+    };
+    const auto load = [&](const QByteArray& bytes) {
+        vjtest::WriteFile(file, bytes);
+        TaudioTagList read;
+        read.LoadFromFile(file);
+        return read.LoadDamage();
+    };
+    const auto copies = [&] {
+        std::vector<QByteArray> held;
+        for (int n = 1; QFile::exists(DamagedCopy::CopyName(file, n)); ++n)
+            held.push_back(vjtest::ReadFile(DamagedCopy::CopyName(file, n)));
+        return held;
+    };
+    EXPECT_EQ(DamagedCopy::CopyName(file, 1), file + QStringLiteral(".damaged"));
+    EXPECT_EQ(DamagedCopy::CopyName(file, 2), file + QStringLiteral(".damaged.2"));
+
+    for (int k = 1; k <= 7; ++k) {
+        const QString report = load(damaged(k));
+        const int newest = std::min(k, DamagedCopy::kMaxCopies);
+        EXPECT_TRUE(report.endsWith(DamagedCopy::CopyName(file, newest) + QLatin1Char('.')))
+            << report.toStdString();
+    }
+    // The oldest went; the others are numbered from the oldest up.
+    EXPECT_EQ(copies(),
+              (std::vector<QByteArray>{damaged(3), damaged(4), damaged(5), damaged(6), damaged(7)}));
+
+    // The same damaged file read again (nothing saved in between) pushes no older copy out.
+    load(damaged(7));
+    EXPECT_EQ(copies().front(), damaged(3));
+
+    // A copy deleted by hand leaves a gap; the others close up behind the new one.
+    ASSERT_TRUE(QFile::remove(DamagedCopy::CopyName(file, 2)));
+    load(damaged(8));
+    EXPECT_EQ(copies(),
+              (std::vector<QByteArray>{damaged(3), damaged(5), damaged(6), damaged(7), damaged(8)}));
+}
+
 TEST(AudioTagListFile, BlockNamingAnExistingPlaylistMirrorsIt) {
     QTemporaryDir dir;
     auto index = std::make_shared<TmyStringList>();
@@ -318,8 +366,15 @@ TEST(AudioTagListFile, ListOfListsRoundTripsAndStopsAtADamagedList) {
     QString damage;
     EXPECT_FALSE(AudioTagListFiles::LoadLists(file, partial, nullptr, &damage));
     EXPECT_EQ(partial.Count(), 1);
-    EXPECT_FALSE(damage.isEmpty());
-    EXPECT_TRUE(QFile::exists(file + QStringLiteral(".damaged")));
+    EXPECT_TRUE(damage.endsWith(file + QStringLiteral(".damaged.")));
+    EXPECT_EQ(vjtest::ReadFile(file + QStringLiteral(".damaged")), bytes);
+    // A second, different damage keeps the first copy.
+    bytes.chop(3);
+    vjtest::WriteFile(file, bytes);
+    TaudioTagListList less;
+    EXPECT_FALSE(AudioTagListFiles::LoadLists(file, less, nullptr, &damage));
+    EXPECT_TRUE(damage.endsWith(file + QStringLiteral(".damaged.2.")));
+    EXPECT_EQ(vjtest::ReadFile(file + QStringLiteral(".damaged.2")), bytes);
 }
 
 TEST(AudioTagListM3U, WritesExtendedInformationAndReadsItBack) {

@@ -259,6 +259,27 @@ TEST_F(MediaScannerTest, CacheRefreshKeepsTheRecordsStatistics) {
     EXPECT_EQ(known->Statistics(), stats);
 }
 
+TEST_F(MediaScannerTest, DamagedCacheIsRebuiltWithoutCopiesInTheMusicFolder) {
+    list.SetSaveDataFiles(true);
+    Track("Alpha/One.mp3", "One");
+    Track("Alpha/Two.mp3", "Two");
+    TmediaScanner scanner(list, &loader);
+    scanner.ScanFolder(root + "/Alpha", false, nullptr);
+    const QString cache = root + "/Alpha/velmora.ubf";
+    ASSERT_TRUE(scanner.IsFolderCacheCurrent(cache));
+    // Cut in place: the cache stays newer than the files and the folder, only its last record
+    // is broken.
+    ASSERT_TRUE(QFile::resize(cache, QFileInfo(cache).size() - 3));
+    EXPECT_FALSE(scanner.IsFolderCacheCurrent(cache));
+
+    list.Clear();
+    scanner.ScanFolder(root + "/Alpha", false, nullptr);
+    EXPECT_EQ(Titles(), QStringList({"One", "Two"}));
+    EXPECT_EQ(scanner.Counts().FromCache, 0);
+    EXPECT_EQ(QDir(root + "/Alpha").entryList({"*damaged*"}, QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(scanner.IsFolderCacheCurrent(cache));  // written again whole
+}
+
 TEST_F(MediaScannerTest, AbortStopsTheScanAndLeavesNoPartialCache) {
     list.SetSaveDataFiles(true);
     for (int i = 0; i < 6; ++i) Track(QStringLiteral("Alpha/%1.mp3").arg(i), QString::number(i));
