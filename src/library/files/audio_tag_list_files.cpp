@@ -16,6 +16,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QUrl>
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -63,6 +68,88 @@ QString RewriteToMount(const QString& fileName, const QString& mountPoint) {
     if (!m.hasMatch()) return fileName;
     return Paths::IncludeTrailingSlash(mountPoint) + Paths::FromWindows(fileName.mid(m.capturedLength()));
 }
+
+// What an M3U line names: a path on this machine, a path written on Windows (a drive or a
+// network share), or a stream address. A file URL of another machine names nothing.
+struct Tm3uEntry {
+    enum Tkind { Local, Windows, Stream, Nothing };
+    Tkind Kind = Nothing;
+    QString Path;
+};
+
+Tm3uEntry ParseM3uEntry(const QString& entry, const QString& playlistFolder) {
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
+    if (drive.match(entry).hasMatch() || entry.startsWith(QLatin1String("\\\\")))
+        return {Tm3uEntry::Windows, Paths::FromWindows(entry)};
+    if (scheme.match(entry).hasMatch()) {
+        const QUrl url(entry);
+        if (!url.isLocalFile()) return {Tm3uEntry::Stream, entry};
+        const QString host = url.host();
+        if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0) return {};
+        return {Tm3uEntry::Local, QDir::cleanPath(url.path(QUrl::FullyDecoded))};
+    }
+    QString path = Paths::FromWindows(entry);
+    if (!path.startsWith(QLatin1Char('/'))) path = playlistFolder + path;
+    return {Tm3uEntry::Local, QDir::cleanPath(path)};
+}
+
+// The title of an "#EXTINF:<seconds> [attributes],<title>" line: the text after the first comma
+// outside quoted attribute values.
+QString ExtInfTitle(const QString& line) {
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == QLatin1Char('"')) quoted = !quoted;
+        if (line[i] == QLatin1Char(',') && !quoted) return line.mid(i + 1).trimmed();
+    }
+    return QString();
+}
+
+// Finds the library record of a path written on Windows by the trailing folders the two share
+// (letter case ignored, as Windows does): the record sharing the most wins, when it shares at
+// least the file's own folder and no other record shares as many.
+class TwindowsPathLookup {
+public:
+    explicit TwindowsPathLookup(const TmyStringList& libraryIndex) {
+        for (int i = 0; i < libraryIndex.Count(); ++i) {
+            auto tag = std::dynamic_pointer_cast<TaudioTag>(libraryIndex.Objects(i));
+            if (tag) FByName[Paths::ExtractFileName(tag->Filename()).toCaseFolded()].push_back(tag);
+        }
+    }
+
+    std::shared_ptr<TaudioTag> Find(const QString& windowsPath) const {
+        QStringList parts = windowsPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        // The drive, or the server and share of a network path, name nothing here.
+        parts.remove(0,
+                     std::min<qsizetype>(parts.size(), windowsPath.startsWith(QLatin1String("//")) ? 2 : 1));
+        if (parts.isEmpty()) return nullptr;
+        const auto it = FByName.find(parts.last().toCaseFolded());
+        if (it == FByName.end()) return nullptr;
+        const qsizetype needed = std::min<qsizetype>(parts.size(), 2);
+        std::shared_ptr<TaudioTag> best;
+        qsizetype bestShared = 0;
+        bool tie = false;
+        for (const auto& tag : it->second) {
+            const QStringList theirs = tag->Filename().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            qsizetype shared = 0;
+            while (shared < parts.size() && shared < theirs.size() &&
+                   parts[parts.size() - 1 - shared].compare(theirs[theirs.size() - 1 - shared],
+                                                            Qt::CaseInsensitive) == 0)
+                ++shared;
+            if (shared > bestShared) {
+                best = tag;
+                bestShared = shared;
+                tie = false;
+            } else if (shared == bestShared) {
+                tie = true;
+            }
+        }
+        return bestShared >= needed && !tie ? best : nullptr;
+    }
+
+private:
+    std::unordered_map<QString, std::vector<std::shared_ptr<TaudioTag>>> FByName;
+};
 
 }  // namespace
 
@@ -178,20 +265,35 @@ bool TaudioTagList::LoadFromM3U(const QString& fileName, bool append) {
     BeginUpdate();
     if (!append) Clear();
     const int count = static_cast<int>(lines.size());
+    std::optional<TwindowsPathLookup> windowsPaths;  // made at the first Windows path
+    QString extInfTitle;
     for (int i = 0; i < count; ++i) {
         const QString entry = lines[i].trimmed();
+        if (entry.startsWith(QLatin1String("#EXTINF:"), Qt::CaseInsensitive))
+            extInfTitle = ExtInfTitle(entry);
         if (entry.isEmpty() || entry.startsWith(QLatin1Char('#'))) continue;
-        QString path = Paths::FromWindows(entry);
-        if (!path.startsWith(QLatin1Char('/'))) path = folder + path;
-        path = QDir::cleanPath(path);
+        const Tm3uEntry parsed = ParseM3uEntry(entry, folder);
         TaudioTag* added = nullptr;
         int at = -1;
-        if (FLibraryIndex && FLibraryIndex->Find(path, &at)) {
-            if (auto known = std::dynamic_pointer_cast<TaudioTag>(FLibraryIndex->Objects(at)))
-                added = AddCopy(*known).get();
-        } else if (QFileInfo(path).isFile()) {
-            added = AddFromFile(path).get();
+        std::shared_ptr<TaudioTag> known;
+        if (FLibraryIndex && parsed.Kind != Tm3uEntry::Nothing && FLibraryIndex->Find(parsed.Path, &at))
+            known = std::dynamic_pointer_cast<TaudioTag>(FLibraryIndex->Objects(at));
+        if (!known && FLibraryIndex && parsed.Kind == Tm3uEntry::Windows) {
+            if (!windowsPaths) windowsPaths.emplace(*FLibraryIndex);
+            known = windowsPaths->Find(parsed.Path);
         }
+        if (known) {
+            added = AddCopy(*known).get();
+        } else if (parsed.Kind == Tm3uEntry::Stream) {
+            auto stream = std::make_shared<TaudioTag>();
+            stream->SetFilename(parsed.Path);
+            stream->SetTitle(extInfTitle.isEmpty() ? parsed.Path : extInfTitle);
+            stream->SetMediaType(mtURL);
+            if (Add(stream)) added = stream.get();
+        } else if (parsed.Kind == Tm3uEntry::Local && QFileInfo(parsed.Path).isFile()) {
+            added = AddFromFile(parsed.Path).get();
+        }
+        extInfTitle.clear();
         DoListProcess(i, count, added);
     }
     if (!append) FFilename = fileName;

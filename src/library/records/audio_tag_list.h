@@ -213,7 +213,10 @@ public:
     // number grouping index files use for it.
     bool SaveToFile(const QString& fileName);
     // Reads an M3U playlist: library records by copy, other existing files through the tag
-    // readers; "\" separators and entries relative to the playlist's folder are accepted.
+    // readers; "\" separators and entries relative to the playlist's folder are accepted. File
+    // URLs name local files; Windows paths ("C:\...", "\\server\share\...") are found in the
+    // library by their trailing folders; other URLs become stream tracks titled by their
+    // "#EXTINF" line. Entries that name nothing found are skipped.
     bool LoadFromM3U(const QString& fileName, bool append);
     // Writes an M3U playlist (extended information, the dummy entry, appended to the old lines
     // when append); the list then mirrors that file.

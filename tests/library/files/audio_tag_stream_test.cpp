@@ -403,6 +403,60 @@ TEST(AudioTagListM3U, WritesExtendedInformationAndReadsItBack) {
     EXPECT_EQ(read.Filename(), dir.filePath("win.m3u"));
 }
 
+TEST(AudioTagListM3U, ReadsFileUrlsWindowsPathsAndStreams) {
+    QTemporaryDir dir;
+    TaudioTagList library;
+    for (const char* file : {"/srv/music/Pop/Abba/Gold/01.mp3", "/srv/music/Pop/Queen/Gold/01.mp3",
+                             "/srv/music/Pop/Abba/Gold/02.mp3", "/srv/music/Über Alles.mp3"})
+        library.Add(Track(QString::fromUtf8(file), "A", "T"));
+    const auto index = TlibraryScan::MakeIndex(library);
+
+    struct Case {
+        const char* line;
+        const char* want;  // the track's file name; empty: dropped
+    };
+    const Case cases[] = {
+        {"file:///srv/music/%C3%9Cber%20Alles.mp3", "/srv/music/Über Alles.mp3"},
+        {"FILE://localhost/srv/music/Pop/Abba/Gold/02.mp3", "/srv/music/Pop/Abba/Gold/02.mp3"},
+        {"file://nas/music/Pop/Abba/Gold/02.mp3", ""},  // another machine's file
+        // Windows paths: the record whose folders match the most trailing folders, letter case
+        // ignored; at least the file's own folder must match, and only one record may match best.
+        {"C:\\Music\\Pop\\Abba\\Gold\\01.mp3", "/srv/music/Pop/Abba/Gold/01.mp3"},
+        {"c:/music/pop/queen/GOLD/01.MP3", "/srv/music/Pop/Queen/Gold/01.mp3"},
+        {"\\\\nas\\share\\Abba\\Gold\\01.mp3", "/srv/music/Pop/Abba/Gold/01.mp3"},
+        {"D:\\Other\\Gold\\01.mp3", ""},             // Abba's or Queen's: not guessed
+        {"C:\\Music\\Elsewhere\\02.mp3", ""},        // the name alone is not enough
+        {"C:\\Music\\Pop\\Abba\\Gold\\09.mp3", ""},  // not in the library
+        {"http://radio.example/live", "http://radio.example/live"},
+        {"https://radio.example/aac?x=1", "https://radio.example/aac?x=1"},
+    };
+    QByteArray m3u = "#EXTM3U\n";
+    for (const auto& c : cases) {
+        if (QByteArray(c.line).startsWith("http:")) m3u += "#EXTINF:-1 logo=\"a,b\",Radio, Example\n";
+        m3u += QByteArray(c.line) + "\n";
+    }
+    const QString file = dir.filePath(QStringLiteral("linux.m3u"));
+    vjtest::WriteFile(file, m3u);
+    TaudioTagList read;
+    read.SetLibraryIndex(index);
+    ASSERT_TRUE(read.LoadFromM3U(file, false));
+    QStringList want;
+    for (const auto& c : cases)
+        if (*c.want) want << QString::fromUtf8(c.want);
+    QStringList got;
+    for (const auto& tag : read) got << tag->Filename();
+    EXPECT_EQ(got, want);
+
+    ASSERT_EQ(read.Count(), want.size());
+    const auto radio = read.Items(read.Count() - 2);
+    const auto aac = read.Items(read.Count() - 1);
+    EXPECT_EQ(radio->MediaType(), mtURL);
+    EXPECT_EQ(radio->Title(), QStringLiteral("Radio, Example"));  // from the line before it
+    EXPECT_EQ(aac->MediaType(), mtURL);
+    EXPECT_EQ(aac->Title(), aac->Filename());
+    EXPECT_NE(read.Items(0), library.Items(3));  // library records come as copies
+}
+
 TEST(AudioTagListCsv, ExportsHeaderPlaceholdersAndRows) {
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("jukebox.csv"));
