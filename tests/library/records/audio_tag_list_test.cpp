@@ -10,8 +10,11 @@
 
 #include <QSet>
 
+#include <array>
+#include <functional>
 #include <random>
 #include <set>
+#include <type_traits>
 
 namespace {
 
@@ -344,6 +347,82 @@ TEST(TaudioTagListSort, EachTypeOrdersByItsKeysAndTieBreakers) {
         list.SortOnce(c.type);
         EXPECT_EQ(Titles(list).join(QString()), QString::fromLatin1(c.want)) << c.type << "/" << c.order;
         EXPECT_EQ(list.SortType(), tstTitle);  // SortOnce leaves SortType alone
+    }
+}
+
+TEST(TaudioTagListSort, EveryTypeOrdersByItsKeyThenItsTieBreakers) {
+    // Four tracks titled delta, Bravo, charlie, Alpha (added in that order, named by their first
+    // letter below). Each row gives them its sort key and the orders worked out by hand: text
+    // keys ignore letter case, ties fall to the next key (Title unless said otherwise), and a
+    // descending sort turns every level round, the tie-breakers included.
+    const char* const titles[] = {"delta", "Bravo", "charlie", "Alpha"};
+    using Set = std::function<void(TaudioTag&, int)>;
+    // Sets one field of the i-th track from four values.
+    const auto field = [](auto setter, auto values) {
+        return Set([=](TaudioTag& t, int i) {
+            if constexpr (std::is_same_v<typename decltype(values)::value_type, const char*>)
+                (t.*setter)(QString::fromUtf8(values[static_cast<std::size_t>(i)]));
+            else
+                (t.*setter)(values[static_cast<std::size_t>(i)]);
+        });
+    };
+    struct Case {
+        TaudioTagSortType type;
+        std::vector<Set> set;
+        const char* ascending;
+        const char* descending;
+    };
+    const Case cases[] = {
+        {tstTitle, {}, "abcd", "dcba"},
+        {tstArtist,
+         {field(&TaudioTag::SetArtist, std::array{"Moon", "moon", "Air", "MOON"})},
+         "cabd",
+         "dbac"},
+        {tstAlbum,  // then TrackNo, then Title
+         {field(&TaudioTag::SetAlbum, std::array{"Moon", "moon", "Air", "Moon"}),
+          field(&TaudioTag::SetTrackNo, std::array{2u, 1u, 5u, 2u})},
+         "cbad",
+         "dabc"},
+        {tstTrackTitle, {field(&TaudioTag::SetTrackNo, std::array{1u, 3u, 1u, 2u})}, "cdab", "badc"},
+        {tstComment, {field(&TaudioTag::SetComment, std::array{"x", "X", "", "y"})}, "cbda", "adbc"},
+        {tstGenre,
+         {field(&TaudioTag::SetGenreString, std::array{"Rock", "pop", "Pop", "ROCK"})},
+         "bcad",
+         "dacb"},
+        {tstYear, {field(&TaudioTag::SetDate, std::array{"1999", "2001", "1999", "1987"})}, "acdb", "bdca"},
+        {tstDuration, {field(&TaudioTag::SetDuration, std::array{-1, 200, 60, 60})}, "dacb", "bcad"},
+        {tstSampleRate,
+         {field(&TaudioTag::SetSampleRate, std::array{44100u, 48000u, 48000u, 44100u})},
+         "adbc",
+         "cbda"},
+        {tstBitrate, {field(&TaudioTag::SetBitRate, std::array{128u, 320u, 256u, 128u})}, "adcb", "bcda"},
+        {tstChannels, {field(&TaudioTag::SetChannels, std::array{2u, 1u, 2u, 6u})}, "bcda", "adcb"},
+        {tstTagType,
+         {field(&TaudioTag::SetTagType, std::array{"ID3v2", "id3v1", "Vorbis", "ID3V2"})},
+         "badc",
+         "cdab"},
+        {tstTrackFilename,  // then Filename, not Title
+         {field(&TaudioTag::SetTrackNo, std::array{1u, 1u, 0u, 1u}),
+          field(&TaudioTag::SetFilename, std::array{"/m/B.mp3", "/m/c.mp3", "/m/z.mp3", "/m/a.mp3"})},
+         "cadb",
+         "bdac"},
+        {tstCaption, {field(&TaudioTag::SetCaption, std::array{"x", "Y", "w", "a"})}, "acdb", "bdca"},
+    };
+    for (const auto& c : cases) {
+        for (const auto order : {tsoAscending, tsoDescending}) {
+            TaudioTagList list;
+            for (int i = 0; i < 4; ++i) {
+                auto tag = MakeTag("Artist", QString::fromUtf8(titles[i]));
+                for (const auto& set : c.set) set(*tag, i);
+                list.Add(tag);
+            }
+            list.SetSortOrder(order);
+            list.SortOnce(c.type);
+            QString got;
+            for (const auto& tag : list) got += tag->Title().front().toLower();
+            EXPECT_EQ(got, QString::fromLatin1(order == tsoAscending ? c.ascending : c.descending))
+                << "sort type " << c.type << (order == tsoAscending ? " ascending" : " descending");
+        }
     }
 }
 
