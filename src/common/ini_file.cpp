@@ -1,11 +1,11 @@
 #include "common/ini_file.h"
 
 #include "common/errors.h"
+#include "common/save_file.h"
 #include "common/text_codec.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -231,16 +231,7 @@ void TiniFile::DeleteKey(const QString& section, const QString& key) {
     }
 }
 
-void TiniFile::SaveToFile(const QString& fileName) const {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly)) {
-        throw EvjError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, f.errorString()));
-    }
-    const QByteArray bytes = ToText().toUtf8();
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        throw EvjError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, f.errorString()));
-    }
-}
+void TiniFile::SaveToFile(const QString& fileName) const { SaveWholeFile(fileName, ToText().toUtf8()); }
 
 void TiniFile::UpdateFile() {
     if (FFileName.isEmpty()) throw EvjError("The settings file has no name.");

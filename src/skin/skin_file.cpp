@@ -4,6 +4,7 @@
 #include "common/global_prefs.h"
 #include "common/ini_file.h"
 #include "common/paths.h"
+#include "common/save_file.h"
 #include "skin/custom_skin_control.h"
 #include "skin/font_container.h"
 #include "skin/keyboard.h"
@@ -23,22 +24,12 @@
 #include <QFrame>
 #include <QImageReader>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <algorithm>
 
 namespace {
 
 const QString MagentaText = QStringLiteral("#FF00FF");
-
-bool WriteBytes(const QString& path, const QByteArray& bytes, QString& error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        error = QStringLiteral("cannot write \"%1\": %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
-}
 
 QByteArray EncodeBmp(const QImage& image) {
     QByteArray bytes;
@@ -467,9 +458,8 @@ void TskinFile::SaveSkin(const QString& fileName, bool withImages) {
 
 void TskinFile::SaveImages(TiniFile& ini, const QString& folder) {
     Status(QStringLiteral("Saving Skin Images..."));
-    QString error;
     const auto save = [&](const QString& file, const QByteArray& bytes) {
-        if (!WriteBytes(folder + "/" + file, bytes, error)) throw EvjError(error);
+        SaveWholeFile(folder + "/" + file, bytes);
     };
     const auto savePicture = [&](const TskinPicture& p, const QString& file) {
         save(file, p.Data.isEmpty() || p.SaveExtension() == u"bmp" ? EncodeBmp(p.Image) : p.Data);
