@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/my_string_list.h"
 #include "common/paths.h"
+#include "common/save_file.h"
 #include "common/text_codec.h"
 #include "library/files/audio_tag_stream.h"
 #include "library/files/damaged_copy.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <optional>
@@ -23,16 +23,6 @@
 #include <vector>
 
 namespace {
-
-bool WriteWhole(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
 
 bool ReadWhole(const QString& fileName, QByteArray* bytes) {
     QFile file(fileName);
@@ -57,7 +47,7 @@ bool WriteLines(const QString& fileName, const QStringList& lines) {
         bytes += line.toUtf8();
         bytes += '\n';
     }
-    return WriteWhole(fileName, bytes);
+    return TrySave([&] { SaveWholeFile(fileName, bytes); });
 }
 
 // A catalogue written for a disc mounted elsewhere (or a Windows drive letter) moves under the
@@ -223,32 +213,28 @@ bool TaudioTagList::LoadFromFile(const QString& fileName, bool append, const QSt
 
 bool TaudioTagList::SaveToFile(const QString& fileName) {
     if (fileName.isEmpty()) throw EvjError("No File Supplied");
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    // Written in pieces so that a large library needs no second copy of itself in memory.
-    constexpr qsizetype kPiece = 1 << 20;
-    TbinaryWriter out;
-    out.Reserve(kPiece + 64 * 1024);
-    AudioTagStream::WriteListHeader(out, *this);
-    qint64 total = 0;
-    auto flush = [&] {
-        if (file.write(out.Bytes()) != out.Bytes().size()) return false;
-        total += out.Bytes().size();
-        out.Bytes().resize(0);
-        return true;
-    };
-    for (const auto& tag : FItems) {
-        AudioTagStream::WriteTag(out, *tag);
-        if (out.Bytes().size() >= kPiece && !flush()) {
-            file.cancelWriting();
-            return false;
+    const bool saved = TrySave([&] {
+        TsaveFile file(fileName);
+        // Written in pieces so that a large library needs no second copy of itself in memory.
+        constexpr qsizetype kPiece = 1 << 20;
+        TbinaryWriter out;
+        out.Reserve(kPiece + 64 * 1024);
+        AudioTagStream::WriteListHeader(out, *this);
+        qint64 total = 0;
+        const auto flush = [&] {
+            file.Write(out.Bytes());
+            total += out.Bytes().size();
+            out.Bytes().resize(0);
+        };
+        for (const auto& tag : FItems) {
+            AudioTagStream::WriteTag(out, *tag);
+            if (out.Bytes().size() >= kPiece) flush();
         }
-    }
-    if (!flush() || !file.commit()) {
-        file.cancelWriting();
-        return false;
-    }
-    FLastFileSize = total;
+        flush();
+        file.Commit();
+        FLastFileSize = total;
+    });
+    if (!saved) return false;
     // Only now do the numbers name places in a file; a failed write leaves the old ones.
     if (FOwnsObjects) {
         std::int32_t position = 0;
@@ -354,7 +340,7 @@ bool SaveLists(const QString& fileName, const TaudioTagListList& lists) {
     out.Raw(AudioTagStream::kListListMagic, 4);
     out.I32(lists.Count());
     for (int i = 0; i < lists.Count(); ++i) AudioTagStream::WriteList(out, *lists.Lists(i));
-    return WriteWhole(fileName, out.Bytes());
+    return TrySave([&] { SaveWholeFile(fileName, out.Bytes()); });
 }
 
 bool LoadLists(const QString& fileName, TaudioTagListList& lists,

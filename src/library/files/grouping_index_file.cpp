@@ -1,6 +1,7 @@
 #include "library/files/grouping_index_file.h"
 
 #include "common/errors.h"
+#include "common/save_file.h"
 #include "library/files/audio_tag_stream.h"
 #include "library/groupings/album_grouping.h"
 #include "library/groupings/artist_grouping.h"
@@ -8,7 +9,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <memory>
@@ -323,13 +323,7 @@ QByteArray EncodeCategories(const TaudioTagCategoryList& groups, const char* mag
 
 bool Save(const QString& fileName, const QByteArray& bytes) {
     if (fileName.isEmpty()) return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return TrySave([&] { SaveWholeFile(fileName, bytes); });
 }
 
 bool LoadAlbums(const QString& fileName, TaudioTagAlbumList& albums, const TaudioTagList& master) {

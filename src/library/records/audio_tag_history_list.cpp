@@ -3,22 +3,12 @@
 #include "common/errors.h"
 #include "common/my_string_list.h"
 #include "common/paths.h"
+#include "common/save_file.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
-
-namespace {
-
-void WriteWhole(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EvjError(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString()));
-}
-
-}  // namespace
 
 bool TaudioTagHistoryList::Add(const TtagPtr& tag) {
     if (!tag) return false;
@@ -57,7 +47,7 @@ void TaudioTagHistoryList::Save(const QString& fileName) {
 
     TmyStringList lines;
     Lines(lines);
-    WriteWhole(fileName, lines.Text().toUtf8());
+    SaveWholeFile(fileName, lines.Text().toUtf8());
     if (!KeepSessionHistoryFiles) return;
 
     // One row per file: of the plays of one file the latest stays.
@@ -71,5 +61,5 @@ void TaudioTagHistoryList::Save(const QString& fileName) {
     QString csv = TaudioTag::CsvLine(TaudioTag::CsvHeader(true), CsvSeparator) + QLatin1Char('\n');
     for (const TtagPtr& tag : rows)
         csv += TaudioTag::CsvLine(tag->CsvFields(true, QString()), CsvSeparator) + QLatin1Char('\n');
-    WriteWhole(FCsvFileName, csv.toUtf8());
+    SaveWholeFile(FCsvFileName, csv.toUtf8());
 }

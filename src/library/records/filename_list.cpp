@@ -1,15 +1,14 @@
 #include "library/records/filename_list.h"
 
-#include "common/errors.h"
 #include "common/ini_file.h"
 #include "common/paths.h"
+#include "common/save_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <sys/stat.h>
 
@@ -68,14 +67,7 @@ bool TfilenameList::LoadFromFile(const QString& fileName) {
     return true;
 }
 
-void TfilenameList::SaveToFile(const QString& fileName) const {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EvjError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
-    file.write(Text().toUtf8());
-    if (!file.commit())
-        throw EvjError(QStringLiteral("Cannot write %1: %2").arg(fileName, file.errorString()));
-}
+void TfilenameList::SaveToFile(const QString& fileName) const { SaveWholeFile(fileName, Text().toUtf8()); }
 
 QString TfilenameList::NextFile() {
     if (IsEmpty()) return {};

@@ -1,6 +1,7 @@
 #include "library/scan/cover_art.h"
 
 #include "common/paths.h"
+#include "common/save_file.h"
 #include "common/text_codec.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -127,10 +127,7 @@ void TcoverArtMaskList::LoadFromFile(const QString& fileName) {
 }
 
 bool TcoverArtMaskList::SaveToFile(const QString& fileName) const {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(Text().toUtf8());
-    return file.commit();
+    return TrySave([&] { SaveWholeFile(fileName, Text().toUtf8()); });
 }
 
 // --- lookup ---

@@ -4,6 +4,7 @@
 #include "common/ini_file.h"
 #include "common/my_string_list.h"
 #include "common/paths.h"
+#include "common/save_file.h"
 #include "common/text_codec.h"
 #include "library/files/statistics_lines.h"
 #include "library/records/audio_tag.h"
@@ -14,7 +15,6 @@
 #include "library/stats/dynamic_random_rules.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <random>
@@ -189,10 +189,7 @@ void TdynamicTagInfoList::SaveToFile(const QString& fileName) const {
     for (const Tentry& e : FItems) size += e.Name.size() + 80;
     bytes.reserve(size);
     for (const Tentry& e : FItems) StatisticsLines::AppendUtf8(bytes, e.Name, *e.Info);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EvjError(
-            QStringLiteral("Cannot write the play statistics \"%1\": %2").arg(fileName, file.errorString()));
+    SaveWholeFile(fileName, bytes);
     if (Popularity) {
         const QString popularityFile = Paths::ExtractFilePath(fileName) + QStringLiteral("poplist.dat");
         if (!Popularity->SaveToFile(popularityFile))
