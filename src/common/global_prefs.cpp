@@ -1,5 +1,7 @@
 #include "common/global_prefs.h"
 
+#include "common/update_scope.h"
+
 TglobalPrefs& TglobalPrefs::Instance() {
     static TglobalPrefs prefs;
     return prefs;
@@ -19,7 +21,7 @@ void TglobalPrefs::Changed() {
 }
 
 void TglobalPrefs::LoadFromIni(const TiniFile& ini) {
-    BeginUpdate();
+    const TupdateScope updating(*this);
     SetSingleClickMultiSelect(
         ini.ReadBool(QStringLiteral("Preferences"), QStringLiteral("SingleClickMultiSelect"), false));
     SetSingleClickMultiSelectDelay(
@@ -27,7 +29,6 @@ void TglobalPrefs::LoadFromIni(const TiniFile& ini) {
     SetKeySize(ini.ReadInteger(QStringLiteral("OnScreenKeyboards"), QStringLiteral("KeySize"), 60));
     SetKeyboardsEnabled(ini.ReadBool(QStringLiteral("OnScreenKeyboards"), QStringLiteral("Enabled"), true));
     SetNoStars(ini.ReadBool(QStringLiteral("Preferences"), QStringLiteral("NoStars"), false));
-    EndUpdate();
 }
 
 void TglobalPrefs::SaveToIni(TiniFile& ini) const {

@@ -1,6 +1,7 @@
 #include "common/my_string_list.h"
 
 #include "common/errors.h"
+#include "common/update_scope.h"
 #include "common/xmler.h"
 
 #include <algorithm>
@@ -35,9 +36,8 @@ void TmyStringList::SetString(int index, const QString& s) {
     if (FSorted) {
         auto object = FItems[index].Object;
         FItems.erase(FItems.begin() + index);
-        BeginUpdate();
+        const TupdateScope updating(*this);
         InsertSorted(s, object);
-        EndUpdate();
         return;
     }
     FItems[index].Text = s;
@@ -80,9 +80,8 @@ int TmyStringList::AddObject(const QString& s, std::shared_ptr<TObject> object) 
 }
 
 void TmyStringList::AddStrings(const QStringList& strings) {
-    BeginUpdate();
+    const TupdateScope updating(*this);
     for (const QString& s : strings) Add(s);
-    EndUpdate();
 }
 
 void TmyStringList::AddObjects(std::vector<std::pair<QString, std::shared_ptr<TObject>>> entries) {
@@ -274,7 +273,7 @@ QString TmyStringList::Text() const {
 }
 
 void TmyStringList::SetText(const QString& text) {
-    BeginUpdate();
+    const TupdateScope updating(*this);
     Clear();
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
@@ -282,7 +281,6 @@ void TmyStringList::SetText(const QString& text) {
         if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
         Add(l);
     }
-    EndUpdate();
 }
 
 QStringList TmyStringList::ToStringList() const {

@@ -1,5 +1,6 @@
 #include "players/filter_graph.h"
 
+#include "common/update_scope.h"
 #include "players/custom_filter_graph_panel.h"
 #include "players/video_fit.h"
 #include "players/volume_mapping.h"
@@ -474,7 +475,7 @@ void TmyFilterGraph::RepaintVideo() {
 }
 
 void TmyFilterGraph::RefreshFilters() {
-    FFilters.BeginUpdate();
+    const TupdateScope filtersUpdating(FFilters);
     FFilters.Clear();
     if (FPipeline) {
         auto add = [this](GstElement* element) {
@@ -504,7 +505,6 @@ void TmyFilterGraph::RefreshFilters() {
         g_value_unset(&item);
         gst_iterator_free(it);
     }
-    FFilters.EndUpdate();
 }
 
 // Called on a GStreamer streaming thread: take nothing but a copy of the message.

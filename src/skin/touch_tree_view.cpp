@@ -1,5 +1,6 @@
 #include "skin/touch_tree_view.h"
 
+#include "common/update_scope.h"
 #include "skin/markup.h"
 #include "skin/markup_canvas.h"
 
@@ -36,11 +37,10 @@ TmyNode* TmyNodeList::Add() {
 }
 
 TmyNode* TmyNodeList::AddData(TObject* data, bool expanded) {
-    BeginUpdate();
+    const TupdateScope updating(*this);
     TmyNode* node = Add();
     node->SetData(data);
     node->SetExpanded(expanded);
-    EndUpdate();
     return node;
 }
 
@@ -108,13 +108,12 @@ void TmyNode::SetExpanded(bool on) {
     TmyNodeList* root = RootList();
     if (root && root->SingleBranch()) {
         // Only the branch that leads to this node stays open, and below it nothing.
-        root->BeginUpdate();
+        const TupdateScope rootUpdating(*root);
         root->CollapseAllSilently();
         for (TmyNode* p = Parent(); p; p = p->Parent())
             if (p->HasChildren()) p->MarkExpanded();
         if (want) MarkExpanded();
         root->Changed();
-        root->EndUpdate();
         return;
     }
     if (want)

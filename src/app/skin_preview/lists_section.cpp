@@ -2,6 +2,7 @@
 // in each of its layouts.
 #include "preview_sheet.h"
 
+#include "common/update_scope.h"
 #include "skin/keyboard.h"
 #include "skin/markup.h"
 #include "skin/markup_canvas.h"
@@ -73,18 +74,19 @@ QWidget* BuildLists(const TpreviewContext&) {
     auto* tree = Named(new TyorvTreeView(), "tree");
     tree->setFixedSize(size);
     tree->SetItemHeight(30);
-    tree->Items().BeginUpdate();
-    for (int a = 0; a < 40; ++a) {
-        TmyNode* artist = tree->Items().Add();
-        artist->SetCaption(QStringLiteral("<b>Artist %1</b>").arg(a + 1));
-        for (int b = 0; b < 5; ++b) {
-            TmyNode* album = artist->Children().Add();
-            album->SetCaption(QStringLiteral("<i>Album %1</i> (%2 tracks)").arg(b + 1).arg(9 + b));
-            for (int t = 0; t < 3; ++t)
-                album->Children().Add()->SetCaption(QStringLiteral("Track %1").arg(t + 1));
+    {
+        const TupdateScope itemsUpdating(tree->Items());
+        for (int a = 0; a < 40; ++a) {
+            TmyNode* artist = tree->Items().Add();
+            artist->SetCaption(QStringLiteral("<b>Artist %1</b>").arg(a + 1));
+            for (int b = 0; b < 5; ++b) {
+                TmyNode* album = artist->Children().Add();
+                album->SetCaption(QStringLiteral("<i>Album %1</i> (%2 tracks)").arg(b + 1).arg(9 + b));
+                for (int t = 0; t < 3; ++t)
+                    album->Children().Add()->SetCaption(QStringLiteral("Track %1").arg(t + 1));
+            }
         }
     }
-    tree->Items().EndUpdate();
     tree->SelectNode(tree->Items().Items(3), true);
     grid->Add(tree, QStringLiteral("tree: one branch open"));
     return grid;

@@ -7,6 +7,7 @@
 #include "common/paths.h"
 #include "common/save_file.h"
 #include "common/text_codec.h"
+#include "common/update_scope.h"
 #include "library/files/audio_tag_stream.h"
 #include "library/files/damaged_copy.h"
 #include "library/records/audio_tag_list.h"
@@ -146,7 +147,8 @@ private:
 bool TaudioTagList::ReadBlock(TbinaryReader& in, bool append, const QString& mountPoint) {
     FLoadDamage.clear();
     DoListProcessStart(QStringLiteral("Loading..."));
-    BeginUpdate();
+    const TscopeExit finished([this] { DoListProcessFinished(); });
+    const TupdateScope updating(*this);
     if (!append) Clear();
     bool headerRead = false;
     if (in.Raw(4) == QByteArray(AudioTagStream::kListMagic)) {
@@ -183,8 +185,6 @@ bool TaudioTagList::ReadBlock(TbinaryReader& in, bool append, const QString& mou
             if (mirror) FFilename = playlist;
         }
     }
-    EndUpdate();
-    DoListProcessFinished();
     return headerRead;
 }
 
@@ -248,7 +248,8 @@ bool TaudioTagList::LoadFromM3U(const QString& fileName, bool append) {
     const QStringList lines = ReadLines(fileName);
     const QString folder = Paths::ExtractFilePath(QFileInfo(fileName).absoluteFilePath());
     DoListProcessStart(QStringLiteral("Adding Files..."));
-    BeginUpdate();
+    const TscopeExit finished([this] { DoListProcessFinished(); });
+    const TupdateScope updating(*this);
     if (!append) Clear();
     const int count = static_cast<int>(lines.size());
     std::optional<TwindowsPathLookup> windowsPaths;  // made at the first Windows path
@@ -283,8 +284,6 @@ bool TaudioTagList::LoadFromM3U(const QString& fileName, bool append) {
         DoListProcess(i, count, added);
     }
     if (!append) FFilename = fileName;
-    EndUpdate();
-    DoListProcessFinished();
     return true;
 }
 
@@ -354,21 +353,22 @@ bool LoadLists(const QString& fileName, TaudioTagListList& lists,
     if (!in.Ok() || count < 0) return false;
     bool ok = true;
     QString why;
-    lists.BeginUpdate();
-    for (std::int32_t i = 0; i < count; ++i) {
-        auto list = std::make_shared<TaudioTagList>();
-        list->SetLibraryIndex(libraryIndex);
-        const bool read = list->ReadBlock(in, false);
-        if (!read || !list->LoadDamage().isEmpty()) {
-            // The first block that fails ends the read; that list is dropped.
-            why = read ? list->LoadDamage()
-                       : QStringLiteral("List %1 of %2 has no valid header").arg(i + 1).arg(count);
-            ok = false;
-            break;
+    {
+        const TupdateScope listsUpdating(lists);
+        for (std::int32_t i = 0; i < count; ++i) {
+            auto list = std::make_shared<TaudioTagList>();
+            list->SetLibraryIndex(libraryIndex);
+            const bool read = list->ReadBlock(in, false);
+            if (!read || !list->LoadDamage().isEmpty()) {
+                // The first block that fails ends the read; that list is dropped.
+                why = read ? list->LoadDamage()
+                           : QStringLiteral("List %1 of %2 has no valid header").arg(i + 1).arg(count);
+                ok = false;
+                break;
+            }
+            lists.AddList(list, lists.Count());
         }
-        lists.AddList(list, lists.Count());
     }
-    lists.EndUpdate();
     if (!ok) {
         const QString report = DamagedCopy::KeepAndReport(fileName, why);
         if (damage) *damage = report;

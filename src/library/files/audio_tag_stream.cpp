@@ -3,6 +3,7 @@
 #include "common/date_time.h"
 #include "common/my_string_list.h"
 #include "common/text_codec.h"
+#include "common/update_scope.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
 
@@ -441,19 +442,20 @@ bool ReadTag(TbinaryReader& in, TaudioTag& tag, QString* error) {
             case Tkind::Lines: {
                 if (in.U8() != vaList) return Fail(error, in, QStringLiteral("ExtraFields is not a list"));
                 TXMLerStringList& lines = tag.ExtraFields();
-                lines.BeginUpdate();
-                lines.Clear();
-                for (;;) {
-                    const std::uint8_t kind = in.U8();
-                    if (!in.Ok() || kind == vaNull) break;
-                    QString line;
-                    if (!ReadStringValue(in, kind, &line)) {
-                        in.Fail();
-                        break;
+                {
+                    const TupdateScope linesUpdating(lines);
+                    lines.Clear();
+                    for (;;) {
+                        const std::uint8_t kind = in.U8();
+                        if (!in.Ok() || kind == vaNull) break;
+                        QString line;
+                        if (!ReadStringValue(in, kind, &line)) {
+                            in.Fail();
+                            break;
+                        }
+                        lines.Add(line);
                     }
-                    lines.Add(line);
                 }
-                lines.EndUpdate();
                 if (!in.Ok()) return Fail(error, in, QStringLiteral("Bad ExtraFields list"));
                 break;
             }

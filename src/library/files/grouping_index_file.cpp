@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/save_file.h"
+#include "common/update_scope.h"
 #include "library/files/audio_tag_stream.h"
 #include "library/groupings/album_grouping.h"
 #include "library/groupings/artist_grouping.h"
@@ -214,29 +215,27 @@ void AddRecords(TaudioTagList& list, const std::vector<qint32>& records, const T
 }
 
 void ApplyAlbums(const Tindex& index, TaudioTagAlbumList& albums, const TaudioTagList& master) {
-    albums.BeginUpdate();
+    const TupdateScope albumsUpdating(albums);
     albums.Clear();
     for (const Tgroup& g : index.Groups) {
         const auto album = albums.NewAlbum(g.Name, g.Artist);
         albums.Touch(*album);
         AddRecords(*album, g.Records, master);
     }
-    albums.EndUpdate();
 }
 
 void ApplyArtists(const Tindex& index, TaudioTagArtistList& artists, const TaudioTagList& master) {
-    artists.BeginUpdate();
+    const TupdateScope artistsUpdating(artists);
     artists.Clear();
     for (const Tgroup& g : index.Groups) {
         const auto artist = artists.NewArtist(g.Name);
         artists.Touch(*artist);
         AddRecords(*artist, g.Records, master);
     }
-    artists.EndUpdate();
 }
 
 void ApplyCategories(const Tindex& index, TaudioTagCategoryList& groups, const TaudioTagList& master) {
-    groups.BeginUpdate();
+    const TupdateScope groupsUpdating(groups);
     groups.Clear();
     for (const Tgroup& g : index.Groups) {
         const auto group = groups.NewCategory(g.Name);
@@ -247,7 +246,6 @@ void ApplyCategories(const Tindex& index, TaudioTagCategoryList& groups, const T
         ApplyArtists(*g.Artists, group->Artists(), master);
         ApplyAlbums(*g.Albums, group->Albums(), master);
     }
-    groups.EndUpdate();
 }
 
 template <class Tgrouping, class Tapply>

@@ -1,6 +1,7 @@
 #include "library/groupings/artist_grouping.h"
 
 #include "common/text_codec.h"
+#include "common/update_scope.h"
 #include "library/files/grouping_index_file.h"
 #include "library/groupings/group_names.h"
 
@@ -52,11 +53,14 @@ void TaudioTagArtistList::AddTrack(const TaudioTagPtr& tag) {
 }
 
 void TaudioTagArtistList::LinkAlbums(const TaudioTagAlbumList& albums) {
-    BeginUpdate();
+    const TupdateScope updating(*this);
     if (FUseCompilations && !FindList(GroupNames::Compilations())) NewArtist(GroupNames::Compilations());
     if (FUseNoName && !FindList(GroupNames::NotTagged())) NewArtist(GroupNames::NotTagged());
     // Each artist's album list takes its albums in one update, so it settles once.
     QSet<TaudioTagArtist*> linked;
+    const TscopeExit endLinked([&linked] {
+        for (TaudioTagArtist* artist : linked) artist->Albums().EndUpdate();
+    });
     for (int i = 0; i < albums.Count(); ++i) {
         const auto album = std::dynamic_pointer_cast<TaudioTagAlbum>(albums.Lists(i));
         if (!album) continue;
@@ -68,12 +72,10 @@ void TaudioTagArtistList::LinkAlbums(const TaudioTagAlbumList& albums) {
         }
         artist->Albums().AddList(album, -1);
     }
-    for (TaudioTagArtist* artist : linked) artist->Albums().EndUpdate();
-    EndUpdate();
 }
 
 void TaudioTagArtistList::BuildDisplayNames() {
-    FDisplayNames.BeginUpdate();
+    const TupdateScope displayNamesUpdating(FDisplayNames);
     FDisplayNames.Clear();
     // Mapping lookups by name, letter case ignored; the first line of a name wins.
     QHash<QString, QString> mapped;
@@ -105,7 +107,6 @@ void TaudioTagArtistList::BuildDisplayNames() {
             addName(title.mid(4) + QStringLiteral(", The"));
         if (more) FDisplayNames.AddObject(title, group);
     }
-    FDisplayNames.EndUpdate();
 }
 
 void TaudioTagArtistList::DisplayNames(TmyStringList& strings) const { strings.Assign(FDisplayNames); }

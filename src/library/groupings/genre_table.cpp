@@ -1,6 +1,7 @@
 #include "library/groupings/genre_table.h"
 
 #include "common/my_string_list.h"
+#include "common/update_scope.h"
 #include "library/records/audio_tag.h"
 
 #include <algorithm>
@@ -192,10 +193,9 @@ QStringList TgenresList::Names() const {
 }
 
 void TgenresList::Names(TmyStringList& strings) const {
-    strings.BeginUpdate();
+    const TupdateScope stringsUpdating(strings);
     strings.Clear();
     for (const char* name : kGenres) strings.Add(QString::fromLatin1(name));
-    strings.EndUpdate();
 }
 
 const TgenresList& GenresList() {

@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/my_string_list.h"
 #include "common/paths.h"
+#include "common/update_scope.h"
 #include "library/files/audio_tag_xml.h"
 #include "library/records/audio_tag_strings.h"
 #include "library/scan/audio_tag_reader.h"
@@ -190,10 +191,9 @@ void TaudioTag::Assign(const TaudioTag& source) {
     if (source.HasExtraFields()) {
         TXMLerStringList& mine = ExtraFields();
         const TXMLerStringList& theirs = source.ExtraFields();
-        mine.BeginUpdate();
+        const TupdateScope mineUpdating(mine);
         mine.Clear();
         for (int i = 0; i < theirs.Count(); ++i) mine.Add(theirs.Strings(i));
-        mine.EndUpdate();
     } else if (FExtras && FExtras->ExtraFields) {
         FExtras->ExtraFields->Clear();
     }
@@ -229,10 +229,9 @@ void TaudioTag::CopyReadValues(const TaudioTag& read) {
     if (read.HasExtraFields() || (FExtras && FExtras->ExtraFields)) {
         TXMLerStringList& mine = ExtraFields();
         const TXMLerStringList& theirs = read.ExtraFields();
-        mine.BeginUpdate();
+        const TupdateScope mineUpdating(mine);
         mine.Clear();
         for (int i = 0; i < theirs.Count(); ++i) mine.Add(theirs.Strings(i));
-        mine.EndUpdate();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "library/records/audio_tag_list.h"
 
 #include "common/my_string_list.h"
+#include "common/update_scope.h"
 #include "library/files/audio_tag_list_xmler.h"
 #include "library/scan/audio_tag_reader.h"
 #include "library/scan/file_name_mask.h"
@@ -401,7 +402,7 @@ void TaudioTagList::MoveDown(int index) {
 void TaudioTagList::AddList(const TaudioTagList& other, bool copy, bool append) {
     const std::vector<TtagPtr> items = other.FItems;  // other may be this list
     const QString fileName = other.FFilename;
-    BeginUpdate();
+    const TupdateScope updating(*this);
     if (!append) Clear();
     for (const TtagPtr& tag : items) {
         if (copy)
@@ -410,12 +411,12 @@ void TaudioTagList::AddList(const TaudioTagList& other, bool copy, bool append) 
             Add(tag);
     }
     FFilename = fileName;
-    EndUpdate();
 }
 
 void TaudioTagList::AddComponents(const std::vector<std::shared_ptr<TObject>>& components, bool copy) {
     DoListProcessStart(QStringLiteral("Adding Files..."));
-    BeginUpdate();
+    const TscopeExit finished([this] { DoListProcessFinished(); });
+    const TupdateScope updating(*this);
     const int count = static_cast<int>(components.size());
     for (int i = 0; i < count; ++i) {
         auto tag = std::dynamic_pointer_cast<TaudioTag>(components[static_cast<std::size_t>(i)]);
@@ -426,8 +427,6 @@ void TaudioTagList::AddComponents(const std::vector<std::shared_ptr<TObject>>& c
             Add(tag);
         DoListProcess(i, count, tag.get());
     }
-    EndUpdate();
-    DoListProcessFinished();
 }
 
 void TaudioTagList::Shuffle() {
@@ -583,7 +582,7 @@ QString TaudioTagList::Hash() const {
 
 void TaudioTagList::DisplayLines(TmyStringList& lines, bool numbered, std::uint32_t mediaMask,
                                  bool hideCdTracks, TtagDisplayFormat format) const {
-    lines.BeginUpdate();
+    const TupdateScope linesUpdating(lines);
     lines.Clear();
     for (std::size_t i = 0; i < FItems.size(); ++i) {
         const TtagPtr& tag = FItems[i];
@@ -593,12 +592,11 @@ void TaudioTagList::DisplayLines(TmyStringList& lines, bool numbered, std::uint3
         if (numbered) line.prepend(QStringLiteral("%1 : ").arg(i + 1, 3, 10, QLatin1Char('0')));
         lines.AddObject(line, tag);
     }
-    lines.EndUpdate();
 }
 
 void TaudioTagList::TitlesByTrackIndex(const QString& text, TmyStringList& lines,
                                        std::uint32_t mediaMask) const {
-    lines.BeginUpdate();
+    const TupdateScope linesUpdating(lines);
     lines.Clear();
     bool ok = false;
     const int wanted = text.trimmed().toInt(&ok);
@@ -607,15 +605,14 @@ void TaudioTagList::TitlesByTrackIndex(const QString& text, TmyStringList& lines
             if (tag->TrackIndex() == wanted && MatchesMedia(*tag, mediaMask))
                 lines.AddObject(tag->Title() + QStringLiteral(" - ") + tag->Artist(), tag);
     }
-    lines.EndUpdate();
 }
 
 void TaudioTagList::SearchTitles(const QString& text, TmyStringList& lines, TmyStringList* exclude,
                                  bool append, std::uint32_t mediaMask, bool anyWord) const {
     const QString key = text.toUpper();
-    lines.BeginUpdate();
+    const TupdateScope linesUpdating(lines);
     if (!append) lines.Clear();
-    if (exclude) exclude->BeginUpdate();
+    const TupdateScope<TmyStringList> excludeUpdating(exclude);
     for (const TtagPtr& tag : FItems) {
         if (!MatchesMedia(*tag, mediaMask)) continue;
         if (!TitleMatches(tag->TitleKey(), key, anyWord)) continue;
@@ -626,8 +623,6 @@ void TaudioTagList::SearchTitles(const QString& text, TmyStringList& lines, TmyS
         }
         lines.AddObject(tag->Title() + QStringLiteral(" - ") + tag->Artist(), tag);
     }
-    if (exclude) exclude->EndUpdate();
-    lines.EndUpdate();
 }
 
 void TaudioTagList::DoListProcessStart(const QString& text) {

@@ -1,6 +1,7 @@
 #include "library/records/audio_tag_list_list.h"
 
 #include "common/my_string_list.h"
+#include "common/update_scope.h"
 
 #include <algorithm>
 
@@ -244,14 +245,13 @@ void TaudioTagListList::SortMembers() {
 }
 
 void TaudioTagListList::ListNames(TmyStringList& strings) const {
-    strings.BeginUpdate();
+    const TupdateScope stringsUpdating(strings);
     strings.Clear();
     for (const Tmember& m : FMembers) {
         QString name = m.List->Title();
         if (!m.List->Filename().isEmpty()) name += QStringLiteral(" [m3u]");
         strings.AddObject(name, m.List);
     }
-    strings.EndUpdate();
 }
 
 int TaudioTagListList::TrackCount() const noexcept {

@@ -3,6 +3,7 @@
 #include "common/ini_file.h"
 #include "common/paths.h"
 #include "common/save_file.h"
+#include "common/update_scope.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,13 +43,14 @@ TfilenameList::TfilenameList() {
 }
 
 void TfilenameList::Collect(const QString& root, bool recursive, bool append, const QStringList& masks) {
-    BeginUpdate();
-    if (!append) Clear();
-    std::set<std::pair<quint64, quint64>> visited;
-    CollectFolder(*this, Paths::ExcludeTrailingSlash(root), recursive, masks, visited);
-    if (FRandomSort) Shuffle();
-    FCursor = 0;
-    EndUpdate();
+    {
+        const TupdateScope updating(*this);
+        if (!append) Clear();
+        std::set<std::pair<quint64, quint64>> visited;
+        CollectFolder(*this, Paths::ExcludeTrailingSlash(root), recursive, masks, visited);
+        if (FRandomSort) Shuffle();
+        FCursor = 0;
+    }
     if (FAutoSave && !FFileName.isEmpty()) SaveToFile(FFileName);
 }
 
@@ -57,12 +59,13 @@ bool TfilenameList::LoadFromFile(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly)) return false;
     QString text = QString::fromUtf8(file.readAll());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    BeginUpdate();
-    Clear();
-    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        Add(Paths::FromWindows(line));
-    FCursor = 0;
-    EndUpdate();
+    {
+        const TupdateScope updating(*this);
+        Clear();
+        for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            Add(Paths::FromWindows(line));
+        FCursor = 0;
+    }
     FFileName = fileName;
     return true;
 }
@@ -84,11 +87,10 @@ void TfilenameList::ReadSettings(const TiniFile& ini, const QString& section) {
     FRandomSort = ini.ReadBool(section, QStringLiteral("RandomSort"), true);
     FRecursive = ini.ReadBool(section, QStringLiteral("Recursive"), true);
     if (ini.ValueExists(section, QStringLiteral("MaskList"))) {
-        FMasks.BeginUpdate();
+        const TupdateScope masksUpdating(FMasks);
         FMasks.Clear();
         for (const QString& m : FromCommaText(ini.ReadString(section, QStringLiteral("MaskList"))))
             FMasks.Add(m);
-        FMasks.EndUpdate();
     }
 }
 

@@ -1,5 +1,6 @@
 #include "library/records/popularity_tag_list.h"
 
+#include "common/update_scope.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
 
@@ -59,10 +60,9 @@ void TpopularityTagList::TakeRecords(const TaudioTagList& list) {
 }
 
 void TpopularityTagList::FillList(TaudioTagList& list) const {
-    list.BeginUpdate();
+    const TupdateScope listUpdating(list);
     list.Clear();
     for (const auto& tag : FItems) list.Add(tag);
-    list.EndUpdate();
 }
 
 bool TpopularityTagList::LoadFromFile(const QString& fileName) {

@@ -3,6 +3,7 @@
 #include "common/paths.h"
 #include "common/save_file.h"
 #include "common/text_codec.h"
+#include "common/update_scope.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
 
@@ -98,10 +99,9 @@ QStringList TcoverArtMaskList::DefaultMasks() {
 }
 
 void TcoverArtMaskList::LoadDefaults() {
-    BeginUpdate();
+    const TupdateScope updating(*this);
     Clear();
     AddStrings(DefaultMasks());
-    EndUpdate();
 }
 
 void TcoverArtMaskList::LoadFromFile(const QString& fileName) {
@@ -120,10 +120,9 @@ void TcoverArtMaskList::LoadFromFile(const QString& fileName) {
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         if (!line.trimmed().isEmpty()) masks << line;
     }
-    BeginUpdate();
+    const TupdateScope updating(*this);
     Clear();
     AddStrings(masks);
-    EndUpdate();
 }
 
 bool TcoverArtMaskList::SaveToFile(const QString& fileName) const {

@@ -1,6 +1,7 @@
 #include "library/scan/library_scan.h"
 
 #include "common/my_string_list.h"
+#include "common/update_scope.h"
 #include "library/records/audio_tag_list.h"
 #include "library/scan/media_scanner.h"
 
@@ -28,11 +29,7 @@ void TlibraryScan::Stop() {
 TscanRunResult TlibraryScan::Run(const TscanRunOptions& options) {
     TscanRunResult result;
     FStopRequested = false;
-    struct Tupdate {
-        TaudioTagList& List;
-        ~Tupdate() { List.EndUpdate(); }
-    } update{FLibrary};
-    FLibrary.BeginUpdate();
+    const TupdateScope updating(FLibrary);
 
     TaudioTagList search;
     search.SetAudioFileMask(FLibrary.AudioFileMask());
@@ -58,10 +55,7 @@ TscanRunResult TlibraryScan::Run(const TscanRunOptions& options) {
         ++(modified ? result.Refreshed : result.Added);
     };
     FSearch = &search;
-    struct Tforget {
-        TaudioTagList*& Search;
-        ~Tforget() { Search = nullptr; }
-    } forget{FSearch};
+    const TscopeExit forget([this] { FSearch = nullptr; });
 
     if (!FIndex) FIndex = MakeIndex(FLibrary);
     if (options.FullRescan) {
@@ -73,9 +67,11 @@ TscanRunResult TlibraryScan::Run(const TscanRunOptions& options) {
         TmediaScanner library(FLibrary, FLoader);
         const auto keepIndex = FLibrary.LibraryIndex();
         FLibrary.SetLibraryIndex(FIndex);
+        const TscopeExit restore([&] {
+            FLibrary.SetLibraryIndex(keepIndex);
+            FLibrary.OnListProcessStart = onStart;
+        });
         library.RemoveMissingFiles();
-        FLibrary.SetLibraryIndex(keepIndex);
-        FLibrary.OnListProcessStart = onStart;
         result.Removed = library.Counts().Removed;
     }
 

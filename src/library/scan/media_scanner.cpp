@@ -2,6 +2,7 @@
 
 #include "common/my_string_list.h"
 #include "common/paths.h"
+#include "common/update_scope.h"
 #include "library/records/audio_tag_list.h"
 #include "library/scan/file_name_mask.h"
 #include "library/scan/tagger_loader.h"
@@ -95,14 +96,19 @@ void DropFromIndex(TmyStringList* index, const TaudioTag* tag) {
     if (index && index->Find(tag->Filename(), &at) && index->Objects(at).get() == tag) index->Delete(at);
 }
 
-// Ends the list's update and reports the end of the operation, however the scan leaves.
-struct TupdateGuard {
-    TaudioTagList& List;
-    explicit TupdateGuard(TaudioTagList& list) : List(list) { List.BeginUpdate(); }
-    ~TupdateGuard() {
-        List.EndUpdate();
-        List.DoListProcessFinished();
-    }
+// Holds the list in an update and, however the operation leaves, ends the update and then
+// reports the end of the operation.
+class TlistOperation {
+public:
+    explicit TlistOperation(TaudioTagList& list) : FFinished(Finish{&list}), FUpdating(list) {}
+
+private:
+    struct Finish {
+        TaudioTagList* List;
+        void operator()() const { List->DoListProcessFinished(); }
+    };
+    TscopeExit<Finish> FFinished;  // declared first: runs after the update has ended
+    TupdateScope<TaudioTagList> FUpdating;
 };
 
 }  // namespace
@@ -250,9 +256,10 @@ void TmediaScanner::WriteCache(const QString& folder, const std::vector<TtagPtr>
     TaudioTagList cache;
     cache.SetTitle(QLatin1String(kCacheTitlePrefix) + QString::number(fileCount));
     // Copies: adding a record to a list renumbers it, and library records must keep their numbers.
-    cache.BeginUpdate();
-    for (const TtagPtr& tag : records) cache.Add(tag->Clone());
-    cache.EndUpdate();
+    {
+        const TupdateScope cacheUpdating(cache);
+        for (const TtagPtr& tag : records) cache.Add(tag->Clone());
+    }
     try {
         if (!CacheFormat().Save(cache, file)) return;
     } catch (const std::exception&) {
@@ -303,7 +310,7 @@ void TmediaScanner::ScanFolder(const QString& folderName, bool append, const Tmy
 
 void TmediaScanner::ScanOneFolder(const QString& folderName, bool append, const TmyStringList* libraryIndex,
                                   bool forceRead, QStringList* subfolders) {
-    TupdateGuard guard(FList);
+    const TlistOperation operation(FList);
     FList.DoListProcessStart(QStringLiteral("Scanning Folder..."));
     if (FList.ScanAborted()) return;
     if (!append) FList.Clear();
@@ -399,52 +406,43 @@ void TmediaScanner::ScanTree(const QString& folderName, const TmyStringList* lib
              .second)
         return;
 
-    FList.BeginUpdate();
+    const TupdateScope updating(FList);
     QStringList subfolders;
     ScanOneFolder(folder, true, libraryIndex, false, &subfolders);
     for (const QString& sub : subfolders) {
         if (FList.ScanAborted()) break;
         ScanTree(folder + QLatin1Char('/') + sub, libraryIndex, depth + 1);
     }
-    FList.EndUpdate();
 }
 
 void TmediaScanner::ScanFolderTree(const QString& folder, bool append, const TmyStringList* libraryIndex) {
     if (FList.ScanAborted()) return;
-    FList.BeginUpdate();
+    const TupdateScope updating(FList);
     if (!append) FList.Clear();
     if (!FList.ScanRunning()) FVisited.clear();
     ScanTree(folder, libraryIndex, 0);
-    FList.EndUpdate();
 }
 
 void TmediaScanner::ScanFolders(const QStringList& folders, bool append, const TmyStringList* libraryIndex) {
     FList.SetScanRunning(true);
     FList.SetScanAborted(false);
     FVisited.clear();
-    struct Tmarks {
-        TaudioTagList& List;
-        ~Tmarks() {
-            List.SetScanRunning(false);
-            List.SetScanAborted(false);
-        }
-    } marks{FList};
+    const TscopeExit marks([this] {
+        FList.SetScanRunning(false);
+        FList.SetScanAborted(false);
+    });
     if (FParallel && std::thread::hardware_concurrency() > 1) FWorkerLoader = FLoader->CloneForWorker();
-    struct Tworker {
-        std::unique_ptr<TtaggerLoader>& Loader;
-        ~Tworker() { Loader.reset(); }
-    } worker{FWorkerLoader};
-    FList.BeginUpdate();
+    const TscopeExit worker([this] { FWorkerLoader.reset(); });
+    const TupdateScope updating(FList);
     if (!append) FList.Clear();
     for (const QString& folder : folders) {
         if (FList.ScanAborted()) break;
         ScanFolderTree(folder, true, libraryIndex);
     }
-    FList.EndUpdate();
 }
 
 void TmediaScanner::RemoveMissingFiles() {
-    TupdateGuard guard(FList);
+    const TlistOperation operation(FList);
     FList.DoListProcessStart(QStringLiteral("Removing Missing Files..."));
     // A list that mirrors a playlist file is whatever that file holds now.
     if (!FList.Filename().isEmpty() && QFileInfo::exists(FList.Filename())) {
@@ -470,7 +468,7 @@ void TmediaScanner::RemoveMissingFiles() {
 }
 
 void TmediaScanner::Merge(const TaudioTagList& other, const TmyStringList* libraryIndex) {
-    TupdateGuard guard(FList);
+    const TlistOperation operation(FList);
     FList.DoListProcessStart(QStringLiteral("Merging List..."));
     const int count = other.Count();
     for (int i = 0; i < count; ++i) {

@@ -4,6 +4,7 @@
 #include "common/my_string_list.h"
 #include "common/paths.h"
 #include "common/text_codec.h"
+#include "common/update_scope.h"
 #include "common/xmler.h"
 #include "library/records/audio_tag.h"
 #include "velmora/tag_reader_plugin.h"
@@ -73,10 +74,9 @@ void TtagReadResult::CopyTo(TaudioTag& tag) const {
     tag.SetTagType(TagType);
     if (!ExtraFields.isEmpty() || tag.HasExtraFields()) {
         TXMLerStringList& extra = tag.ExtraFields();
-        extra.BeginUpdate();
+        const TupdateScope extraUpdating(extra);
         extra.Clear();
         for (const QString& line : ExtraFields) extra.Add(line);
-        extra.EndUpdate();
     }
 }
 
@@ -338,9 +338,8 @@ bool TtaggerLoader::ReadFile(const QString& fileName, TaudioTag& into) {
 }
 
 void TtaggerLoader::Extensions(TmyStringList& list) const {
-    list.BeginUpdate();
+    const TupdateScope listUpdating(list);
     for (const auto& [ext, entry] : FExtensionMap) list.Add(ext);
-    list.EndUpdate();
 }
 
 QStringList TtaggerLoader::Extensions() const {

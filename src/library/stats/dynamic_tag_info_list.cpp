@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/save_file.h"
 #include "common/text_codec.h"
+#include "common/update_scope.h"
 #include "library/files/statistics_lines.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
@@ -232,14 +233,13 @@ void TdynamicTagInfoList::WeightedOrder(TaudioTagList& target, const TratingWeig
     };
     std::erase_if(tickets, empty);
     for (auto& bucket : buckets) shuffle(bucket);
-    target.BeginUpdate();
+    const TupdateScope targetUpdating(target);
     while (!tickets.empty()) {
         const int rating = tickets[std::uniform_int_distribution<std::size_t>(0, tickets.size() - 1)(rng)];
         auto& bucket = buckets[static_cast<std::size_t>(rating)];
         target.Add(bucket[next[static_cast<std::size_t>(rating)]++]);
         if (empty(rating)) std::erase(tickets, rating);
     }
-    target.EndUpdate();
 }
 
 bool TdynamicTagInfoList::HoldBackRecent(TrandomPointerList& order, const TdynamicRandomRules& rules) const {

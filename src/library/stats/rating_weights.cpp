@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/ini_file.h"
 #include "common/my_string_list.h"
+#include "common/update_scope.h"
 
 #include <cmath>
 
@@ -64,9 +65,8 @@ void TratingWeightsList::SetSelectedIndex(int index) noexcept {
 }
 
 void TratingWeightsList::Describe(TmyStringList& strings) const {
-    strings.BeginUpdate();
+    const TupdateScope stringsUpdating(strings);
     for (const TratingWeights& w : FSets) strings.Add(w.Describe());
-    strings.EndUpdate();
 }
 
 void TratingWeightsList::ReadSettings(const TiniFile& ini, const QString& section) {

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "common/ini_file.h"
+#include "common/update_scope.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
 #include "library/records/filename_list.h"
@@ -17,11 +18,10 @@ void SetUpList(TmyStringList& list, bool caseSensitive) {
 }
 
 void ReadList(TmyStringList& list, const TiniFile& ini, const QString& section, const QString& key) {
-    list.BeginUpdate();
+    const TupdateScope listUpdating(list);
     list.Clear();
     for (const QString& item : TfilenameList::FromCommaText(ini.ReadString(section, key)))
         if (!item.isEmpty()) list.Add(item);
-    list.EndUpdate();
 }
 
 bool Contains(const TmyStringList& list, const QString& s) {
@@ -86,58 +86,51 @@ void TtagListRules::AssignRules(const TtagListRules* other) {
 }
 
 void TtagListRules::Apply(const TaudioTagList& source, TaudioTagList& target, bool copy) {
-    target.BeginUpdate();
-    try {
-        if (OnStart) OnStart(this, QStringLiteral("Applying Rules"));
-        std::vector<TaudioTagPtr> work(source.begin(), source.end());
-        std::vector<TaudioTagPtr> kept;
-        auto pass = [&](auto passes) {
-            const int count = static_cast<int>(work.size());
-            const int step = std::max(FProgressFactor, (count + 99) / 100);
-            kept.clear();
-            kept.reserve(work.size());
-            for (int i = 0; i < count; ++i) {
-                TaudioTagPtr& tag = work[static_cast<std::size_t>(i)];
-                if (OnProgress && (i % step == 0 || i == count - 1)) OnProgress(this, i, tag.get(), count);
-                if (passes(*tag)) kept.push_back(std::move(tag));
-            }
-            work.swap(kept);
-        };
-        if (UseGenres)
-            pass([this](const TaudioTag& t) { return Contains(FGenres, t.GenreString()) != NotGenres; });
-        if (UseYear) {
-            pass([this](const TaudioTag& t) {
-                const int y = t.Year();
-                return (y >= 0 && y >= FromYear && y <= ToYear) != NotYear;
-            });
+    const TupdateScope targetUpdating(target);
+    if (OnStart) OnStart(this, QStringLiteral("Applying Rules"));
+    std::vector<TaudioTagPtr> work(source.begin(), source.end());
+    std::vector<TaudioTagPtr> kept;
+    auto pass = [&](auto passes) {
+        const int count = static_cast<int>(work.size());
+        const int step = std::max(FProgressFactor, (count + 99) / 100);
+        kept.clear();
+        kept.reserve(work.size());
+        for (int i = 0; i < count; ++i) {
+            TaudioTagPtr& tag = work[static_cast<std::size_t>(i)];
+            if (OnProgress && (i % step == 0 || i == count - 1)) OnProgress(this, i, tag.get(), count);
+            if (passes(*tag)) kept.push_back(std::move(tag));
         }
-        if (UseArtists)
-            pass([this](const TaudioTag& t) { return Contains(FArtists, t.Artist()) != NotArtist; });
-        if (UsePaths) {
-            const QStringList prefixes = FPaths.ToStringList();
-            pass([&](const TaudioTag& t) {
-                bool under = false;
-                for (const QString& p : prefixes)
-                    if (t.Filename().startsWith(p)) {
-                        under = true;
-                        break;
-                    }
-                return under != NotPaths;
-            });
-        }
-        target.Clear();
-        for (const TaudioTagPtr& tag : work) {
-            if (copy)
-                target.AddCopy(*tag);
-            else
-                target.Add(tag);
-        }
-        if (OnFinish) OnFinish(this);
-    } catch (...) {
-        target.EndUpdate();
-        throw;
+        work.swap(kept);
+    };
+    if (UseGenres)
+        pass([this](const TaudioTag& t) { return Contains(FGenres, t.GenreString()) != NotGenres; });
+    if (UseYear) {
+        pass([this](const TaudioTag& t) {
+            const int y = t.Year();
+            return (y >= 0 && y >= FromYear && y <= ToYear) != NotYear;
+        });
     }
-    target.EndUpdate();
+    if (UseArtists) pass([this](const TaudioTag& t) { return Contains(FArtists, t.Artist()) != NotArtist; });
+    if (UsePaths) {
+        const QStringList prefixes = FPaths.ToStringList();
+        pass([&](const TaudioTag& t) {
+            bool under = false;
+            for (const QString& p : prefixes)
+                if (t.Filename().startsWith(p)) {
+                    under = true;
+                    break;
+                }
+            return under != NotPaths;
+        });
+    }
+    target.Clear();
+    for (const TaudioTagPtr& tag : work) {
+        if (copy)
+            target.AddCopy(*tag);
+        else
+            target.Add(tag);
+    }
+    if (OnFinish) OnFinish(this);
 }
 
 void TtagListRules::ReadFrom(const TiniFile& ini, const QString& section) {

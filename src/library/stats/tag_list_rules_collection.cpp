@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/ini_file.h"
 #include "common/my_string_list.h"
+#include "common/update_scope.h"
 
 #include <algorithm>
 
@@ -39,17 +40,16 @@ TtagListRulesPtr TtagListRulesCollection::FindRules(const QString& name) const {
 }
 
 void TtagListRulesCollection::RuleNames(TmyStringList& strings) const {
-    strings.BeginUpdate();
+    const TupdateScope stringsUpdating(strings);
     strings.Clear();
     strings.SetSorted(true);
     strings.SetDuplicates(dupAccept);
     for (const auto& rules : FItems) strings.AddObject(rules->Name(), rules);
-    strings.EndUpdate();
 }
 
 void TtagListRulesCollection::LoadFromFile(const QString& fileName) {
     const TiniFile ini(fileName);
-    BeginUpdate();
+    const TupdateScope updating(*this);
     FItems.clear();
     for (const QString& section : ini.ReadSections()) {
         auto rules = std::make_shared<TtagListRules>();
@@ -59,7 +59,6 @@ void TtagListRulesCollection::LoadFromFile(const QString& fileName) {
         FItems.push_back(std::move(rules));
     }
     FChangedInUpdate = true;
-    EndUpdate();
 }
 
 void TtagListRulesCollection::SaveToFile(const QString& fileName) const {
