@@ -24,7 +24,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -265,16 +267,32 @@ int32_t ReadFileImpl(const char* fileName) {
     return 1;
 }
 
+// The host only learns "not read"; the reason goes to stderr, as nothing else crosses the C
+// interface.
+void LogReadFailure(const char* doing, const char* fileName) noexcept {
+    const char* reason = "unknown error";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        reason = e.what();
+    } catch (...) {
+        // Not a std::exception: the reason stays unknown.
+    }
+    std::fprintf(stderr, "TAG_taglib: %s %s: %s\n", doing, fileName ? fileName : "(no name)", reason);
+}
+
 int32_t ReadFile(const char* fileName) {
     try {
         return ReadFileImpl(fileName);
     } catch (...) {
-        try {
-            ClearValues();
-        } catch (...) {
-        }
-        return 0;
+        LogReadFailure("reading", fileName);
     }
+    try {
+        ClearValues();
+    } catch (...) {
+        LogReadFailure("clearing the values after a failed read of", fileName);
+    }
+    return 0;
 }
 
 int32_t Initialise(intptr_t, void*) {

@@ -1,8 +1,7 @@
 #include "common/save_file.h"
 
+#include "common/error_log.h"
 #include "common/errors.h"
-
-#include <QtGlobal>
 
 TsaveFile::TsaveFile(const QString& fileName) : FFileName(fileName), FFile(fileName) {
     if (fileName.isEmpty()) throw EvjError("Cannot write a file without a name.");
@@ -34,7 +33,7 @@ bool TrySave(const std::function<void()>& save) {
         save();
         return true;
     } catch (const std::exception& e) {
-        qWarning("Not saved: %s", e.what());
+        LogCaughtError(QStringLiteral("Not saved"));
         return false;
     }
 }

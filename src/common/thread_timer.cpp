@@ -1,5 +1,7 @@
 #include "common/thread_timer.h"
 
+#include "common/error_log.h"
+
 #include <chrono>
 
 tmyjvthreadTimer::tmyjvthreadTimer(QObject* parent) : QObject(parent) {
@@ -65,5 +67,6 @@ void tmyjvthreadTimer::Tick() {
         if (OnTimer) OnTimer(this);
     } catch (...) {
         // A tick handler's failure must not stop the timer or reach the event loop.
+        LogCaughtError(QStringLiteral("Timer tick handler"));
     }
 }

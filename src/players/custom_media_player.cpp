@@ -1,5 +1,6 @@
 #include "players/custom_media_player.h"
 
+#include "common/error_log.h"
 #include "common/ini_file.h"
 #include "library/records/audio_tag.h"
 #include "players/custom_video_player.h"
@@ -71,6 +72,8 @@ void TcustomMediaPlayer::DoTimeChange(std::uint32_t msPos, std::uint32_t msLengt
     try {
         if (FEvents && FEvents->OnTimeChange) FEvents->OnTimeChange(this, msPos, msLength);
     } catch (...) {
+        // The position keeps coming; one failed report is not the player's end.
+        LogCaughtError(QStringLiteral("Player time change handler"));
     }
 }
 

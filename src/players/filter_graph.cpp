@@ -1,5 +1,6 @@
 #include "players/filter_graph.h"
 
+#include "common/error_log.h"
 #include "common/update_scope.h"
 #include "players/custom_filter_graph_panel.h"
 #include "players/video_fit.h"
@@ -98,6 +99,7 @@ void TmyFilterGraph::Build() {
         ApplyVolume();
         if (!UseDefaultSound && !FSoundDeviceName.isEmpty()) SetSoundDevice(FSoundDeviceName);
     } catch (...) {
+        LogCaughtError(QStringLiteral("Building the playback pipeline"));
         ReleaseAll();
     }
 }
@@ -327,6 +329,7 @@ bool TmyFilterGraph::Open(const QString& fileName) {
         StateNotification();
         return true;
     } catch (...) {
+        LogCaughtError(QStringLiteral("Opening %1").arg(fileName));
         FFileName.clear();
         return false;
     }
@@ -421,6 +424,7 @@ void TmyFilterGraph::StateNotification() {
         if (FPanel) FPanel->GraphStateChanged();
     } catch (...) {
         // A listener's failure must not leave the graph half-notified or reach the event loop.
+        LogCaughtError(QStringLiteral("Player state change handler"));
     }
 }
 
@@ -435,6 +439,7 @@ void TmyFilterGraph::TimerTick() {
         }
     } catch (...) {
         // Ticks keep coming; a failing listener is not the graph's end.
+        LogCaughtError(QStringLiteral("Player timer handler"));
     }
 }
 
@@ -467,6 +472,7 @@ void TmyFilterGraph::ResizeVideo() {
         gst_video_overlay_set_render_rectangle(overlay, r.x(), r.y(), r.width(), r.height());
         gst_video_overlay_expose(overlay);
     } catch (...) {
+        LogCaughtError(QStringLiteral("Fitting the video into its panel"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "skin/html_label.h"
 
+#include "common/error_log.h"
 #include "skin/markup.h"
 
 #include <QFontMetrics>
@@ -88,5 +89,6 @@ void ThtmlLabel::paintEvent(QPaintEvent*) {
         QPainter painter(this);
         PaintCaption(painter, rect());
     } catch (...) {
+        LogCaughtError(QStringLiteral("Painting the label \"%1\"").arg(objectName()));
     }
 }

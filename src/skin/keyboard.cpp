@@ -1,5 +1,6 @@
 #include "skin/keyboard.h"
 
+#include "common/error_log.h"
 #include "skin/default_skin.h"
 #include "skin/skin_colors.h"
 
@@ -254,6 +255,7 @@ void TmyKeyboard::paintEvent(QPaintEvent* e) {
             PaintKey(p, key);
         } catch (...) {
             // A key that fails to paint is left out; the others still show.
+            LogCaughtError(QStringLiteral("Painting a key of the keyboard \"%1\"").arg(objectName()));
         }
     }
 }

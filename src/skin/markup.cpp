@@ -1,5 +1,7 @@
 #include "skin/markup.h"
 
+#include "common/error_log.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -67,6 +69,7 @@ public:
             FCanvas.DrawText(r, FFlags, piece);
             FX += FCanvas.TextWidth(piece);
         } catch (const std::exception&) {
+            LogCaughtError(QStringLiteral("Drawing the mark-up piece \"%1\"").arg(piece));
         }
     }
 

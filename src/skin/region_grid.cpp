@@ -1,5 +1,7 @@
 #include "skin/region_grid.h"
 
+#include "common/error_log.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -156,6 +158,7 @@ void TpaintRegionContainer::paintEvent(QPaintEvent* e) {
             OnPaintRegion(this, r.get(), p);
         } catch (...) {
             // A cell that fails to paint leaves the others intact.
+            LogCaughtError(QStringLiteral("Painting a cell of \"%1\"").arg(objectName()));
         }
         p.restore();
     }

@@ -1,5 +1,6 @@
 #include "skin/scroll_banner.h"
 
+#include "common/error_log.h"
 #include "skin/markup.h"
 
 #include <QEvent>
@@ -108,6 +109,7 @@ void TScrollBanner3::paintEvent(QPaintEvent*) {
         p.drawImage(FOffset, 0, FStrip);
         if (FOffset != 0) p.drawImage(FOffset + FStrip.width(), 0, FStrip);
     } catch (...) {
+        LogCaughtError(QStringLiteral("Painting the scroll banner \"%1\"").arg(objectName()));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "skin/touch_list_box.h"
 
+#include "common/error_log.h"
+
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFocusEvent>
@@ -503,6 +505,7 @@ void TcustomYorvListBox::paintEvent(QPaintEvent*) {
             PaintRow(p, i, QRect(b, y, width() - 2 * b, FItemHeight), state);
         } catch (...) {
             // A row that fails to paint leaves the rest of the list intact.
+            LogCaughtError(QStringLiteral("Painting row %1 of \"%2\"").arg(i).arg(objectName()));
         }
         p.restore();
     }

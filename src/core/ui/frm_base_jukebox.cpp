@@ -1,5 +1,6 @@
 #include "core/ui/frm_base_jukebox.h"
 
+#include "common/error_log.h"
 #include "common/global_prefs.h"
 #include "core/exception_log.h"
 #include "core/ui/action_shortcuts.h"
@@ -109,6 +110,9 @@ bool TfrmBaseJukebox::FormCreate() {
                     try {
                         RunCreationStep(info.Step);
                     } catch (...) {
+                        // Not shown to anyone: the window is created without it.
+                        LogCaughtError(
+                            QStringLiteral("Window creation step %1").arg(static_cast<int>(info.Step)));
                     }
                     break;
                 case TstepGuard::Escapes:

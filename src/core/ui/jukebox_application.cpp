@@ -1,5 +1,7 @@
 #include "core/ui/jukebox_application.h"
 
+#include "common/error_log.h"
+
 #include <exception>
 
 bool DeliverGuarded(const std::function<bool()>& deliver,
@@ -16,6 +18,7 @@ bool DeliverGuarded(const std::function<bool()>& deliver,
         try {
             onException(message);
         } catch (...) {
+            LogCaughtError(QStringLiteral("Reporting the exception \"%1\"").arg(message));
         }
     }
     return false;

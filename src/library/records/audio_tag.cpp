@@ -1,5 +1,6 @@
 #include "library/records/audio_tag.h"
 
+#include "common/error_log.h"
 #include "common/errors.h"
 #include "common/my_string_list.h"
 #include "common/paths.h"
@@ -244,6 +245,7 @@ bool TaudioTag::ReloadFromFile() {
     try {
         ok = reader->ReadFile(FFilename, read);
     } catch (const std::exception&) {
+        LogCaughtError(QStringLiteral("Reading the tags of %1").arg(FFilename));
         ok = false;
     }
     if (!ok) return false;

@@ -1,5 +1,6 @@
 #include "library/records/audio_tag_list.h"
 
+#include "common/error_log.h"
 #include "common/my_string_list.h"
 #include "common/update_scope.h"
 #include "library/files/audio_tag_list_xmler.h"
@@ -317,6 +318,7 @@ TaudioTagList::TtagPtr TaudioTagList::AddFromFile(const QString& fileName) {
     try {
         if (!reader->ReadFile(fileName, *tag)) return nullptr;
     } catch (const std::exception&) {
+        LogCaughtError(QStringLiteral("Reading the tags of %1").arg(fileName));
         return nullptr;
     }
     tag->SetFilename(fileName);

@@ -1,5 +1,6 @@
 #include "library/scan/media_scanner.h"
 
+#include "common/error_log.h"
 #include "common/my_string_list.h"
 #include "common/paths.h"
 #include "common/update_scope.h"
@@ -218,6 +219,7 @@ bool TmediaScanner::IsFolderCacheCurrent(const QString& cacheFile, int* fileCoun
     try {
         if (!CacheFormat().Load(cache, cacheFile)) return false;
     } catch (const std::exception&) {
+        LogCaughtError(QStringLiteral("Reading the folder cache %1").arg(cacheFile));
         return false;
     }
     return listing.CacheCurrent(StoredFileCount(cache));
@@ -232,7 +234,9 @@ bool TmediaScanner::LoadCurrentCache(const QString& folder, const Tlisting& list
     try {
         if (!CacheFormat().Load(cache, folder + FList.DataFileName())) return false;
     } catch (const std::exception&) {
-        return false;  // a damaged cache only means the folder is read again
+        // A damaged cache only means the folder is read again.
+        LogCaughtError(QStringLiteral("Reading the folder cache of %1").arg(folder));
+        return false;
     }
     if (!listing.CacheCurrent(StoredFileCount(cache))) return false;
     std::unordered_map<QString, qint64> present;
@@ -263,7 +267,9 @@ void TmediaScanner::WriteCache(const QString& folder, const std::vector<TtagPtr>
     try {
         if (!CacheFormat().Save(cache, file)) return;
     } catch (const std::exception&) {
-        return;  // a folder we may not write to keeps no cache
+        // A folder we may not write to keeps no cache.
+        LogCaughtError(QStringLiteral("Writing the folder cache %1").arg(file));
+        return;
     }
     // Writing the cache touched the folder; the cache must not look older than that.
     struct stat folderStat {
@@ -297,7 +303,8 @@ void TmediaScanner::ReadAhead(const QString& folder, const Tlisting& listing,
     try {
         worker = std::async(std::launch::async, read, FWorkerLoader.get(), half, fresh.size());
     } catch (const std::exception&) {
-        read(FWorkerLoader.get(), half, fresh.size());  // no thread to be had: read it here
+        LogCaughtError(QStringLiteral("Starting a second tag reader for %1; reading on one").arg(folder));
+        read(FWorkerLoader.get(), half, fresh.size());
     }
     read(FLoader, 0, half);
     if (worker.valid()) worker.get();

@@ -1,5 +1,6 @@
 #include "library/scan/tagger_loader.h"
 
+#include "common/error_log.h"
 #include "common/ini_file.h"
 #include "common/my_string_list.h"
 #include "common/paths.h"
@@ -323,6 +324,7 @@ bool TtaggerLoader::ReaderForFile(const QString& fileName, std::uint32_t mediaLe
             }
         }
     } catch (...) {
+        LogCaughtError(QStringLiteral("Reading the tags of %1").arg(fileName));
         return false;
     }
     // A reader serving audio and video may find a video behind an extension both use.
