@@ -1,6 +1,7 @@
 #include "skin/keyboard.h"
 
 #include "common/error_log.h"
+#include "common/update_scope.h"
 #include "skin/default_skin.h"
 #include "skin/skin_colors.h"
 
@@ -21,7 +22,7 @@ TmyKeyboard::~TmyKeyboard() = default;
 // --- properties -----------------------------------------------------------------------------
 
 void TmyKeyboard::SetKeyboardLayout(TmyKeyboardLayout layout) {
-    BeginUpdate();
+    const TupdateScope updating(*this);
     FLayout = layout;
     FHeld = -1;
     TmyKeyboardLayoutTable table = KeyboardLayoutTable(layout);
@@ -29,7 +30,6 @@ void TmyKeyboard::SetKeyboardLayout(TmyKeyboardLayout layout) {
     FWidthCount = table.WidthCount;
     FRows = table.Rows;
     if (table.StickyAltCtrl) FOptions = mkkoAlt | mkkoCtrl;
-    EndUpdate();
 }
 
 void TmyKeyboard::SetRows(int rows) {

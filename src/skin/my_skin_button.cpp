@@ -1,5 +1,6 @@
 #include "skin/my_skin_button.h"
 
+#include "common/update_scope.h"
 #include "skin/default_skin.h"
 #include "skin/skin_recolour.h"
 
@@ -18,9 +19,8 @@ TmySkinButton::TmySkinButton(QWidget* parent)
     WatchColors(FButtonSkinColors);
     WatchColors(FOuterSkinColors);
     UpdateFocusPolicy();
-    BeginUpdate();
+    const TupdateScope updating(*this);
     SetDefaultSkinBitmap(DefaultSkinImage(QString::fromLatin1(default_skin::Button)));
-    EndUpdate();
 }
 
 TmySkinButton::~TmySkinButton() = default;
@@ -191,15 +191,16 @@ bool TmySkinButton::HitTest(const QPoint& pos) const {
 }
 
 void TmySkinButton::AssignSkin(const TmySkinButton& other, bool copyFont) {
-    BeginUpdate();
-    SetDefaultSkinBitmap(other.DefaultSkinBitmap());
-    SetSkinBitmap(other.SkinBitmap());
-    FButtonSkinColors.Assign(other.FButtonSkinColors);
-    FOuterSkinColors.Assign(other.FOuterSkinColors);
-    if (copyFont) setFont(other.font());
-    FFontColor = other.FFontColor;
-    FCheckedFontColor = other.FCheckedFontColor;
-    EndUpdate();
+    {
+        const TupdateScope updating(*this);
+        SetDefaultSkinBitmap(other.DefaultSkinBitmap());
+        SetSkinBitmap(other.SkinBitmap());
+        FButtonSkinColors.Assign(other.FButtonSkinColors);
+        FOuterSkinColors.Assign(other.FOuterSkinColors);
+        if (copyFont) setFont(other.font());
+        FFontColor = other.FFontColor;
+        FCheckedFontColor = other.FCheckedFontColor;
+    }
     update();
 }
 

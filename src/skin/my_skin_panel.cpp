@@ -1,5 +1,6 @@
 #include "skin/my_skin_panel.h"
 
+#include "common/update_scope.h"
 #include "skin/default_skin.h"
 
 #include <QPainter>
@@ -37,13 +38,12 @@ void TmySkinPanel::FitInside(QWidget* control) const {
 }
 
 void TmySkinPanel::AssignSkin(const TmySkinPanel& other) {
-    BeginUpdate();
+    const TupdateScope updating(*this);
     SetDefaultSkinBitmap(other.DefaultSkinBitmap());
     SetSkinBitmap(other.SkinBitmap());
     FSkinColors.Assign(other.FSkinColors);
     FStretchDraw = other.FStretchDraw;
     FDefaultStretchDraw = other.FDefaultStretchDraw;
-    EndUpdate();
 }
 
 void TmySkinPanel::paintEvent(QPaintEvent*) {

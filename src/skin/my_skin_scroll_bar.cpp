@@ -1,5 +1,6 @@
 #include "skin/my_skin_scroll_bar.h"
 
+#include "common/update_scope.h"
 #include "skin/default_skin.h"
 #include "skin/skin_recolour.h"
 
@@ -37,10 +38,9 @@ void TmySkinScrollBar::UpdateDefaultBitmap() {
 void TmySkinScrollBar::SetKind(TmySkinScrollBarKind kind) {
     if (FKind == kind) return;
     FKind = kind;
-    BeginUpdate();
+    const TupdateScope updating(*this);
     UpdateDefaultBitmap();
     SkinChanged();
-    EndUpdate();
 }
 
 int TmySkinScrollBar::SkinWidth() const {
@@ -90,12 +90,11 @@ void TmySkinScrollBar::ProcessSkin() {
 }
 
 void TmySkinScrollBar::AssignSkin(const TmySkinScrollBar& other) {
-    BeginUpdate();
+    const TupdateScope updating(*this);
     SetDefaultSkinBitmap(other.DefaultSkinBitmap());
     SetSkinBitmap(other.SkinBitmap());
     FButtonSkinColors.Assign(other.FButtonSkinColors);
     FOuterSkinColors.Assign(other.FOuterSkinColors);
-    EndUpdate();
 }
 
 void TmySkinScrollBar::SetMin(int value) {

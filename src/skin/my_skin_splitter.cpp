@@ -1,5 +1,6 @@
 #include "skin/my_skin_splitter.h"
 
+#include "common/update_scope.h"
 #include "skin/default_skin.h"
 
 #include <QMouseEvent>
@@ -32,11 +33,10 @@ void TmySkinSplitter::ProcessSkin() {
 }
 
 void TmySkinSplitter::AssignSkin(const TmySkinSplitter& other) {
-    BeginUpdate();
+    const TupdateScope updating(*this);
     SetDefaultSkinBitmap(other.DefaultSkinBitmap());
     SetSkinBitmap(other.SkinBitmap());
     FSkinColors.Assign(other.FSkinColors);
-    EndUpdate();
 }
 
 void TmySkinSplitter::paintEvent(QPaintEvent*) {

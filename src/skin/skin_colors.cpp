@@ -1,5 +1,7 @@
 #include "skin/skin_colors.h"
 
+#include "common/update_scope.h"
+
 QColor SkinColorFromInt(qint64 value) noexcept {
     const auto v = static_cast<quint32>(value);
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
@@ -24,9 +26,8 @@ void TskinColors::SetColor(int index, const QColor& color) {
 }
 
 void TskinColors::Assign(const TskinColors& other) {
-    BeginUpdate();
+    const TupdateScope updating(*this);
     for (int i = 0; i < 4; ++i) SetColor(i, other.Color(i));
-    EndUpdate();
 }
 
 void TskinColors::EndUpdate() {
