@@ -1,6 +1,7 @@
 #include "common/xmler.h"
 
 #include "common/my_string_list.h"
+#include "common/update_scope.h"
 
 #include <QDomDocument>
 
@@ -9,6 +10,7 @@ bool TmyCustomXMLer::LoadFromElement(const QDomElement& element) {
     if (element.hasAttribute(QStringLiteral("id"))) SetId(element.attribute(QStringLiteral("id")));
     QStringList lines;
     BeginLoad();
+    const TscopeExit endLoad([this] { EndLoad(); });
     for (QDomElement child = element.firstChildElement(); !child.isNull();
          child = child.nextSiblingElement()) {
         if (child.attribute(QStringLiteral("kind")) == QLatin1String("class"))
@@ -17,7 +19,6 @@ bool TmyCustomXMLer::LoadFromElement(const QDomElement& element) {
             lines << child.tagName() + QLatin1Char('=') + child.attribute(QStringLiteral("val"));
     }
     SetValues(lines);
-    EndLoad();
     return true;
 }
 
