@@ -167,7 +167,7 @@ void TaudioTagListList::DeleteList(int index) {
     FMembers.erase(FMembers.begin() + index);
     Detach(member);
     MembersMoved();
-    ListRemoved(member.List.get());
+    ListRemoved(member.List.get(), index);
     Changed();
     // The member's last reference may go here; a list held elsewhere lives on there.
 }
@@ -185,7 +185,7 @@ void TaudioTagListList::Clear() {
     for (Tmember& m : gone) Detach(m);
     MembersMoved();
     FMembersUnsorted = false;
-    for (Tmember& m : gone) ListRemoved(m.List.get());
+    for (std::size_t i = 0; i < gone.size(); ++i) ListRemoved(gone[i].List.get(), static_cast<int>(i));
     Changed();
 }
 

@@ -104,8 +104,9 @@ protected:
     void Renumber();
     void FireChange();
     void MemberChanged(TaudioTagList* list);
-    // A member left the list of lists (deleted, removed or cleared).
-    virtual void ListRemoved(TaudioTagList* list) {}
+    // A member left the list of lists (deleted, removed or cleared); index is where it stood, and
+    // the members have already closed up over its place.
+    virtual void ListRemoved(TaudioTagList* list, int index) {}
     // Set while a grouping settles its members, so their changes are not reported one by one.
     int FQuiet = 0;
     bool FDestroying = false;
@@ -187,22 +188,11 @@ public:
     void SetCurrentList(TaudioTagListPtr list) noexcept { FCurrentList = std::move(list); }
 
 protected:
-    void ListRemoved(TaudioTagList* list) override {
+    void ListRemoved(TaudioTagList* list, int index) override {
         if (FCurrentList.get() == list) FCurrentList.reset();
     }
 
 private:
     TplaylistListMode FMode = plmNormal;
     TaudioTagListPtr FCurrentList;
-};
-
-// The CD stacker's lists; selecting, stepping and the combined play list belong to the stacker.
-class TaudioTagStacker : public TaudioTagPlaylistList {
-public:
-    TaudioTagStacker() { SetMode(plmStacker); }
-    bool ShuffleAll() const noexcept { return FShuffleAll; }
-    void SetShuffleAll(bool value) noexcept { FShuffleAll = value; }
-
-private:
-    bool FShuffleAll = false;
 };

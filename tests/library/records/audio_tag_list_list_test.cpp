@@ -218,7 +218,6 @@ TEST(TaudioTagPlaylistList, ForgetsTheCurrentListWhenItIsRemoved) {
     lists.SetCurrentList(b);
     lists.Clear();
     EXPECT_EQ(lists.CurrentList(), nullptr);
-    EXPECT_EQ(TaudioTagStacker().Mode(), plmStacker);
 }
 
 }  // namespace
