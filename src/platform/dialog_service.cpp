@@ -16,6 +16,16 @@ bool TsilentDialogService::SelectString(const QString& captionLine, const QStrin
     return true;
 }
 
+bool TsilentDialogService::OpenFileName(const TfileChooser& chooser, QString*) {
+    qWarning("%s: no file chosen", qUtf8Printable(chooser.Caption));
+    return false;
+}
+
+bool TsilentDialogService::SaveFileName(const TfileChooser& chooser, QString*) {
+    qWarning("%s: no file chosen", qUtf8Printable(chooser.Caption));
+    return false;
+}
+
 namespace {
 IdialogService* gDialogOverride = nullptr;
 }

@@ -11,6 +11,15 @@ enum class TdialogIcon { None, Information, Warning, Error, Question };
 enum class TdialogButtons { Ok, OkCancel, YesNo };
 enum class TdialogResult { Ok, Cancel, Yes, No };
 
+// A file chooser: the filter in Qt's form ("Stacker Cartridges (*.ctg)"), the extension (without
+// the dot) a typed name without one gets, and the folder it opens in.
+struct TfileChooser {
+    QString Caption;
+    QString Filter;
+    QString DefaultExt;
+    QString Folder;
+};
+
 class IdialogService {
 public:
     virtual ~IdialogService() = default;
@@ -20,16 +29,22 @@ public:
     // false when the user cancelled; otherwise *chosen is the chosen string.
     virtual bool SelectString(const QString& captionLine, const QStringList& items, int preselected,
                               QString* chosen) = 0;
+    // The chooser for an existing file to open, and for a file to write. False when the user
+    // cancelled; otherwise *chosen is the file's path.
+    virtual bool OpenFileName(const TfileChooser& chooser, QString* chosen) = 0;
+    virtual bool SaveFileName(const TfileChooser& chooser, QString* chosen) = 0;
 };
 
-// Answers every box with its first button (OK, Yes) and every choice with the preselected entry,
-// and writes what it was asked to stderr.
+// Answers every box with its first button (OK, Yes), every choice with the preselected entry and
+// every file chooser with a cancel, and writes what it was asked to stderr.
 class TsilentDialogService : public IdialogService {
 public:
     TdialogResult MessageBox(const QString& text, const QString& caption, TdialogIcon icon,
                              TdialogButtons buttons) override;
     bool SelectString(const QString& captionLine, const QStringList& items, int preselected,
                       QString* chosen) override;
+    bool OpenFileName(const TfileChooser& chooser, QString* chosen) override;
+    bool SaveFileName(const TfileChooser& chooser, QString* chosen) override;
 };
 
 IdialogService& DialogService();

@@ -20,8 +20,15 @@ struct TfakeDialogs : IdialogService {
         QStringList Items;
         int Preselected;
     };
+    struct File {
+        TfileChooser Chooser;
+        bool Save;
+    };
     std::vector<Box> Boxes;
     std::vector<Choice> Choices;
+    std::vector<File> Files;
+    // The path a file chooser answers; empty cancels.
+    QString FileAnswer;
     std::deque<TdialogResult> BoxAnswers;  // default: the first button
     // The entry to pick; empty picks the preselected one; "<cancel>" cancels.
     QString ChoiceAnswer;
@@ -41,6 +48,18 @@ struct TfakeDialogs : IdialogService {
         Choices.push_back({captionLine, items, preselected});
         if (ChoiceAnswer == QStringLiteral("<cancel>")) return false;
         *chosen = ChoiceAnswer.isEmpty() ? items.value(preselected) : ChoiceAnswer;
+        return true;
+    }
+    bool OpenFileName(const TfileChooser& chooser, QString* chosen) override {
+        return ChooseFile(chooser, false, chosen);
+    }
+    bool SaveFileName(const TfileChooser& chooser, QString* chosen) override {
+        return ChooseFile(chooser, true, chosen);
+    }
+    bool ChooseFile(const TfileChooser& chooser, bool save, QString* chosen) {
+        Files.push_back({chooser, save});
+        if (FileAnswer.isEmpty()) return false;
+        *chosen = FileAnswer;
         return true;
     }
 };

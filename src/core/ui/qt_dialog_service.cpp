@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -78,4 +79,22 @@ bool TqtDialogService::SelectString(const QString& captionLine, const QStringLis
     if (dialog.exec() != QDialog::Accepted || !list->currentItem()) return false;
     if (chosen) *chosen = list->currentItem()->text();
     return true;
+}
+
+bool TqtDialogService::ChooseFile(const TfileChooser& chooser, bool save, QString* chosen) {
+    QFileDialog dialog(Parent(), chooser.Caption, chooser.Folder, chooser.Filter);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(chooser.DefaultExt);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    if (chosen) *chosen = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+bool TqtDialogService::OpenFileName(const TfileChooser& chooser, QString* chosen) {
+    return ChooseFile(chooser, false, chosen);
+}
+
+bool TqtDialogService::SaveFileName(const TfileChooser& chooser, QString* chosen) {
+    return ChooseFile(chooser, true, chosen);
 }

@@ -1,5 +1,5 @@
 // The plain Qt forms behind the dialog service until the skinned forms take over: a message box
-// and a list chooser sized for a touch screen. UI thread only.
+// a list chooser sized for a touch screen and the file choosers. UI thread only.
 #pragma once
 
 #include "platform/dialog_service.h"
@@ -15,8 +15,11 @@ public:
                              TdialogButtons buttons) override;
     bool SelectString(const QString& captionLine, const QStringList& items, int preselected,
                       QString* chosen) override;
+    bool OpenFileName(const TfileChooser& chooser, QString* chosen) override;
+    bool SaveFileName(const TfileChooser& chooser, QString* chosen) override;
 
 private:
     QWidget* Parent() const;
+    bool ChooseFile(const TfileChooser& chooser, bool save, QString* chosen);
     std::function<QWidget*()> FParentProvider;
 };
