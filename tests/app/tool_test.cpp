@@ -2,9 +2,9 @@
 #include "library/records/audio_tag_list.h"
 #include "library/scan/tagger_loader.h"
 
-#include <QFile>
-
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,7 +43,7 @@ TEST(VelmoraTool, UnknownCommandsAndBadArgumentsAreRefusedWithUsage) {
         {{"make-demo", "--seconds", "-1", "/tmp/x"}, 2},
         {{"scan"}, 2},
         {{"scan", "--data"}, 2},
-        {{"scan", "/no/such/folder"}, 2},
+        {{"scan", QStringLiteral(VJ_TOOL_PATH)}, 2},  // a file, not a folder
         {{"help"}, 0},
     };
     for (const auto& c : cases) {
@@ -141,6 +141,33 @@ TEST(VelmoraTool, ScanWritesTheLibraryAndRescansIncrementally) {
     ASSERT_TRUE(after.LoadFromFile(data + "/jukebox.dat"));
     EXPECT_EQ(after.Count(), 8);
     for (const char* name : indexFiles) EXPECT_FALSE(QFile::exists(data + '/' + name)) << name;
+}
+
+// A scan folder that is gone (an unmounted share, here moved away) keeps its tracks in the
+// library; the run says which folder it could not read and ends with status 1.
+TEST(VelmoraTool, ScanKeepsTheTracksOfAFolderItCannotRead) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString music = dir.filePath("music"), data = dir.filePath("data");
+    ASSERT_EQ(RunTool({"make-demo", "--seconds", "0.3", music, "8"}).ExitCode, 0);  // two artists
+    QStringList folders;
+    for (const QString& artist : QDir(music).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        folders << music + '/' + artist;
+    ASSERT_GE(folders.size(), 2);
+    ToolRun run = RunTool(QStringList{"scan", "--data", data} + folders);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.constData();
+    TaudioTagList before;
+    ASSERT_TRUE(before.LoadFromFile(data + "/jukebox.dat"));
+    ASSERT_EQ(before.Count(), 8);
+
+    ASSERT_TRUE(QDir().rename(folders[0], dir.filePath("away")));
+    run = RunTool(QStringList{"scan", "--data", data} + folders);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains(folders[0].toUtf8())) << run.Err.constData();
+    EXPECT_TRUE(run.Out.contains("removed: 0")) << run.Out.constData();
+    TaudioTagList after;
+    ASSERT_TRUE(after.LoadFromFile(data + "/jukebox.dat"));
+    EXPECT_EQ(after.Count(), 8);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // scans the folders as the jukebox does (new files added, changed files read again, vanished
 // files dropped unless --keep-missing), and writes the file back: "jukebox.dat" for the audio
 // library, or "vidlist.dat" for the video list with --video. A new "jukebox.dat" takes the
-// grouping index files of the old one with it.
+// grouping index files of the old one with it. A folder that cannot be read keeps its tracks,
+// is named on stderr and makes the exit status 1.
 #include "tool/tool_commands.h"
 
 #include "common/paths.h"
@@ -99,7 +100,10 @@ int Scan(const QStringList& arguments) {
     }
     QStringList folders;
     for (const QString& a : args) {
-        if (!QFileInfo(a).isDir()) {
+        // A folder that is missing may be a share or disc that is not mounted: the scan keeps
+        // its tracks and says so. Anything else that is not a folder is a mistake.
+        const QFileInfo info(a);
+        if (info.exists() && !info.isDir()) {
             std::fprintf(stderr, "velmora-tool scan: %s is not a folder\n", qPrintable(a));
             return 2;
         }
@@ -170,7 +174,12 @@ int Scan(const QStringList& arguments) {
     loader.UnloadPlugins();  // while this program is whole, not from its exit handlers
     std::printf("files seen: %d, added: %d, refreshed: %d, removed: %d, seconds: %.2f\n", total.FilesSeen,
                 total.Added, total.Refreshed, total.Removed, clock.elapsed() / 1000.0);
-    return 0;
+    for (const QString& folder : total.Unreachable)
+        std::fprintf(stderr,
+                     "velmora-tool scan: %s cannot be read (missing, not mounted or offline); its tracks "
+                     "were kept\n",
+                     qPrintable(folder));
+    return total.Unreachable.isEmpty() ? 0 : 1;
 }
 
 }  // namespace VelmoraTool

@@ -1,24 +1,55 @@
 #include "library/scan/library_scan.h"
 
 #include "common/my_string_list.h"
+#include "common/paths.h"
 #include "common/update_scope.h"
 #include "library/records/audio_tag_list.h"
 #include "library/scan/media_scanner.h"
 
+#include <algorithm>
+#include <vector>
+
 TlibraryScan::TlibraryScan(TaudioTagList& library, std::shared_ptr<TmyStringList> libraryIndex,
                            TtaggerLoader* loader)
     : FLibrary(library), FIndex(std::move(libraryIndex)), FLoader(loader) {}
+
+namespace {
+
+void FillIndex(TmyStringList& index, const TaudioTagList& list) {
+    std::vector<std::pair<QString, std::shared_ptr<TObject>>> entries;
+    entries.reserve(list.Count());
+    for (const auto& tag : list) entries.emplace_back(tag->Filename(), tag);
+    index.AddObjects(std::move(entries));
+}
+
+bool HoldsTracksUnder(const TaudioTagList& list, const QString& folder) {
+    const QString prefix = Paths::IncludeTrailingSlash(folder);
+    return std::any_of(list.begin(), list.end(),
+                       [&](const TaudioTagPtr& tag) { return tag->Filename().startsWith(prefix); });
+}
+
+}  // namespace
 
 std::shared_ptr<TmyStringList> TlibraryScan::MakeIndex(const TaudioTagList& list) {
     auto index = std::make_shared<TmyStringList>();
     index->SetCaseSensitive(true);
     index->SetSorted(true);
     index->SetDuplicates(dupIgnore);
-    std::vector<std::pair<QString, std::shared_ptr<TObject>>> entries;
-    entries.reserve(list.Count());
-    for (const auto& tag : list) entries.emplace_back(tag->Filename(), tag);
-    index->AddObjects(std::move(entries));
+    FillIndex(*index, list);
     return index;
+}
+
+bool TlibraryScan::Reachable(const QString& folder) const {
+    switch (TmediaScanner::FolderState(folder)) {
+        case TmediaScanner::fsFilled:
+            return true;
+        case TmediaScanner::fsEmpty:
+            // An empty folder where the library has tracks: a mount point with nothing on it.
+            return !HoldsTracksUnder(FLibrary, folder);
+        case TmediaScanner::fsUnreadable:
+            break;
+    }
+    return false;
 }
 
 void TlibraryScan::Stop() {
@@ -58,10 +89,11 @@ TscanRunResult TlibraryScan::Run(const TscanRunOptions& options) {
     const TscopeExit forget([this] { FSearch = nullptr; });
 
     if (!FIndex) FIndex = MakeIndex(FLibrary);
-    if (options.FullRescan) {
-        FLibrary.Clear();
-        FIndex->Clear();
-    } else if (options.RemoveMissingFiles) {
+    // A folder that cannot be read is not scanned, and its tracks are left as they are.
+    QStringList folders;
+    for (const QString& folder : options.Folders)
+        (Reachable(folder) ? folders : result.Unreachable) << folder;
+    if (!options.FullRescan && options.RemoveMissingFiles) {
         const auto onStart = FLibrary.OnListProcessStart;
         FLibrary.OnListProcessStart = search.OnListProcessStart;
         TmediaScanner library(FLibrary, FLoader);
@@ -71,18 +103,32 @@ TscanRunResult TlibraryScan::Run(const TscanRunOptions& options) {
             FLibrary.SetLibraryIndex(keepIndex);
             FLibrary.OnListProcessStart = onStart;
         });
-        library.RemoveMissingFiles();
+        library.RemoveMissingFiles(result.Unreachable);
         result.Removed = library.Counts().Removed;
     }
 
     TmediaScanner scanner(search, FLoader);
-    scanner.ScanFolders(options.Folders, false, options.FullRescan ? nullptr : FIndex.get());
+    scanner.ScanFolders(folders, false, options.FullRescan ? nullptr : FIndex.get());
     result.FilesSeen = scanner.Counts().FilesSeen;
     result.FromCache = scanner.Counts().FromCache;
     result.Stopped = FStopRequested;
 
-    for (const auto& tag : search) {
-        if (const auto copy = FLibrary.AddCopy(*tag)) FIndex->AddObject(copy->Filename(), copy);
+    if (options.FullRescan) {
+        // The new library was built beside the old one, which stays as it was unless the scan
+        // completed; even then the tracks of folders that could not be read stay.
+        if (result.Stopped) return result;
+        std::vector<TaudioTagPtr> kept;
+        for (const auto& tag : FLibrary)
+            if (TmediaScanner::IsUnder(tag->Filename(), result.Unreachable)) kept.push_back(tag);
+        FLibrary.Clear();
+        for (const auto& tag : kept) FLibrary.Add(tag);
+        for (const auto& tag : search) FLibrary.AddCopy(*tag);
+        FIndex->Clear();
+        FillIndex(*FIndex, FLibrary);
+    } else {
+        for (const auto& tag : search) {
+            if (const auto copy = FLibrary.AddCopy(*tag)) FIndex->AddObject(copy->Filename(), copy);
+        }
     }
 
     if (!result.Stopped && options.Importers) {

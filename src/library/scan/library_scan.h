@@ -19,7 +19,9 @@ class TtaggerLoader;
 struct TscanRunOptions {
     QStringList Folders;
     bool RemoveMissingFiles = false;  // "Remove Missing Files"
-    bool FullRescan = false;          // "Full Rescan": the library is emptied and read again
+    // "Full Rescan": the library is read again from the folders; the old one stays until the
+    // scan has completed (a stopped run changes nothing).
+    bool FullRescan = false;
     // Lists of other sources (importers) merged into the library after an unstopped scan.
     std::function<void(TaudioTagList& into)> Importers;
 };
@@ -31,6 +33,8 @@ struct TscanRunResult {
     int Removed = 0;
     int FromCache = 0;
     bool Stopped = false;
+    // Scan folders that could not be read (missing, not mounted, offline): their tracks were kept.
+    QStringList Unreachable;
 };
 
 class TlibraryScan {
@@ -52,6 +56,10 @@ public:
     static std::shared_ptr<TmyStringList> MakeIndex(const TaudioTagList& list);
 
 private:
+    // A scan folder the run can rely on: it can be listed, and it is not an empty folder where the
+    // library holds tracks (a mount point with nothing mounted on it).
+    bool Reachable(const QString& folder) const;
+
     TaudioTagList& FLibrary;
     std::shared_ptr<TmyStringList> FIndex;
     TtaggerLoader* FLoader;

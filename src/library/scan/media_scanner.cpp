@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <future>
@@ -91,6 +92,35 @@ int StoredFileCount(const TaudioTagList& cache) {
     const int count = title.mid(static_cast<int>(std::strlen(kCacheTitlePrefix))).toInt(&ok);
     return ok ? count : -1;
 }
+
+bool MissingErrno(int error) noexcept { return error == ENOENT || error == ENOTDIR; }
+
+// Whether a file that stat could not find is gone, going by the folders above it (see
+// RemoveMissingFiles). Decisions are kept per folder: a vanished album is asked about once.
+class TgoneFiles {
+public:
+    bool Gone(const QString& fileName) {
+        const QString folder = Paths::ExtractFilePath(fileName);
+        const auto known = FByFolder.find(folder);
+        if (known != FByFolder.end()) return known->second;
+        return FByFolder.emplace(folder, FolderAllowsGone(folder)).first->second;
+    }
+
+private:
+    static bool FolderAllowsGone(QString folder) {
+        for (;;) {
+            struct stat st {};
+            const QString path = Paths::ExcludeTrailingSlash(folder);
+            if (::stat(QFile::encodeName(path.isEmpty() ? QStringLiteral("/") : path).constData(), &st) == 0)
+                return TmediaScanner::FolderState(folder) == TmediaScanner::fsFilled;
+            if (!MissingErrno(errno) || path.isEmpty() || path == QLatin1String("/"))
+                return false;  // offline, or nothing left to ask
+            folder = Paths::ExtractFilePath(path);
+        }
+    }
+
+    std::unordered_map<QString, bool> FByFolder;
+};
 
 void DropFromIndex(TmyStringList* index, const TaudioTag* tag) {
     int at = -1;
@@ -170,6 +200,28 @@ struct TmediaScanner::Tlisting {
         return true;
     }
 };
+
+TmediaScanner::TfolderState TmediaScanner::FolderState(const QString& folder) {
+    DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder).constData());
+    if (!dir) return fsUnreadable;
+    TfolderState state = fsEmpty;
+    errno = 0;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+            state = fsFilled;
+            break;
+        }
+    }
+    if (state == fsEmpty && errno != 0) state = fsUnreadable;  // the listing broke off
+    ::closedir(dir);
+    return state;
+}
+
+bool TmediaScanner::IsUnder(const QString& fileName, const QStringList& folders) {
+    return std::any_of(folders.begin(), folders.end(), [&](const QString& folder) {
+        return fileName.startsWith(Paths::IncludeTrailingSlash(folder));
+    });
+}
 
 TmediaScanner::TmediaScanner(TaudioTagList& list, TtaggerLoader* loader)
     : FList(list), FLoader(loader ? loader : &TaggerLoader::Global()) {}
@@ -448,7 +500,7 @@ void TmediaScanner::ScanFolders(const QStringList& folders, bool append, const T
     }
 }
 
-void TmediaScanner::RemoveMissingFiles() {
+void TmediaScanner::RemoveMissingFiles(const QStringList& keepUnder) {
     const TlistOperation operation(FList);
     FList.DoListProcessStart(QStringLiteral("Removing Missing Files..."));
     // A list that mirrors a playlist file is whatever that file holds now.
@@ -459,13 +511,17 @@ void TmediaScanner::RemoveMissingFiles() {
             return;
         }
     }
+    TgoneFiles gone;
     const int count = FList.Count();
     for (int i = count - 1; i >= 0; --i) {
         const TtagPtr tag = FList.Items(i);
         FList.DoListProcess(count - 1 - i, count, tag.get());
         const QString& name = tag->Filename();
         if (name.contains(QLatin1String("://"))) continue;  // streams are not files
-        if (QFileInfo::exists(name)) continue;
+        if (IsUnder(name, keepUnder)) continue;
+        struct stat st {};
+        if (::stat(QFile::encodeName(name).constData(), &st) == 0 || !MissingErrno(errno)) continue;
+        if (!gone.Gone(name)) continue;
         // The indexes must not lead a later scan to a record that left the library.
         DropFromIndex(FList.FileNameIndex().get(), tag.get());
         DropFromIndex(FList.LibraryIndex().get(), tag.get());

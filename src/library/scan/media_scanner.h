@@ -65,10 +65,14 @@ public:
     // the folder's current count of plain files (the cache file not counted).
     bool IsFolderCacheCurrent(const QString& cacheFile, int* fileCount = nullptr) const;
 
-    // Drops every track whose file no longer exists (streams and other addresses stay), from the
-    // list and from its file-name and library indexes. A list mirroring an existing playlist file
-    // is read again from it instead.
-    void RemoveMissingFiles();
+    // Drops every track whose file is gone (streams and other addresses stay), from the list and
+    // from its file-name and library indexes. A file is gone when the system says it does not
+    // exist and the nearest folder on its path that does exist can be listed and is not empty.
+    // Anything else keeps the track: a share that is down, a folder that cannot be read, a mount
+    // point with nothing mounted on it (empty, or itself gone with its disc). Tracks under the
+    // folders in keepUnder (scan folders found unreachable) are not looked at. A list mirroring an
+    // existing playlist file is read again from it instead.
+    void RemoveMissingFiles(const QStringList& keepUnder = {});
     // Each track of other: a record the index knows takes its values (keeping its statistics),
     // any other is added as a copy; OnTagFound fires for each.
     void Merge(const TaudioTagList& other, const TmyStringList* libraryIndex);
@@ -81,6 +85,12 @@ public:
 
     const TscanCounts& Counts() const noexcept { return FCounts; }
     void ResetCounts() noexcept { FCounts = {}; }
+
+    // Whether a folder can be listed, and whether it holds anything ("." and ".." aside).
+    enum TfolderState { fsUnreadable, fsEmpty, fsFilled };
+    static TfolderState FolderState(const QString& folder);
+    // True when the file lies in one of the folders or below it.
+    static bool IsUnder(const QString& fileName, const QStringList& folders);
 
     static void SetCacheFormat(TfolderCacheFormat format);
     static const TfolderCacheFormat& CacheFormat();

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 TscanRunOptions Folders(const QString& folder) {
@@ -116,6 +119,63 @@ TEST_F(LibraryScanTest, RecordIdsFollowTheSavedOrderSoIndexesSurviveARestart) {
     loaded.SetIsAlphaList(true);
     ASSERT_TRUE(loaded.LoadFromIndexFile(index, restarted));
     EXPECT_EQ(GroupTitles(loaded), GroupTitles(titles));
+}
+
+// A scan folder that cannot be read (an unmounted share, a disc that is out; here the folder is
+// moved away, or an empty folder stands where it was) is reported, and its tracks stay as they
+// were: neither the removal of missing files nor a full rescan drops them.
+TEST_F(LibraryScanTest, AnUnreachableFolderKeepsItsTracks) {
+    const QString a = root + "/A", b = root + "/B";
+    TlibraryScan run(library, nullptr, &loader);
+    TscanRunOptions options;
+    options.Folders = QStringList{a, b};
+    ASSERT_TRUE(run.Run(options).Unreachable.isEmpty());
+    const QStringList all{"four", "one", "three", "two"};
+    ASSERT_EQ(Titles(), all);
+    const auto three =
+        *std::find_if(library.begin(), library.end(), [](const auto& t) { return t->Title() == "three"; });
+
+    ASSERT_TRUE(QDir().rename(b, root + "/B.away"));
+    options.RemoveMissingFiles = true;
+    for (const bool emptyInPlace : {false, true}) {
+        SCOPED_TRACE(emptyInPlace ? "an empty folder in its place" : "moved away");
+        if (emptyInPlace) {
+            ASSERT_TRUE(QDir().mkdir(b));
+        }
+        for (const bool full : {false, true}) {
+            options.FullRescan = full;
+            const TscanRunResult r = run.Run(options);
+            EXPECT_EQ(r.Removed, 0);
+            EXPECT_EQ(r.Unreachable, QStringList{b});
+            EXPECT_EQ(Titles(), all);
+            EXPECT_NE(std::find(library.begin(), library.end(), three), library.end());
+        }
+    }
+
+    // Back again: the folder is read as before, and a file gone from a folder that can be read
+    // is dropped.
+    ASSERT_TRUE(QDir().rmdir(b));
+    ASSERT_TRUE(QDir().rename(root + "/B.away", b));
+    ASSERT_TRUE(QFile::remove(a + "/one.mp3"));
+    options.FullRescan = false;
+    const TscanRunResult r = run.Run(options);
+    EXPECT_TRUE(r.Unreachable.isEmpty());
+    EXPECT_EQ(r.Removed, 1);
+    EXPECT_EQ(Titles(), QStringList({"four", "three", "two"}));
+}
+
+// A full rescan builds the new library beside the old one: stopped, it leaves the library as it was.
+TEST_F(LibraryScanTest, AStoppedFullRescanLeavesTheLibraryAlone) {
+    TlibraryScan run(library, nullptr, &loader);
+    run.Run(Folders(root));
+    const std::vector<TaudioTagPtr> before(library.begin(), library.end());
+    TscanRunOptions options = Folders(root);
+    options.FullRescan = true;
+    run.OnFolder = [&](const QString& folder) {
+        if (folder.endsWith("/B/")) run.Stop();
+    };
+    EXPECT_TRUE(run.Run(options).Stopped);
+    EXPECT_EQ(std::vector<TaudioTagPtr>(library.begin(), library.end()), before);
 }
 
 TEST_F(LibraryScanTest, StoppedRunKeepsWhatWasFoundAndSkipsImporters) {

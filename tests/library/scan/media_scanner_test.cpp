@@ -391,16 +391,24 @@ TEST_F(MediaScannerTest, MergeUpdatesKnownTracksAndCopiesNewOnes) {
 
 TEST_F(MediaScannerTest, RemoveMissingFilesKeepsStreamsAndPresentFiles) {
     const QString present = Track("Alpha/One.mp3", "One");
-    for (const QString& name : {present, root + "/gone.mp3", QStringLiteral("http://radio.example/stream")}) {
+    const QString stream = "http://radio.example/stream";
+    // A file is gone when the nearest folder above it that exists can be listed and holds
+    // something. An empty folder where its folders were is a mount point with nothing mounted.
+    ASSERT_TRUE(QDir().mkpath(root + "/Share"));
+    const QString onShare = root + "/Share/Album/song.mp3";
+    const QString keptFolder = root + "/Away";  // a scan folder found unreachable
+    for (const QString& name : {present, root + "/gone.mp3", stream, onShare, root + "/Deleted/song.mp3",
+                                keptFolder + "/song.mp3"}) {
         auto t = std::make_shared<TaudioTag>();
         t->SetFilename(name);
         list.Add(t);
     }
     TmediaScanner scanner(list, &loader);
-    scanner.RemoveMissingFiles();
-    ASSERT_EQ(list.Count(), 2);
-    EXPECT_EQ(list.Items(0)->Filename(), present);
-    EXPECT_EQ(list.Items(1)->Filename(), "http://radio.example/stream");
+    scanner.RemoveMissingFiles({keptFolder});
+    QStringList names;
+    for (const auto& t : list) names << t->Filename();
+    EXPECT_EQ(names, QStringList({present, stream, onShare, keptFolder + "/song.mp3"}));
+    EXPECT_EQ(scanner.Counts().Removed, 2);
 
     // A playlist's list is read again from its file.
     const QString playlist = root + "/list.m3u";
