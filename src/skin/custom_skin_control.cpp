@@ -1,5 +1,8 @@
 #include "skin/custom_skin_control.h"
 
+#include "common/update_scope.h"
+#include "skin/skin_file.h"
+
 #include <QPainter>
 
 TmyCustomSkinControl::TmyCustomSkinControl(QWidget* parent) : QWidget(parent) {
@@ -55,3 +58,28 @@ void TmyCustomSkinControl::WatchColors(TskinColors& colors) {
 }
 
 void TmyCustomSkinControl::PaintPlain(QPainter& painter) const { painter.fillRect(rect(), Qt::white); }
+
+void TmyCustomSkinControl::ApplySkinSection(TskinSectionReader& section) {
+    QString file;
+    QImage image = section.ReadPicture("Image", section.Name() + "_image.bmp", &file).Image;
+    if (!image.isNull() && SkinBitmapCountsAsMissing(image)) image = {};
+    const int frames = FrameCount();
+    const int along = SkinFramesStacked() ? image.height() : image.width();
+    if (!image.isNull() && frames > 1 && (along < frames || along % frames != 0)) {
+        section.AddProblem(QStringLiteral("\"%1\" cannot be cut into %2 frames").arg(file).arg(frames));
+        image = {};
+    }
+    const TupdateScope updating(*this);
+    SetSkinBitmap(image);
+    ApplySkinSettings(section);
+}
+
+void TmyCustomSkinControl::SaveSkinSection(TskinSectionWriter& section) const {
+    if (!UsesSkinBitmap()) return;
+    section.WriteBitmap("Image", section.Name() + "_Image.bmp", FSkinBitmap);
+    SaveSkinSettings(section);
+}
+
+void TmyCustomSkinControl::TakeFrameSize() {
+    if (SkinWidth() > 0 && SkinHeight() > 0) resize(SkinWidth(), SkinHeight());
+}

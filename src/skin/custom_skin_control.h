@@ -5,11 +5,12 @@
 
 #include "common/tobject.h"
 #include "skin/skin_colors.h"
+#include "skin/skinned_control.h"
 
 #include <QImage>
 #include <QWidget>
 
-class TmyCustomSkinControl : public QWidget, public TObject {
+class TmyCustomSkinControl : public QWidget, public TObject, public IskinnedControl {
 public:
     explicit TmyCustomSkinControl(QWidget* parent = nullptr);
 
@@ -42,7 +43,27 @@ public:
     // cost one rebuild.
     int ProcessCount() const noexcept { return FProcessCount; }
 
+    // In one update: the bitmap the section names under "Image" (by default the file
+    // "<name>_image.bmp") becomes the skin bitmap, then the control takes its size and settings
+    // (ApplySkinSettings). A bitmap that cannot be cut into the frames is reported and left out,
+    // and the control falls back to its default bitmap.
+    void ApplySkinSection(TskinSectionReader& section) override;
+    // Writes a skin bitmap as "<name>_Image.bmp" with its settings; nothing when the control has
+    // none.
+    void SaveSkinSection(TskinSectionWriter& section) const override;
+
 protected:
+    // Whether the frames of a skin bitmap lie one below the other instead of side by side.
+    virtual bool SkinFramesStacked() const { return false; }
+    // Whether a bitmap from a skin is no use at all, as if the skin had named none.
+    virtual bool SkinBitmapCountsAsMissing(const QImage&) const { return false; }
+    // After a skin's bitmap was set, inside the same update: the size and settings it gives.
+    virtual void ApplySkinSettings(const TskinSectionReader& section) = 0;
+    // The settings that go with a saved skin bitmap.
+    virtual void SaveSkinSettings(TskinSectionWriter&) const {}
+    // Takes the size of one frame of the source, when there is one.
+    void TakeFrameSize();
+
     // Rebuilds FProcessed from SourceBitmap(); called only outside updates.
     virtual void ProcessSkin() = 0;
     // Call after any change of source, colours or style.

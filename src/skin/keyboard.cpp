@@ -4,6 +4,7 @@
 #include "common/update_scope.h"
 #include "skin/default_skin.h"
 #include "skin/skin_colors.h"
+#include "skin/skin_file.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -63,6 +64,13 @@ void TmyKeyboard::SetColor(const QColor& c) {
 void TmyKeyboard::SetPanelColor(const QColor& c) {
     FPanelColor = c;
     RebuildKeyBitmaps();
+}
+void TmyKeyboard::ApplySkinSection(TskinSectionReader& section) {
+    SetKeyImage(section.Skin().KeyImage.Image);
+}
+void TmyKeyboard::ApplySkinColours(const QColor& buttonColor, const QColor& panelColor) {
+    SetColor(buttonColor);
+    SetPanelColor(panelColor);
 }
 void TmyKeyboard::SetImages(std::vector<QPixmap> images) {
     FImages = std::move(images);

@@ -8,6 +8,7 @@
 #include "skin/keyboard_key.h"
 #include "skin/keyboard_layout.h"
 #include "skin/skin_slicing.h"
+#include "skin/skinned_control.h"
 
 #include <QColor>
 #include <QHash>
@@ -18,7 +19,7 @@
 #include <functional>
 #include <vector>
 
-class TmyKeyboard : public QWidget, public TObject {
+class TmyKeyboard : public QWidget, public TObject, public IskinnedControl {
     Q_OBJECT
 public:
     using TkeyClickEvent = std::function<void(TObject* Sender, quint16 Code)>;
@@ -70,6 +71,11 @@ public:
     void EndUpdate();
 
     TkeyClickEvent OnKeyClick;
+
+    // A keyboard takes the skin's shared key picture; it writes nothing of its own.
+    void ApplySkinSection(TskinSectionReader& section) override;
+    void ApplySkinColours(const QColor& buttonColor, const QColor& panelColor) override;
+    void SaveSkinSection(TskinSectionWriter&) const override {}
 
 protected:
     void paintEvent(QPaintEvent* e) override;

@@ -2,6 +2,7 @@
 
 #include "common/update_scope.h"
 #include "skin/default_skin.h"
+#include "skin/skin_file.h"
 #include "skin/skin_recolour.h"
 
 #include <QKeyEvent>
@@ -335,4 +336,15 @@ void TmySkinButton::paintEvent(QPaintEvent*) {
         const QPoint at((width() - FGlyphMasked.width()) / 2, (height() - FGlyphMasked.height()) / 2);
         p.drawImage(at, FGlyphMasked);
     }
+}
+
+void TmySkinButton::ApplySkinColours(const QColor& buttonColor, const QColor& panelColor) {
+    const TupdateScope updating(*this);
+    FButtonSkinColors.SetColors({buttonColor, panelColor, panelColor, panelColor});
+    FOuterSkinColors.SetColors({panelColor, buttonColor});
+}
+
+void TmySkinButton::ApplySkinSettings(const TskinSectionReader&) {
+    // A stretch button is drawn at its own size, whatever the size of a frame.
+    if (!FIsStretchButton) TakeFrameSize();
 }

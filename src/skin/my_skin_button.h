@@ -95,7 +95,10 @@ public:
 
     QSize sizeHint() const override;
 
+    void ApplySkinColours(const QColor& buttonColor, const QColor& panelColor) override;
+
 protected:
+    void ApplySkinSettings(const TskinSectionReader& section) override;
     void ProcessSkin() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -1,7 +1,9 @@
 #include "skin/my_skin_multi_button.h"
 
+#include "common/update_scope.h"
 #include "skin/default_skin.h"
 #include "skin/skin_colors.h"
+#include "skin/skin_file.h"
 #include "skin/skin_recolour.h"
 
 #include <QMouseEvent>
@@ -141,4 +143,10 @@ void TmySkinMultiButton::paintEvent(QPaintEvent*) {
         else if (FState.testFlag(TmultiButtonState(1 << r)))
             p.drawImage(rect(), FLitRegions[r]);
     }
+}
+
+void TmySkinMultiButton::ApplySkinColours(const QColor& buttonColor, const QColor& panelColor) {
+    const TupdateScope updating(*this);
+    FButtonSkinColors.SetColor1(buttonColor);
+    FOuterSkinColors.SetColors({panelColor, buttonColor});
 }

@@ -43,7 +43,12 @@ public:
 
     QSize sizeHint() const override;
 
+    void ApplySkinColours(const QColor& buttonColor, const QColor& panelColor) override;
+
 protected:
+    // A skin too narrow for four frames counts as missing.
+    bool SkinBitmapCountsAsMissing(const QImage& image) const override { return image.width() < 4; }
+    void ApplySkinSettings(const TskinSectionReader&) override { TakeFrameSize(); }
     void ProcessSkin() override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

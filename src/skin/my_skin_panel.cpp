@@ -2,6 +2,7 @@
 
 #include "common/update_scope.h"
 #include "skin/default_skin.h"
+#include "skin/skin_file.h"
 
 #include <QPainter>
 
@@ -53,4 +54,18 @@ void TmySkinPanel::paintEvent(QPaintEvent*) {
         return;
     }
     DrawSliced(width(), height(), 0, 0, EffectiveStretchDraw(), FParts, p, FProcessed);
+}
+
+void TmySkinPanel::ApplySkinColours(const QColor& buttonColor, const QColor& panelColor) {
+    const TupdateScope updating(*this);
+    FSkinColors.SetColors({panelColor, buttonColor});
+}
+
+void TmySkinPanel::ApplySkinSettings(const TskinSectionReader& section) {
+    TakeFrameSize();
+    SetStretchDraw(section.ReadBool("StretchDraw", FDefaultStretchDraw));
+}
+
+void TmySkinPanel::SaveSkinSettings(TskinSectionWriter& section) const {
+    section.WriteBool("StretchDraw", FStretchDraw);
 }

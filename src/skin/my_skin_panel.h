@@ -30,7 +30,11 @@ public:
 
     void AssignSkin(const TmySkinPanel& other);
 
+    void ApplySkinColours(const QColor& buttonColor, const QColor& panelColor) override;
+
 protected:
+    void ApplySkinSettings(const TskinSectionReader& section) override;
+    void SaveSkinSettings(TskinSectionWriter& section) const override;
     void ProcessSkin() override;
     void paintEvent(QPaintEvent* event) override;
 

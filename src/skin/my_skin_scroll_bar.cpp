@@ -2,6 +2,7 @@
 
 #include "common/update_scope.h"
 #include "skin/default_skin.h"
+#include "skin/skin_file.h"
 #include "skin/skin_recolour.h"
 
 #include <QKeyEvent>
@@ -373,4 +374,24 @@ void TmySkinScrollBar::paintEvent(QPaintEvent*) {
     if (drawButton1) DrawRegion(p, spButton1, frameOf(spButton1), 0, b1);
     if (drawButton2) DrawRegion(p, spButton2, frameOf(spButton2), length - b2, b2);
     if (drawThumb) DrawRegion(p, spThumb, frameOf(spThumb), ThumbStart(), ThumbLength());
+}
+
+void TmySkinScrollBar::ApplySkinColours(const QColor& buttonColor, const QColor& panelColor) {
+    const TupdateScope updating(*this);
+    FButtonSkinColors.SetColor1(buttonColor);
+    FOuterSkinColors.SetColors({panelColor, buttonColor});
+}
+
+void TmySkinScrollBar::ApplySkinSettings(const TskinSectionReader& section) {
+    // Only the thickness follows the skin; the length stays the window's.
+    if (FKind == msbVertical && SkinWidth() > 0) resize(SkinWidth(), height());
+    if (FKind == msbHorizontal && SkinHeight() > 0) {
+        // A horizontal bar's frames are stacked: one frame is a third of the height.
+        resize(width(), SourceBitmap().height() / 3);
+    }
+    SetStretchDraw(section.ReadBool("StretchDraw", FDefaultStretchDraw));
+}
+
+void TmySkinScrollBar::SaveSkinSettings(TskinSectionWriter& section) const {
+    section.WriteBool("StretchDraw", FStretchDraw);
 }

@@ -75,7 +75,12 @@ public:
 
     QSize sizeHint() const override;
 
+    void ApplySkinColours(const QColor& buttonColor, const QColor& panelColor) override;
+
 protected:
+    bool SkinFramesStacked() const override { return FKind == msbHorizontal; }
+    void ApplySkinSettings(const TskinSectionReader& section) override;
+    void SaveSkinSettings(TskinSectionWriter& section) const override;
     void ProcessSkin() override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

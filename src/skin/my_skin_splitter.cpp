@@ -2,6 +2,7 @@
 
 #include "common/update_scope.h"
 #include "skin/default_skin.h"
+#include "skin/skin_file.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -72,3 +73,17 @@ void TmySkinSplitter::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TmySkinSplitter::mouseReleaseEvent(QMouseEvent*) { FDragging = false; }
+
+void TmySkinSplitter::ApplySkinColours(const QColor& buttonColor, const QColor& panelColor) {
+    const TupdateScope updating(*this);
+    FSkinColors.SetColors({panelColor, buttonColor});
+}
+
+void TmySkinSplitter::ApplySkinSettings(const TskinSectionReader& section) {
+    TakeFrameSize();
+    SetStretchDraw(section.ReadBool("StretchDraw", FDefaultStretchDraw));
+}
+
+void TmySkinSplitter::SaveSkinSettings(TskinSectionWriter& section) const {
+    section.WriteBool("StretchDraw", FStretchDraw);
+}

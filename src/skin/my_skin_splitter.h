@@ -39,7 +39,11 @@ public:
 
     void AssignSkin(const TmySkinSplitter& other);
 
+    void ApplySkinColours(const QColor& buttonColor, const QColor& panelColor) override;
+
 protected:
+    void ApplySkinSettings(const TskinSectionReader& section) override;
+    void SaveSkinSettings(TskinSectionWriter& section) const override;
     void ProcessSkin() override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

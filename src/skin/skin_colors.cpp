@@ -25,6 +25,15 @@ void TskinColors::SetColor(int index, const QColor& color) {
     Changed();
 }
 
+void TskinColors::SetColors(std::initializer_list<QColor> colors) {
+    const TupdateScope updating(*this);
+    int index = 0;
+    for (const QColor& color : colors) {
+        if (index == int(FColors.size())) break;
+        SetColor(index++, color);
+    }
+}
+
 void TskinColors::Assign(const TskinColors& other) {
     const TupdateScope updating(*this);
     for (int i = 0; i < 4; ++i) SetColor(i, other.Color(i));

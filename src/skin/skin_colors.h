@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 // Skin files and settings store a colour as an integer with red in the low byte, green in the
 // middle and blue in the high byte (16711680 is pure blue). Every reader and writer of such
@@ -37,6 +38,8 @@ public:
     // index 0..3 for Color1..Color4.
     QColor Color(int index) const { return FColors.at(static_cast<size_t>(index)); }
     void SetColor(int index, const QColor& color);
+    // Sets Color1, Color2, ... from the list inside one update; the colours after the list stay.
+    void SetColors(std::initializer_list<QColor> colors);
 
     // Copies all four colours inside one update, so the owner reprocesses once.
     void Assign(const TskinColors& other);

@@ -9,13 +9,9 @@
 #include "skin/font_container.h"
 #include "skin/keyboard.h"
 #include "skin/markup.h"
-#include "skin/my_skin_button.h"
-#include "skin/my_skin_multi_button.h"
 #include "skin/my_skin_panel.h"
-#include "skin/my_skin_scroll_bar.h"
-#include "skin/my_skin_splitter.h"
 #include "skin/skin_list.h"
-#include "skin/touch_list_box.h"
+#include "skin/skinned_control.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -39,15 +35,6 @@ QByteArray EncodeBmp(const QImage& image) {
     return bytes;
 }
 
-// Whether a source bitmap can be cut into the control's frames.
-bool FramesFit(const TmyCustomSkinControl& control, const QImage& image) {
-    const int frames = control.FrameCount();
-    if (frames <= 1) return true;
-    const auto* bar = dynamic_cast<const TmySkinScrollBar*>(&control);
-    const int along = (bar && bar->Kind() == msbHorizontal) ? image.height() : image.width();
-    return along >= frames && along % frames == 0;
-}
-
 // Plain panels (not skinned) take their parent's colour or the panel colour.
 bool IsPlainPanel(const QWidget* w) { return w->metaObject() == &QFrame::staticMetaObject; }
 
@@ -58,20 +45,60 @@ void SetBackground(QWidget* w, const QColor& colour) {
     w->setAutoFillBackground(true);
 }
 
-void SetPanelColours(TmyCustomSkinControl& control, TskinColors& colours, const QColor& button,
-                     const QColor& panel) {
-    control.BeginUpdate();
-    colours.BeginUpdate();
-    colours.SetColor1(panel);
-    colours.SetColor2(button);
-    colours.EndUpdate();
-    control.EndUpdate();
-}
-
 }  // namespace
 
 QString TskinPicture::SaveExtension() const {
     return (Format == "jpg" || Format == "jpeg") ? QStringLiteral("jpg") : QStringLiteral("bmp");
+}
+
+TskinSectionReader::TskinSectionReader(TskinFile& skin, const TiniFile& ini, const QString& name)
+    : FSkin(skin), FIni(ini), FName(name) {}
+
+bool TskinSectionReader::ValueExists(const QString& key) const { return FIni.ValueExists(FName, key); }
+
+QString TskinSectionReader::ReadString(const QString& key, const QString& def) const {
+    return FIni.ReadString(FName, key, def);
+}
+
+bool TskinSectionReader::ReadBool(const QString& key, bool def) const {
+    return FIni.ReadBool(FName, key, def);
+}
+
+TskinPicture TskinSectionReader::ReadPicture(const QString& key, const QString& defaultName,
+                                             QString* fileName) {
+    TskinPicture picture;
+    // Only a file the skin names is missed; a default name is optional.
+    const bool named = defaultName.isEmpty() || ValueExists(key);
+    const QString name = ReadString(key, defaultName);
+    if (name.isEmpty()) return picture;
+    const QString path = FSkin.ResolveInSkin(FSkin.SkinFolder(), name, FName, named);
+    if (path.isEmpty()) return picture;
+    if (fileName) *fileName = QFileInfo(path).fileName();
+    FSkin.LoadPicture(path, picture, FName);
+    return picture;
+}
+
+void TskinSectionReader::AddProblem(const QString& text) {
+    FSkin.Problems << QStringLiteral("%1: %2").arg(FName, text);
+}
+
+TskinSectionWriter::TskinSectionWriter(TiniFile& ini, const QString& folder, const QString& name)
+    : FIni(ini), FFolder(folder), FName(name) {}
+
+void TskinSectionWriter::WriteString(const QString& key, const QString& value) {
+    FIni.WriteString(FName, key, value);
+}
+
+void TskinSectionWriter::WriteBool(const QString& key, bool value) { FIni.WriteBool(FName, key, value); }
+
+void TskinSectionWriter::WritePicture(const QString& key, const QString& file, const TskinPicture& picture) {
+    const bool asIs = !picture.Data.isEmpty() && picture.SaveExtension() != u"bmp";
+    SaveWholeFile(FFolder + "/" + file, asIs ? picture.Data : EncodeBmp(picture.Image));
+    WriteString(key, file);
+}
+
+void TskinSectionWriter::WriteBitmap(const QString& key, const QString& file, const QImage& image) {
+    WritePicture(key, file, TskinPicture{image, {}, {}});
 }
 
 struct TskinFile::Control {
@@ -218,110 +245,41 @@ void TskinFile::ApplySkin() {
 
 void TskinFile::LoadImages(const TiniFile& ini) {
     Status(QStringLiteral("Loading Skin Images..."));
-    const QString folder = SkinFolder();
-
-    const auto loadShared = [&](const QString& section, const QString& key, TskinPicture& picture) {
-        picture = {};
-        const QString name = ini.ReadString(section, key);
-        if (name.isEmpty()) return;
-        const QString path = ResolveInSkin(folder, name, section, true);
-        if (!path.isEmpty()) LoadPicture(path, picture, section);
+    const auto shared = [&](const QString& section, const QString& key) {
+        return TskinSectionReader(*this, ini, section).ReadPicture(key);
     };
-    loadShared("Keyboard", "KeyImage", KeyImage);
-    loadShared("NoCover", "NoCoverImage", NoCoverImage);
-    loadShared("CoverFrame", "CoverFrameBitmap", CoverFrameBitmap);
-    TskinPicture stars;
-    loadShared("SmallStars", "Image", stars);
+    KeyImage = shared("Keyboard", "KeyImage");
+    NoCoverImage = shared("NoCover", "NoCoverImage");
+    CoverFrameBitmap = shared("CoverFrame", "CoverFrameBitmap");
+    const TskinPicture stars = shared("SmallStars", "Image");
     SmallStars = stars.IsNull() ? DefaultMarkupStarImage() : stars.Image;
     SetMarkupStarImage(SmallStars);
 
     const std::vector<Control> controls = Controls();
     for (size_t i = 0; i < controls.size(); ++i) {
         if (OnProgress) OnProgress(this, int(i), int(controls.size()));
+        auto* skinned = dynamic_cast<IskinnedControl*>(controls[i].Widget);
+        if (!skinned) continue;
+        // A control that fails is reported and the rest of the skin still applies.
         try {
-            LoadControlImage(ini, controls[i]);
+            TskinSectionReader section(*this, ini, controls[i].Name);
+            skinned->ApplySkinSection(section);
         } catch (const std::exception& e) {
             Problems << QStringLiteral("%1: %2").arg(controls[i].Name, QString::fromUtf8(e.what()));
         }
-        if (auto* keyboard = dynamic_cast<TmyKeyboard*>(controls[i].Widget))
-            keyboard->SetKeyImage(KeyImage.Image);
     }
+    // A keyboard registered as a window of its own has no section but takes the key all the same.
     for (const auto& window : FWindows)
         if (auto* keyboard = dynamic_cast<TmyKeyboard*>(window.data())) keyboard->SetKeyImage(KeyImage.Image);
     LoadIcons(ini);
 }
 
-void TskinFile::LoadControlImage(const TiniFile& ini, const Control& c) {
-    const QString folder = SkinFolder();
-    if (auto* list = dynamic_cast<TcustomYorvListBox*>(c.Widget)) {
-        TskinPicture back;
-        const QString name = ini.ReadString(c.Name, "BackImage");
-        if (!name.isEmpty()) {
-            const QString path = ResolveInSkin(folder, name, c.Name, true);
-            if (!path.isEmpty()) LoadPicture(path, back, c.Name);
-        }
-        list->SetBackgroundImage(back.IsNull() ? QPixmap() : QPixmap::fromImage(back.Image));
-        list->setProperty("skinBackImageFormat", back.Format);
-        list->setProperty("skinBackImageData", back.Data);
-        return;
-    }
-    auto* skin = dynamic_cast<TmyCustomSkinControl*>(c.Widget);
-    if (!skin) return;
-
-    QImage image;
-    const bool named = ini.ValueExists(c.Name, "Image");
-    const QString name = ini.ReadString(c.Name, "Image", c.Name + "_image.bmp");
-    // Only a file the skin names is missed; the default name is optional.
-    const QString path = ResolveInSkin(folder, name, c.Name, named);
-    if (!path.isEmpty()) {
-        TskinPicture picture;
-        if (LoadPicture(path, picture, c.Name)) image = picture.Image;
-    }
-    if (!image.isNull() && dynamic_cast<TmySkinMultiButton*>(skin) && image.width() < 4) image = {};
-    if (!image.isNull() && !FramesFit(*skin, image)) {
-        Problems << QStringLiteral("%1: \"%2\" cannot be cut into %3 frames")
-                        .arg(c.Name, QFileInfo(path).fileName())
-                        .arg(skin->FrameCount());
-        image = {};
-    }
-
-    const auto takeFrameSize = [skin] {
-        if (skin->SkinWidth() > 0 && skin->SkinHeight() > 0)
-            skin->resize(skin->SkinWidth(), skin->SkinHeight());
-    };
-    skin->BeginUpdate();
-    skin->SetSkinBitmap(image);
-    if (auto* panel = dynamic_cast<TmySkinPanel*>(skin)) {
-        takeFrameSize();
-        panel->SetStretchDraw(ini.ReadBool(c.Name, "StretchDraw", panel->DefaultStretchDraw()));
-    } else if (auto* splitter = dynamic_cast<TmySkinSplitter*>(skin)) {
-        takeFrameSize();
-        splitter->SetStretchDraw(ini.ReadBool(c.Name, "StretchDraw", splitter->DefaultStretchDraw()));
-    } else if (dynamic_cast<TmySkinMultiButton*>(skin)) {
-        takeFrameSize();
-    } else if (auto* button = dynamic_cast<TmySkinButton*>(skin)) {
-        if (!button->IsStretchButton()) takeFrameSize();
-    } else if (auto* bar = dynamic_cast<TmySkinScrollBar*>(skin)) {
-        if (bar->Kind() == msbVertical && bar->SkinWidth() > 0) bar->resize(bar->SkinWidth(), bar->height());
-        if (bar->Kind() == msbHorizontal && bar->SkinHeight() > 0) {
-            // A horizontal bar's frames are stacked: one frame is a third of the height.
-            bar->resize(bar->width(), bar->SourceBitmap().height() / 3);
-        }
-        bar->SetStretchDraw(ini.ReadBool(c.Name, "StretchDraw", bar->DefaultStretchDraw()));
-    }
-    skin->EndUpdate();
-}
-
 void TskinFile::LoadIcons(const TiniFile& ini) {
-    const QString folder = SkinFolder();
     Icons = BuiltInIcons;
     for (int i = 0; i < Icons.size(); ++i) {
         const QString section = QStringLiteral("Icon%1").arg(i);
-        const QString name = ini.ReadString(section, "Filename");
-        if (name.isEmpty()) continue;
-        const QString path = ResolveInSkin(folder, name, section, true);
-        TskinPicture picture;
-        if (path.isEmpty() || !LoadPicture(path, picture, section)) continue;
+        const TskinPicture picture = TskinSectionReader(*this, ini, section).ReadPicture("Filename");
+        if (picture.IsNull()) continue;
         QColor key(255, 0, 255);
         const QString keyText = ini.ReadString(section, "TransparentColor", MagentaText);
         if (!TryTextToColor(keyText.trimmed(), key))
@@ -369,47 +327,13 @@ void TskinFile::ApplySkinColours(const QColor& buttonColor, const QColor& panelC
     for (const auto& window : FWindows) {
         if (window.isNull()) continue;
         SetBackground(window, panelColor);
-        if (auto* keyboard = dynamic_cast<TmyKeyboard*>(window.data())) {
-            keyboard->SetColor(buttonColor);
-            keyboard->SetPanelColor(panelColor);
-        }
+        if (auto* keyboard = dynamic_cast<TmyKeyboard*>(window.data()))
+            keyboard->ApplySkinColours(buttonColor, panelColor);
     }
     for (const Control& c : Controls()) {
         QWidget* w = c.Widget;
-        if (auto* button = dynamic_cast<TmySkinButton*>(w)) {
-            button->BeginUpdate();
-            button->ButtonSkinColors().BeginUpdate();
-            button->ButtonSkinColors().SetColor1(buttonColor);
-            for (int i = 1; i < 4; ++i) button->ButtonSkinColors().SetColor(i, panelColor);
-            button->ButtonSkinColors().EndUpdate();
-            button->OuterSkinColors().BeginUpdate();
-            button->OuterSkinColors().SetColor1(panelColor);
-            button->OuterSkinColors().SetColor2(buttonColor);
-            button->OuterSkinColors().EndUpdate();
-            button->EndUpdate();
-        } else if (auto* panel = dynamic_cast<TmySkinPanel*>(w)) {
-            SetPanelColours(*panel, panel->SkinColors(), buttonColor, panelColor);
-        } else if (auto* splitter = dynamic_cast<TmySkinSplitter*>(w)) {
-            SetPanelColours(*splitter, splitter->SkinColors(), buttonColor, panelColor);
-        } else if (auto* multi = dynamic_cast<TmySkinMultiButton*>(w)) {
-            multi->BeginUpdate();
-            multi->ButtonSkinColors().SetColor1(buttonColor);
-            multi->OuterSkinColors().BeginUpdate();
-            multi->OuterSkinColors().SetColor1(panelColor);
-            multi->OuterSkinColors().SetColor2(buttonColor);
-            multi->OuterSkinColors().EndUpdate();
-            multi->EndUpdate();
-        } else if (auto* bar = dynamic_cast<TmySkinScrollBar*>(w)) {
-            bar->BeginUpdate();
-            bar->ButtonSkinColors().SetColor1(buttonColor);
-            bar->OuterSkinColors().BeginUpdate();
-            bar->OuterSkinColors().SetColor1(panelColor);
-            bar->OuterSkinColors().SetColor2(buttonColor);
-            bar->OuterSkinColors().EndUpdate();
-            bar->EndUpdate();
-        } else if (auto* keyboard = dynamic_cast<TmyKeyboard*>(w)) {
-            keyboard->SetColor(buttonColor);
-            keyboard->SetPanelColor(panelColor);
+        if (auto* skinned = dynamic_cast<IskinnedControl*>(w)) {
+            skinned->ApplySkinColours(buttonColor, panelColor);
         } else if (IsPlainPanel(w) && w->property(SkinTagProperty).toInt() != 99) {
             QWidget* parent = w->parentWidget();
             const bool parentIsPanel = parent &&
@@ -458,51 +382,25 @@ void TskinFile::SaveSkin(const QString& fileName, bool withImages) {
 
 void TskinFile::SaveImages(TiniFile& ini, const QString& folder) {
     Status(QStringLiteral("Saving Skin Images..."));
-    const auto save = [&](const QString& file, const QByteArray& bytes) {
-        SaveWholeFile(folder + "/" + file, bytes);
-    };
-    const auto savePicture = [&](const TskinPicture& p, const QString& file) {
-        save(file, p.Data.isEmpty() || p.SaveExtension() == u"bmp" ? EncodeBmp(p.Image) : p.Data);
-    };
-    if (!KeyImage.IsNull()) {
-        savePicture(KeyImage, "KeyboardKey_Image.bmp");
-        ini.WriteString("Keyboard", "KeyImage", "KeyboardKey_Image.bmp");
-    }
+    if (!KeyImage.IsNull())
+        TskinSectionWriter(ini, folder, "Keyboard")
+            .WritePicture("KeyImage", "KeyboardKey_Image.bmp", KeyImage);
     if (!NoCoverImage.IsNull()) {
-        const QString file = "NoCover_image." + NoCoverImage.SaveExtension();
-        savePicture(NoCoverImage, file);
-        ini.WriteString("NoCover", "NoCoverImage", file);
+        TskinSectionWriter(ini, folder, "NoCover")
+            .WritePicture("NoCoverImage", "NoCover_image." + NoCoverImage.SaveExtension(), NoCoverImage);
     }
     if (!CoverFrameBitmap.IsNull()) {
-        savePicture(CoverFrameBitmap, "CoverFrame_Image.bmp");
-        ini.WriteString("CoverFrame", "CoverFrameBitmap", "CoverFrame_Image.bmp");
+        TskinSectionWriter(ini, folder, "CoverFrame")
+            .WritePicture("CoverFrameBitmap", "CoverFrame_Image.bmp", CoverFrameBitmap);
     }
-    if (!SmallStars.isNull()) {
-        save("SmallStars_Image.bmp", EncodeBmp(SmallStars));
-        ini.WriteString("SmallStars", "Image", "SmallStars_Image.bmp");
-    }
+    if (!SmallStars.isNull())
+        TskinSectionWriter(ini, folder, "SmallStars")
+            .WriteBitmap("Image", "SmallStars_Image.bmp", SmallStars);
     for (const Control& c : Controls()) {
-        if (auto* list = dynamic_cast<TcustomYorvListBox*>(c.Widget)) {
-            if (list->BackgroundImage().isNull()) continue;
-            TskinPicture back{list->BackgroundImage().toImage(),
-                              list->property("skinBackImageData").toByteArray(),
-                              list->property("skinBackImageFormat").toByteArray()};
-            const QString file = c.Name + "_BackImage." + back.SaveExtension();
-            savePicture(back, file);
-            ini.WriteString(c.Name, "BackImage", file);
-            continue;
+        if (const auto* skinned = dynamic_cast<const IskinnedControl*>(c.Widget)) {
+            TskinSectionWriter section(ini, folder, c.Name);
+            skinned->SaveSkinSection(section);
         }
-        auto* skin = dynamic_cast<TmyCustomSkinControl*>(c.Widget);
-        if (!skin || !skin->UsesSkinBitmap()) continue;
-        const QString file = c.Name + "_Image.bmp";
-        save(file, EncodeBmp(skin->SkinBitmap()));
-        ini.WriteString(c.Name, "Image", file);
-        if (auto* bar = dynamic_cast<TmySkinScrollBar*>(skin))
-            ini.WriteBool(c.Name, "StretchDraw", bar->StretchDraw());
-        if (auto* panel = dynamic_cast<TmySkinPanel*>(skin))
-            ini.WriteBool(c.Name, "StretchDraw", panel->StretchDraw());
-        if (auto* splitter = dynamic_cast<TmySkinSplitter*>(skin))
-            ini.WriteBool(c.Name, "StretchDraw", splitter->StretchDraw());
     }
     for (int i = 0; i < Icons.size(); ++i) {
         QImage icon(Icons[i].size(), QImage::Format_RGB888);
@@ -510,11 +408,9 @@ void TskinFile::SaveImages(TiniFile& ini, const QString& folder) {
         QPainter p(&icon);
         p.drawImage(0, 0, Icons[i]);
         p.end();
-        const QString file = QStringLiteral("icons%1_image.bmp").arg(i);
-        save(file, EncodeBmp(icon));
-        const QString section = QStringLiteral("Icon%1").arg(i);
-        ini.WriteString(section, "Filename", file);
-        ini.WriteString(section, "TransparentColor", MagentaText);
+        TskinSectionWriter section(ini, folder, QStringLiteral("Icon%1").arg(i));
+        section.WriteBitmap("Filename", QStringLiteral("icons%1_image.bmp").arg(i), icon);
+        section.WriteString("TransparentColor", MagentaText);
     }
 }
 

@@ -43,6 +43,56 @@ inline constexpr qint64 MaxSkinImagePixels = 16LL * 1024 * 1024;
 // A widget property that keeps a plain panel's own colour when set to 99.
 inline constexpr const char* SkinTagProperty = "skinTag";
 
+class TskinFile;
+
+// One named control's part of a skin being applied: the section of the skin file named after the
+// control, and the pictures that section names in the skin's folder. Made by TskinFile for one
+// control at a time.
+class TskinSectionReader {
+public:
+    TskinSectionReader(TskinFile& skin, const TiniFile& ini, const QString& name);
+
+    const QString& Name() const noexcept { return FName; }
+    // The skin as a whole, for the pictures many controls share.
+    const TskinFile& Skin() const noexcept { return FSkin; }
+
+    bool ValueExists(const QString& key) const;
+    QString ReadString(const QString& key, const QString& def = {}) const;
+    bool ReadBool(const QString& key, bool def) const;
+    // The picture under key, or the file defaultName when the key is missing; empty when there is
+    // none or it cannot be read. What is wrong goes to the skin's problems, except a missing file
+    // that only the default named. fileName, when given, receives the name of the file read.
+    TskinPicture ReadPicture(const QString& key, const QString& defaultName = {},
+                             QString* fileName = nullptr);
+    // Adds "<section>: text" to the skin's problems.
+    void AddProblem(const QString& text);
+
+private:
+    TskinFile& FSkin;
+    const TiniFile& FIni;
+    QString FName;
+};
+
+// One section of a skin being saved, with the folder its pictures are written to.
+class TskinSectionWriter {
+public:
+    TskinSectionWriter(TiniFile& ini, const QString& folder, const QString& name);
+
+    const QString& Name() const noexcept { return FName; }
+    void WriteString(const QString& key, const QString& value);
+    void WriteBool(const QString& key, bool value);
+    // Writes the picture into the folder as file and names the file under key: the bytes it was
+    // read from for a JPEG, a 24-bit bitmap otherwise. Throws EvjError when it cannot be written.
+    void WritePicture(const QString& key, const QString& file, const TskinPicture& picture);
+    // The same for an image that is always written as a 24-bit bitmap.
+    void WriteBitmap(const QString& key, const QString& file, const QImage& image);
+
+private:
+    TiniFile& FIni;
+    QString FFolder;
+    QString FName;
+};
+
 class TskinFile : public TObject {
 public:
     TskinFile();
@@ -118,6 +168,7 @@ public:
     TnotifyEventList OnSkinApplied;
 
 private:
+    friend class TskinSectionReader;
     struct Control;
     std::vector<Control> Controls() const;
     QString SkinFolder() const;
@@ -127,7 +178,6 @@ private:
                           bool reportMissing);
     bool LoadPicture(const QString& path, TskinPicture& picture, const QString& what);
     void LoadImages(const TiniFile& ini);
-    void LoadControlImage(const TiniFile& ini, const Control& c);
     void ReadSettings(const TiniFile& ini);
     void ReadColours(const TiniFile& ini);
     void LoadIcons(const TiniFile& ini);

@@ -1,6 +1,7 @@
 #include "skin/touch_list_box.h"
 
 #include "common/error_log.h"
+#include "skin/skin_file.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -158,6 +159,17 @@ void TcustomYorvListBox::SetChangeColorOnFocus(bool on) {
 void TcustomYorvListBox::SetBackgroundImage(const QPixmap& p) {
     FBackgroundImage = p;
     Repaint();
+}
+void TcustomYorvListBox::ApplySkinSection(TskinSectionReader& section) {
+    const TskinPicture back = section.ReadPicture("BackImage");
+    SetBackgroundImage(back.IsNull() ? QPixmap() : QPixmap::fromImage(back.Image));
+    FBackImageData = back.Data;
+    FBackImageFormat = back.Format;
+}
+void TcustomYorvListBox::SaveSkinSection(TskinSectionWriter& section) const {
+    if (FBackgroundImage.isNull()) return;
+    const TskinPicture back{FBackgroundImage.toImage(), FBackImageData, FBackImageFormat};
+    section.WritePicture("BackImage", section.Name() + "_BackImage." + back.SaveExtension(), back);
 }
 void TcustomYorvListBox::SetImageHorzAlign(TimageHorzAlign a) {
     FImageHorzAlign = a;

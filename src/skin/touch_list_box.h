@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/tobject.h"
+#include "skin/skinned_control.h"
 
 #include <QColor>
 #include <QElapsedTimer>
@@ -37,7 +38,7 @@ enum TimageVertAlign { vaTop, vaMiddle, vaBottom };
 // momentum can be checked without sleeping.
 using TtouchClock = std::function<qint64()>;
 
-class TcustomYorvListBox : public QWidget, public TObject {
+class TcustomYorvListBox : public QWidget, public TObject, public IskinnedControl {
     Q_OBJECT
 public:
     using TpaintItemEvent = std::function<void(TObject* Sender, int Index, const QRect& Rect,
@@ -141,6 +142,12 @@ public:
     TdragOverEvent OnDragOver;
     TdragDropEvent OnDragDrop;
 
+    // A list takes its background picture from the skin ("BackImage") and writes it back, a
+    // JPEG as the bytes it was read from. The skin's colours leave it alone.
+    void ApplySkinSection(TskinSectionReader& section) override;
+    void ApplySkinColours(const QColor&, const QColor&) override {}
+    void SaveSkinSection(TskinSectionWriter& section) const override;
+
 protected:
     // The half of a press that selects, and of a release that settles a touch selection; the
     // tree view wraps the first to open or close branches.
@@ -180,6 +187,8 @@ private:
     QColor FFocusColor = Qt::white;
     bool FChangeColorOnFocus = false;
     QPixmap FBackgroundImage;
+    QByteArray FBackImageData;    // the file bytes of a background picture from a skin
+    QByteArray FBackImageFormat;  // and their format
     TimageHorzAlign FImageHorzAlign = ihaLeft;
     TimageVertAlign FImageVertAlign = vaTop;
     bool FMultiSelect = false;
