@@ -531,6 +531,11 @@ const TrandomPointerList& TaudioTagList::RandomOrder() {
     return FRandomOrder;
 }
 
+TrandomPointerList& TaudioTagList::EditRandomOrder() {
+    RandomOrder();
+    return FRandomOrder;
+}
+
 TaudioTagList::TtagPtr TaudioTagList::PeekNext() {
     if (!FActive || FItems.empty()) return nullptr;
     if (Random()) {

@@ -170,6 +170,12 @@ public:
     int Position() const noexcept { return FPosition; }
     // The remaining random order, dealt now when a change left it stale.
     const TrandomPointerList& RandomOrder();
+    // The same order for a caller that reorders it (holding back recent plays, skipping an
+    // up-next entry) or replaces it (a weighted draw); dealt now when stale. The next change of
+    // the list deals afresh.
+    TrandomPointerList& EditRandomOrder();
+    // No random order is left to play from: the next peek in random mode deals a fresh one.
+    bool RandomOrderPending() const noexcept { return FRandomStale || FRandomOrder.IsEmpty(); }
     bool NoRandomOrder() const noexcept { return FNoRandomOrder; }
     void SetNoRandomOrder(bool value) noexcept { FNoRandomOrder = value; }
 

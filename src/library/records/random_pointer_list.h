@@ -20,6 +20,9 @@ public:
     void Rebuild(const std::vector<TtagPtr>& items);
     void Rebuild(const std::vector<TtagPtr>& items, std::uint64_t seed);
 
+    // Takes the references in the given order, without dealing.
+    void Assign(std::vector<TtagPtr> items) noexcept { FItems = std::move(items); }
+
     int Count() const noexcept { return static_cast<int>(FItems.size()); }
     bool IsEmpty() const noexcept { return FItems.empty(); }
     // Out of range: no track.
