@@ -1,6 +1,8 @@
 #include "platform/optical_drives.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <optional>
@@ -70,3 +72,39 @@ bool IsOnOpticalDrive(const QString& fileName) {
 }
 
 }  // namespace OpticalDrives
+
+namespace OpticalDrives {
+
+QString DiscIdFromUuid(const QString& uuid) {
+    QString hex = uuid;
+    hex.remove(QLatin1Char('-'));
+    bool ok = false;
+    const quint32 serial = hex.size() == 8 ? hex.toUInt(&ok, 16) : 0;
+    if (ok) return QStringLiteral("%1").arg(serial, 8, 16, QLatin1Char('0')).toUpper();
+    quint32 h = 2166136261u;  // FNV-1a over the UUID's bytes
+    for (const char c : uuid.toUtf8()) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return QStringLiteral("%1").arg(h, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+}  // namespace OpticalDrives
+
+QList<TmountedDisc> TsystemOpticalDiscs::MountedDiscs() const {
+    QList<TmountedDisc> discs;
+    QFile file(QStringLiteral("/proc/self/mounts"));
+    if (!file.open(QIODevice::ReadOnly)) return discs;
+    const QDir byUuid(QStringLiteral("/dev/disk/by-uuid"));
+    const QFileInfoList uuids = byUuid.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 3 || !IsOpticalDevice(fields[0], fields[2])) continue;
+        const QString device = QFileInfo(QString::fromUtf8(fields[0])).canonicalFilePath();
+        for (const QFileInfo& link : uuids) {
+            if (link.canonicalFilePath() != device) continue;
+            QString mountPoint = Unescape(fields[1]);
+            if (!mountPoint.endsWith(QLatin1Char('/'))) mountPoint += QLatin1Char('/');
+            discs.append({mountPoint, OpticalDrives::DiscIdFromUuid(link.fileName())});
+            break;
+        }
+    }
+    return discs;
+}

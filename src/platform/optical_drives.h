@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,5 +19,32 @@ void SetMountPoints(const QStringList& mountPoints);
 
 // True when the file lies on one of the mounted optical discs.
 bool IsOnOpticalDrive(const QString& fileName);
+
+}  // namespace OpticalDrives
+
+// The discs mounted now, each with its id: the stand-in for a drive letter and a volume serial
+// number. Tests replace the provider.
+struct TmountedDisc {
+    QString MountPoint;  // "/"-terminated
+    QString DiscId;      // "%8.8X"
+};
+
+class IopticalDiscs {
+public:
+    virtual ~IopticalDiscs() = default;
+    virtual QList<TmountedDisc> MountedDiscs() const = 0;
+};
+
+// Reads /proc/self/mounts and the file-system UUIDs under /dev/disk/by-uuid.
+class TsystemOpticalDiscs : public IopticalDiscs {
+public:
+    QList<TmountedDisc> MountedDiscs() const override;
+};
+
+namespace OpticalDrives {
+
+// A file-system UUID as eight upper-case hex digits: a FAT or ISO serial ("1234-ABCD") is taken
+// as it stands, any other UUID folds into 32 bits.
+QString DiscIdFromUuid(const QString& uuid);
 
 }  // namespace OpticalDrives
