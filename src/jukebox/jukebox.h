@@ -1,0 +1,198 @@
+// The playing jukebox: the queue, its own playlist, the stacker, the random pool and up-next
+// preview, the play history and the random-play rules, and the choice of the next track. Owned
+// by the local jukebox list; owns its lists and the player handed to it. UI thread only.
+#pragma once
+
+#include "common/date_time.h"
+#include "common/tobject.h"
+#include "jukebox/jukebox_events.h"
+#include "library/records/audio_tag_history_list.h"
+#include "library/records/audio_tag_list.h"
+#include "library/records/audio_tag_list_list.h"
+#include "library/stats/dynamic_random_rules.h"
+#include "library/stats/rating_weights.h"
+#include "library/stats/tag_list_rules.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+
+class TcustomlocalJukeboxList;
+class TcustomMediaPlayer;
+class TcustomMediaPlayerEvents;
+class TiniFile;
+class TmyStringList;
+
+// Where a track came from.
+enum TtrackSource : int {
+    srcNone = 0,
+    srcRandom = 1,
+    srcQueue = 2,
+    srcPlaylist = 3,
+    srcPreloaded = 4,
+    srcStacker = 5
+};
+
+class TcustomJukebox : public TObject {
+public:
+    explicit TcustomJukebox(TcustomlocalJukeboxList* owner);
+    ~TcustomJukebox() override;
+    TcustomJukebox(const TcustomJukebox&) = delete;
+    TcustomJukebox& operator=(const TcustomJukebox&) = delete;
+
+    // --- the lists ---
+    TaudioTagList& Queue() noexcept { return FQueue; }
+    TaudioTagList& Playlist() noexcept { return FPlaylist; }
+    TaudioTagStacker& Stacker() noexcept { return FStacker; }
+    TaudioTagList& StackerList() noexcept { return FStackerList; }
+    TaudioTagList& CustomGlobal() noexcept { return FCustomGlobal; }
+    TaudioTagList& UpNext() noexcept { return FUpNext; }
+    TaudioTagHistoryList& History() noexcept { return FHistoryList; }
+    const TaudioTagListPtr& PreloadedList() const noexcept { return FPreloadedList; }
+    TtagListRules& Rules() noexcept { return FRules; }
+    TdynamicRandomRules& DynamicRules() noexcept { return FDynamicRules; }
+    TratingWeightsList& RatingWeights() noexcept { return FRatingWeights; }
+    TcustomlocalJukeboxList* Owner() const noexcept { return FOwner; }
+    // The owner's list forgets its jukebox or the jukebox its owner.
+    void OwnerDestroyed() noexcept { FOwner = nullptr; }
+
+    // --- virtual operations ---
+    virtual void SetLoopQueue(bool on) { FLoopQueue = on; }
+    bool LoopQueue() const noexcept { return FLoopQueue; }
+    // The owner's data folder, or the program's folder without an owner.
+    virtual QString DataFolder() const;
+    // Takes ownership and hands the player the player events.
+    virtual void SetPlayer(std::unique_ptr<TcustomMediaPlayer> player);
+    TcustomMediaPlayer* Player() const noexcept { return FPlayer.get(); }
+    virtual void SetPlayerEvents(std::weak_ptr<TcustomMediaPlayerEvents> events);
+    void SetJukeboxEvents(std::weak_ptr<TcustomJukeboxEvents> events) { FJukeboxEvents = std::move(events); }
+    // The player started tag (null: something that is not a library track).
+    virtual void TrackStarted(const TaudioTagPtr& tag);
+    virtual void LoadAll();
+    virtual void LoadStacker();
+    virtual void LoadQueue();
+    virtual void LoadPlaylist();
+    virtual void SaveAll();
+    virtual void SaveStacker();
+    virtual void SaveQueue();
+    virtual void SavePlaylist();
+    virtual void SaveSettings(TiniFile& ini, const QString& section);
+    virtual void LoadSettings(const TiniFile& ini, const QString& section);
+
+    // --- the next track ---
+    // The track that plays next: repeat, queue, stacker, playlist, preloaded playlist, station,
+    // random pool, the first that has one. Null when nothing is due.
+    TaudioTagPtr GetNextTag();
+    TaudioTagPtr NextTag() const noexcept { return FNextTag; }
+    TaudioTagPtr LastTag() const noexcept { return FLastTag; }
+    TtrackSource NextSource() const noexcept { return FNextSource; }
+    TtrackSource CurrentSource() const noexcept { return FCurrentSource; }
+
+    // A playlist of the owner becomes the preloaded playlist; any other (or null) deactivates.
+    void SetActivePreloadedList(const TaudioTagListPtr& list);
+    void ActivatePlaylistByName(const QString& name);
+    // The preloaded playlist's title, or the name read from the settings that names no playlist
+    // yet; what SaveSettings writes.
+    QString ActivePlaylistName() const;
+    // Settings that name loaded things are resolved once the loader is done.
+    void ResolveLoadedNames();
+    void SetRandomPlay(bool on);
+    bool IsRandomPlay() const noexcept { return FCustomGlobal.Active(); }
+    void RebuildRandomList();
+    void RefreshUpNext();
+    void SkipUpNext(int index);
+    int RandomUpNextCount() const noexcept { return FRandomUpNextCount; }
+    void SetRandomUpNextCount(int n);
+    const QString& RandomPlayURL() const noexcept { return FRandomPlayURL; }
+    void SetRandomPlayURL(const QString& address);
+    bool RepeatPlay() const noexcept { return FRepeatPlay; }
+    void SetRepeatPlay(bool on);
+    bool UseDBQueryRule() const noexcept { return FUseDBQueryRule; }
+    const QString& DBQueryRule() const noexcept { return FDBQueryRule; }
+    void SelectDBRule(const QString& name);
+    void ReapplyDBRule();
+    void NotifyPlayer();
+    void RefreshStackerList();
+
+    // --- files ---
+    const QString& FilePrefix() const noexcept { return FFilePrefix; }
+    void SetFilePrefix(const QString& prefix) { FFilePrefix = prefix; }
+    QString QueueFile() const { return FileName(QStringLiteral("queue.dat")); }
+    QString PlaylistFile() const { return FileName(QStringLiteral("playlist.dat")); }
+    QString StackerFile() const { return FileName(QStringLiteral("stacker.dat")); }
+    QString HistoryFile() const { return FileName(QStringLiteral("history.txt")); }
+    bool SaveHistory = true;
+    bool AutoSavePlaylist = false;
+    bool AutoSaveQueue = false;
+    bool AutoSaveStacker = false;
+    bool StackerRandom() const noexcept { return FStackerRandom; }
+    void SetStackerRandom(bool on) { FStackerRandom = on; }
+    TDateTime LastQueueChange() const noexcept { return FLastQueueChange; }
+
+    // Random deals and weighted draws come from this seed instead of the clock: one run's
+    // choices repeat.
+    void SetSeed(std::uint64_t seed) { FRng.emplace(seed); }
+    std::function<TDateTime()> Clock;
+
+protected:
+    QString FileName(const QString& name) const;
+    TDateTime Now() const { return Clock ? Clock() : DateTimeUtil::Now(); }
+    std::shared_ptr<TcustomJukeboxEvents> Events() const { return FJukeboxEvents.lock(); }
+    bool RatingWeightsApply() const;
+    // Deals the pool's random order from the seed (or draws its weighted order again) when none
+    // is left to play from.
+    void PreparePool();
+    void QueueChanged();
+    void PlaylistChanged();
+    void StackerChanged();
+    void StackerActiveChanged();
+    // A save that failed is told once per file; see the owner's ReportSaveFailure.
+    void ReportSave(const QString& fileName, bool ok, const QString& reason = QString());
+
+private:
+    TaudioTagList FQueue;
+    TaudioTagList FPlaylist;
+    TaudioTagStacker FStacker;
+    TcustomlocalJukeboxList* FOwner;
+    TaudioTagList FCustomGlobal;
+    std::weak_ptr<TcustomJukeboxEvents> FJukeboxEvents;
+    std::unique_ptr<TcustomMediaPlayer> FPlayer;
+    TaudioTagPtr FNextTag;
+    TaudioTagPtr FLastTag;
+    TaudioTagHistoryList FHistoryList;
+    std::weak_ptr<TcustomMediaPlayerEvents> FPlayerEvents;
+    TaudioTagList FStackerList;
+    TaudioTagListPtr FPreloadedList;
+    bool FLoadingPlaylist = false;
+    bool FLoadingStacker = false;
+    bool FLoadingQueue = false;
+    TtagListRules FRules;
+    bool FLoopQueue = false;
+    QString FFilePrefix;
+    TDateTime FLastQueueChange = 0;
+    bool FRepeatPlay = false;
+    bool FUseDBQueryRule = false;
+    QString FDBQueryRule;
+    std::shared_ptr<TmyStringList> FCustomGlobalNames;
+    TdynamicRandomRules FDynamicRules;
+    TratingWeightsList FRatingWeights;
+    TaudioTagList FUpNext;
+    int FRandomUpNextCount = 2;
+    QString FRandomPlayURL;
+    TtrackSource FNextSource = srcNone;
+    TtrackSource FCurrentSource = srcNone;
+    bool FStackerRandom = true;
+    bool FPoolWeighted = false;      // the pool holds a weighted draw: its list order is the play order
+    QString FPendingActivePlaylist;  // read from the settings before the playlists were loaded
+    bool FNamesResolved = false;
+    std::optional<std::mt19937_64> FRng;
+};
+
+class TlocalJukebox : public TcustomJukebox {
+public:
+    using TcustomJukebox::TcustomJukebox;
+};

@@ -1,0 +1,837 @@
+#include "jukebox/jukebox_list.h"
+
+#include "common/errors.h"
+#include "common/ini_file.h"
+#include "common/paths.h"
+#include "common/update_scope.h"
+#include "library/files/audio_tag_list_files.h"
+#include "library/scan/tagger_loader.h"
+#include "platform/dialog_service.h"
+#include "platform/optical_drives.h"
+#include "players/custom_media_player.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace {
+
+std::shared_ptr<TmyStringList> MakeNameIndex() {
+    auto index = std::make_shared<TmyStringList>();
+    index->SetCaseSensitive(true);
+    index->SetSorted(true);
+    index->SetDuplicates(dupIgnore);
+    return index;
+}
+
+// Fills a file-name index in one sorted batch.
+void FillNameIndex(TmyStringList& index, const TaudioTagList& list) {
+    index.Clear();
+    std::vector<std::pair<QString, std::shared_ptr<TObject>>> entries;
+    entries.reserve(static_cast<std::size_t>(list.Count()));
+    for (const auto& tag : list) entries.emplace_back(tag->Filename(), tag);
+    index.AddObjects(std::move(entries));
+}
+
+// Plays and requests come in bursts (a guest queues an album): their statistics are written
+// once the burst is over.
+constexpr int kStatisticsSaveDelayMs = 2000;
+
+// What the library file was when the indexes were written: the tracks read from it, its size
+// and its time.
+QString StampText(int tracks, const QFileInfo& library) {
+    return QStringLiteral("%1 %2 %3\n")
+        .arg(tracks)
+        .arg(library.exists() ? library.size() : -1)
+        .arg(library.exists() ? library.lastModified().toMSecsSinceEpoch() : -1);
+}
+
+}  // namespace
+
+TcustomJukeboxList::TcustomJukeboxList() : FaudioFileList(MakeNameIndex()), FvideoFileList(MakeNameIndex()) {
+    FtitleList.SetIsAlphaList(true);
+    FglobalList.SetOwnsObjects(true);
+    FglobalList.SetMediaSupportLevel(1);
+    FglobalList.OnChange = [this](TObject*) { ProcessGlobalList(); };
+    FglobalList.OnListProcessStart = [this](TObject*, const QString& text) { DoListProcessStart(text); };
+    FglobalList.OnListProcess = [this](TObject*, int index, int count, TaudioTag* tag) {
+        DoListProcess(index, count, tag);
+    };
+    FglobalList.OnListProcessFinished = [this](TObject*) { DoListProcessFinished(); };
+    Fplaylists.SetOwnsObjects(true);
+    Fplaylists.SetActive(true);
+    Fplaylists.SetLibraryIndex(FaudioFileList);
+    Fplaylists.OnChange = [this](TObject*) { PlaylistsChanged(); };
+    Fplaylists.OnPlaylistChange = [this](TObject*, TaudioTagList* list) { PlaylistListChanged(list); };
+    FvideoList.SetOwnsObjects(true);
+    FvideoList.SetMediaSupportLevel(2);
+    FvideoList.SetNoChangeOnSort(true);
+    FvideoList.OnChange = [this](TObject*) { ProcessVideoList(); };
+    FvideoGenreList.SetUseArtists(false);
+    FvideoGenreList.SetUseAlbums(false);
+    FdynamicInfo.Popularity = &FpopList;
+}
+
+TcustomJukeboxList::~TcustomJukeboxList() {
+    if (FprefetchedGlobal.valid()) FprefetchedGlobal.wait();
+    FglobalList.OnChange = nullptr;
+    FvideoList.OnChange = nullptr;
+    Fplaylists.OnChange = nullptr;
+    Fplaylists.OnPlaylistChange = nullptr;
+}
+
+void TcustomJukeboxList::SetDataFolder(const QString& folder) {
+    FdataFolder = folder.isEmpty() ? QString() : Paths::IncludeTrailingSlash(folder);
+}
+
+void TcustomJukeboxList::SetFiltersFolder(const QString& folder) {
+    FfiltersFolder = folder.isEmpty() ? QString() : Paths::IncludeTrailingSlash(folder);
+}
+
+QString TcustomJukeboxList::FilterFolder() const {
+    if (!FdbFilterName.isEmpty() && !FfiltersFolder.isEmpty()) {
+        const QString folder = FfiltersFolder + FdbFilterName + QLatin1Char('/');
+        if (QFileInfo(folder).isDir()) return folder;
+    }
+    return FdataFolder;
+}
+
+void TcustomJukeboxList::SetVideoSupport(bool on) {
+    const std::uint32_t level =
+        on ? (FglobalList.MediaSupportLevel() | 2u) : (FglobalList.MediaSupportLevel() & ~2u);
+    FglobalList.SetMediaSupportLevel(level);
+    TaggerLoader::Global().SetMediaSupportLevel(level);
+}
+
+void TcustomJukeboxList::SetEvents(std::weak_ptr<TcustomJukeboxListEvents> events) {
+    FEvents = std::move(events);
+}
+
+// --- progress ---
+
+void TcustomJukeboxList::DoListProcessStart(const QString& text) {
+    if (auto events = Events(); events && events->OnListProcessStart) events->OnListProcessStart(this, text);
+}
+
+void TcustomJukeboxList::DoListProcess(int index, int count, TaudioTag* tag) {
+    auto events = Events();
+    if (!events || !events->OnListProcess) return;
+    try {
+        events->OnListProcess(this, index, count, tag);
+    } catch (const std::exception& e) {
+        qWarning("Jukebox list: a progress handler failed: %s", e.what());
+    }
+}
+
+void TcustomJukeboxList::DoListProcessFinished() {
+    if (auto events = Events(); events && events->OnListProcessFinished) events->OnListProcessFinished(this);
+}
+
+void TcustomJukeboxList::PumpMessages() {
+    if (OnPumpMessages) OnPumpMessages();
+}
+
+// --- reporting ---
+
+void TcustomJukeboxList::ReportSave(const QString& fileName, bool ok, const QString& reason) {
+    if (ok) {
+        FfailedSaves.remove(fileName);
+        return;
+    }
+    qWarning("Jukebox list: %s could not be saved: %s", qPrintable(fileName), qPrintable(reason));
+    if (FfailedSaves.contains(fileName)) return;
+    FfailedSaves.insert(fileName);
+    QString text = QStringLiteral("%1 could not be saved").arg(QDir::toNativeSeparators(fileName));
+    if (!reason.isEmpty()) text += QStringLiteral(": ") + reason;
+    DialogService().MessageBox(text + QStringLiteral(".\n\nThe old file was kept."),
+                               QStringLiteral("Save Error"), TdialogIcon::Warning, TdialogButtons::Ok);
+}
+
+void TcustomJukeboxList::ReportDamage(const QString& text) {
+    qWarning("Jukebox list: %s", qPrintable(text));
+    if (FcollectingDamage > 0) {
+        Fdamage << text;
+        return;
+    }
+    DialogService().MessageBox(text, QStringLiteral("Damaged File"), TdialogIcon::Warning,
+                               TdialogButtons::Ok);
+}
+
+void TcustomJukeboxList::EndDamageCollection() {
+    if (FcollectingDamage > 0 && --FcollectingDamage > 0) return;
+    if (Fdamage.isEmpty()) return;
+    const QString text = Fdamage.join(QStringLiteral("\n\n"));
+    Fdamage.clear();
+    DialogService().MessageBox(text, QStringLiteral("Damaged File"), TdialogIcon::Warning,
+                               TdialogButtons::Ok);
+}
+
+// --- loading ---
+
+void TcustomJukeboxList::LoadGlobalData() {
+    LoadDynamicInfo();
+    LoadGlobalList();
+    LoadPopularity();
+}
+
+void TcustomJukeboxList::SaveGlobalData() {
+    SaveGlobalList();
+    SavePlaylists();
+}
+
+void TcustomJukeboxList::LoadGlobalList() {
+    FloadingGlobal = true;
+    FglobalList.BeginUpdate();
+    // Records go in without one index insert each; the index is filled in one batch once the
+    // library is processed.
+    FglobalList.SetFileNameIndex(nullptr);
+    FdiscTracks.clear();
+    std::unique_ptr<TaudioTagList> read;
+    if (FprefetchedGlobal.valid()) {
+        read = FprefetchedGlobal.get();
+        if (FprefetchedGlobalFile != GlobalListFile()) read.reset();  // the filter changed meanwhile
+    }
+    if (read) {
+        DoListProcessStart(QStringLiteral("Loading..."));
+        FglobalList.Clear();
+        FglobalList.Reserve(read->Count());
+        FglobalList.SetTitle(read->Title());
+        FglobalList.SetLastFileSize(read->LastFileSize());
+        const int count = read->Count();
+        for (int i = 0; i < count; ++i) {
+            const TaudioTagPtr& tag = read->ItemVector()[static_cast<std::size_t>(i)];
+            FglobalList.Add(tag);
+            if (i % 10 == 0) DoListProcess(i, count, tag.get());
+        }
+        DoListProcessFinished();
+        FglobalLoadDamage = read->LoadDamage();
+        read.reset();
+    } else {
+        FglobalList.LoadFromFile(GlobalListFile());
+        FglobalLoadDamage = FglobalList.LoadDamage();
+    }
+    if (!FglobalLoadDamage.isEmpty()) ReportDamage(FglobalLoadDamage);
+    if (LoadCDs) LoadDiscCatalogues();
+    FindexesLoaded = ReadIndexes();
+    FglobalList.EndUpdate();
+    FloadingGlobal = false;
+    FindexesLoaded = false;
+}
+
+void TcustomJukeboxList::PrefetchGlobalList() {
+    if (FprefetchedGlobal.valid()) FprefetchedGlobal.get();
+    FprefetchedGlobalFile = GlobalListFile();
+    // Records are made on the worker (their shared text pools are thread-safe) in a list of its
+    // own that no one else sees until the future hands it over.
+    FprefetchedGlobal = std::async(std::launch::async, [file = FprefetchedGlobalFile] {
+        auto list = std::make_unique<TaudioTagList>();
+        list->SetOwnsObjects(true);
+        list->SetMediaSupportLevel(1);
+        list->LoadFromFile(file);
+        return list;
+    });
+}
+
+// A catalogue is the track list of one disc, named by the disc's id, in the data folder; its
+// title records the mount point it was made at. Its tracks move to where the disc is mounted now.
+void TcustomJukeboxList::LoadDiscCatalogues() {
+    if (!FopticalDiscs) return;
+    QSet<QString> held;
+    for (const TmountedDisc& disc : FopticalDiscs->MountedDiscs()) {
+        const QString file = FdataFolder + disc.DiscId + QStringLiteral(".dat");
+        if (!QFileInfo::exists(file)) continue;
+        TaudioTagList catalogue;
+        catalogue.LoadFromFile(file);
+        if (!catalogue.LoadDamage().isEmpty()) ReportDamage(catalogue.LoadDamage());
+        if (held.isEmpty())
+            for (const auto& tag : FglobalList) held.insert(tag->Filename());
+        const QString mountPoint = Paths::IncludeTrailingSlash(disc.MountPoint);
+        const QString earlier = catalogue.Title().startsWith(QLatin1Char('/'))
+                                    ? Paths::IncludeTrailingSlash(catalogue.Title())
+                                    : QString();
+        static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]?"));
+        for (const auto& tag : catalogue) {
+            QString name = tag->Filename();
+            if (const auto m = drive.match(name); m.hasMatch())
+                name = mountPoint + Paths::FromWindows(name.mid(m.capturedLength()));
+            else if (!earlier.isEmpty() && name.startsWith(earlier))
+                name = mountPoint + name.mid(earlier.size());
+            if (held.contains(name)) continue;
+            held.insert(name);
+            auto track = tag->Clone();
+            track->SetFilename(name);
+            if (FglobalList.Add(track)) FdiscTracks.insert(track.get());
+        }
+    }
+}
+
+bool TcustomJukeboxList::StampMatches() const {
+    QFile stamp(IndexStampFile());
+    if (!stamp.open(QIODevice::ReadOnly)) return false;
+    return QString::fromUtf8(stamp.readAll()) == StampText(FglobalList.Count(), QFileInfo(GlobalListFile()));
+}
+
+bool TcustomJukeboxList::ReadIndexes() {
+    if (!FenableIndexes) return false;
+    const QString files[] = {ArtistIndexFile(), TitleIndexFile(), AlbumIndexFile(), GenreIndexFile(),
+                             YearIndexFile()};
+    for (const QString& f : files)
+        if (!QFileInfo::exists(f)) return false;
+    if (!StampMatches()) return false;
+    const struct {
+        const char* Text;
+        std::function<bool()> Read;
+    } steps[] = {
+        {"Loading Artist Index", [&] { return FartistList.LoadFromIndexFile(files[0], FglobalList); }},
+        {"Loading Title Index", [&] { return FtitleList.LoadFromIndexFile(files[1], FglobalList); }},
+        {"Loading Album Index", [&] { return FalbumList.LoadFromIndexFile(files[2], FglobalList); }},
+        {"Loading Genre Index", [&] { return FgenreList.LoadFromIndexFile(files[3], FglobalList); }},
+        {"Loading Year Index", [&] { return FyearList.LoadFromIndexFile(files[4], FglobalList); }},
+    };
+    for (const auto& step : steps) {
+        DoListProcessStart(QString::fromLatin1(step.Text));
+        PumpMessages();
+        if (!step.Read()) {
+            qWarning("Jukebox list: an index file could not be read; all five are rebuilt");
+            return false;
+        }
+    }
+    return true;
+}
+
+void TcustomJukeboxList::WriteIndexes() {
+    if (ReadOnly) return;
+    QDir().mkpath(FilterFolder());
+    QFile::remove(IndexStampFile());  // until all five are written, they do not count
+    const bool ok = FartistList.SaveToIndexFile(ArtistIndexFile(), FglobalList) &&
+                    FtitleList.SaveToIndexFile(TitleIndexFile(), FglobalList) &&
+                    FalbumList.SaveToIndexFile(AlbumIndexFile(), FglobalList) &&
+                    FgenreList.SaveToIndexFile(GenreIndexFile(), FglobalList) &&
+                    FyearList.SaveToIndexFile(YearIndexFile(), FglobalList);
+    if (!ok) {
+        ReportSave(AlbumIndexFile(), false, QStringLiteral("the grouping indexes could not be written"));
+        return;
+    }
+    QSaveFile stamp(IndexStampFile());
+    const bool stamped =
+        stamp.open(QIODevice::WriteOnly) &&
+        stamp.write(StampText(FglobalList.Count(), QFileInfo(GlobalListFile())).toUtf8()) > 0 &&
+        stamp.commit();
+    ReportSave(IndexStampFile(), stamped, stamp.errorString());
+}
+
+void TcustomJukeboxList::ProcessGlobalList() {
+    if (AutoSaveGlobal && !FloadingGlobal) SaveGlobalList();
+    if (DbEnabled()) {
+        try {
+            const QFileInfo db(DatabaseFile());
+            if (FloadingGlobal && db.exists() &&
+                QFileInfo(GlobalListFile()).lastModified() <= db.lastModified()) {
+                DoListProcessStart(QStringLiteral("Opening Database"));
+                PumpMessages();
+                Fdb->Open(DatabaseFile());
+            } else {
+                DoListProcessStart(QStringLiteral("Creating Database"));
+                PumpMessages();
+                Fdb->Create(FglobalList, CSVFile(), DatabaseFile());
+            }
+        } catch (const std::exception& e) {
+            qWarning("Jukebox list: the library database failed: %s", e.what());
+        }
+    }
+    DoListProcessStart(QStringLiteral("Processing Tag Information"));
+    try {
+        {
+            TupdateScope artists(FartistList);
+            TupdateScope albums(FalbumList);
+            TupdateScope titles(FtitleList);
+            TupdateScope genres(FgenreList);
+            TupdateScope years(FyearList);
+            TupdateScope names(*FaudioFileList);
+            // The name index is filled in one batch below, not one insert per track; it is
+            // attached again however this block is left.
+            FglobalList.SetFileNameIndex(nullptr);
+            TscopeExit attach([this] { FglobalList.SetFileNameIndex(FaudioFileList); });
+            if (!FindexesLoaded) {
+                TaudioTagListList* groupings[] = {&FartistList, &FalbumList, &FtitleList, &FgenreList,
+                                                  &FyearList};
+                for (auto* g : groupings) g->Clear();
+                const int count = FglobalList.Count();
+                for (int i = 0; i < count; ++i) {
+                    const TaudioTagPtr& tag = FglobalList.ItemVector()[static_cast<std::size_t>(i)];
+                    if (i % 10 == 0) DoListProcess(i, count - 1, tag.get());
+                    tag->SetRecordId(i);
+                    if (LoadArtistsAlbums) {
+                        FalbumList.AddTrack(tag);
+                        FartistList.AddTrack(tag);
+                        FtitleList.AddTrack(tag);
+                    }
+                    if (LoadGenres) FgenreList.AddTrack(tag);
+                    if (LoadYears) FyearList.AddTrack(tag);
+                }
+            }
+            FillNameIndex(*FaudioFileList, FglobalList);
+        }
+        if (LoadArtistsAlbums) {
+            FartistList.LinkAlbums(FalbumList);
+            FartistList.BuildDisplayNames();
+        }
+        FgenreList.LinkAll();
+        FyearList.LinkAll();
+        if (!FindexesLoaded && FenableIndexes) WriteIndexes();
+        DoListProcessFinished();
+        FdynamicInfo.AttachLibrary(FaudioFileList);
+        if (auto events = Events(); events && events->OnGlobalListChange) events->OnGlobalListChange(this);
+    } catch (const std::exception& e) {
+        DialogService().MessageBox(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()),
+                                   QStringLiteral("Application Error"), TdialogIcon::Error,
+                                   TdialogButtons::Ok);
+        return;
+    }
+    GlobalListProcessed();
+}
+
+void TcustomJukeboxList::ProcessVideoList() {
+    if (VideoSupport() && AutoSaveVideoList && !FloadingVideo) SaveVideoList();
+    DoListProcessStart(QStringLiteral("Processing Video File Information"));
+    FvideoList.SortOnce(tstTitle);
+    FvideoGenreList.BeginUpdate();
+    FvideoGenreList.Clear();
+    const int count = FvideoList.Count();
+    for (int i = 0; i < count; ++i) {
+        const TaudioTagPtr& tag = FvideoList.ItemVector()[static_cast<std::size_t>(i)];
+        DoListProcess(i, count - 1, tag.get());
+        FvideoGenreList.AddTrack(tag);
+    }
+    FillNameIndex(*FvideoFileList, FvideoList);
+    FvideoGenreList.EndUpdate();
+    FvideoGenreList.LinkAll();
+    DoListProcessFinished();
+    if (auto events = Events(); events && events->OnVideoListChange) events->OnVideoListChange(this);
+}
+
+void TcustomJukeboxList::PlaylistsChanged() {
+    if (AutoSavePlaylists && !FloadingPlaylists) SavePlaylists();
+    if (auto events = Events(); events && events->OnPlaylistsChange) events->OnPlaylistsChange(this);
+}
+
+void TcustomJukeboxList::PlaylistListChanged(TaudioTagList* list) {
+    if (AutoSavePlaylists && !FloadingPlaylists) SavePlaylists();
+    if (auto events = Events(); events && events->OnPlaylistListChange)
+        events->OnPlaylistListChange(this, list);
+}
+
+void TcustomJukeboxList::LoadVideoList() {
+    FloadingVideo = true;
+    FvideoList.LoadFromFile(VideoListFile());
+    FloadingVideo = false;
+    if (!FvideoList.LoadDamage().isEmpty()) ReportDamage(FvideoList.LoadDamage());
+}
+
+void TcustomJukeboxList::LoadPlaylists() {
+    FloadingPlaylists = true;
+    QString damage;
+    Fplaylists.BeginUpdate();
+    Fplaylists.Clear();
+    AudioTagListFiles::LoadLists(PlaylistsFile(), Fplaylists, FaudioFileList, &damage);
+    Fplaylists.EndUpdate();
+    FloadingPlaylists = false;
+    if (!damage.isEmpty()) ReportDamage(damage);
+}
+
+void TcustomJukeboxList::LoadPopularity() { FpopList.LoadFromFile(PopularityFile()); }
+
+void TcustomJukeboxList::LoadRules() {
+    try {
+        FrulesCollection.LoadFromFile(RulesFile());
+    } catch (const std::exception& e) {
+        ReportDamage(
+            QStringLiteral("%1 could not be read: %2").arg(RulesFile(), QString::fromUtf8(e.what())));
+    }
+}
+
+void TcustomJukeboxList::LoadURLs() {
+    FloadingURLs = true;  // the station list reads its own file
+    FloadingURLs = false;
+}
+
+void TcustomJukeboxList::LoadDynamicInfo() { FdynamicInfo.LoadFromFile(DynamicInfoFile()); }
+
+void TcustomJukeboxList::LoadSlideShowImages() { FimageFileList.LoadFromFile(SlideShowFile()); }
+
+void TcustomJukeboxList::SaveGlobalList() {
+    if (ReadOnly) return;
+    const QString file = GlobalListFile();
+    QDir().mkpath(FilterFolder());
+    if (FdiscTracks.isEmpty()) {
+        ReportSave(file, FglobalList.SaveToFile(file));
+        return;
+    }
+    TaudioTagList stored;
+    stored.Reserve(FglobalList.Count());
+    stored.BeginUpdate();
+    for (const auto& tag : FglobalList)
+        if (!FdiscTracks.contains(tag.get())) stored.Insert(tag, stored.Count());
+    stored.EndUpdate();
+    ReportSave(file, stored.SaveToFile(file));
+}
+
+void TcustomJukeboxList::SaveVideoList() {
+    if (ReadOnly) return;
+    QDir().mkpath(FdataFolder);
+    ReportSave(VideoListFile(), FvideoList.SaveToFile(VideoListFile()));
+}
+
+void TcustomJukeboxList::SavePlaylists() {
+    if (ReadOnly) return;
+    QDir().mkpath(FilterFolder());
+    ReportSave(PlaylistsFile(), AudioTagListFiles::SaveLists(PlaylistsFile(), Fplaylists));
+}
+
+void TcustomJukeboxList::SaveRules() {
+    if (ReadOnly) return;
+    QDir().mkpath(FdataFolder);
+    try {
+        FrulesCollection.SaveToFile(RulesFile());
+        ReportSave(RulesFile(), true);
+    } catch (const std::exception& e) {
+        ReportSave(RulesFile(), false, QString::fromUtf8(e.what()));
+    }
+}
+
+void TcustomJukeboxList::SaveDynamicInfo() {
+    if (ReadOnly) return;
+    QDir().mkpath(FdataFolder);
+    try {
+        FdynamicInfo.SaveToFile(DynamicInfoFile());
+        ReportSave(DynamicInfoFile(), true);
+    } catch (const std::exception& e) {
+        ReportSave(DynamicInfoFile(), false, QString::fromUtf8(e.what()));
+    }
+}
+
+void TcustomJukeboxList::StatisticsChanged() {
+    FstatisticsDirty = true;
+    if (!AutoSaveDynamicInfo || FstatisticsSaveQueued || !QCoreApplication::instance()) return;
+    FstatisticsSaveQueued = true;
+    QTimer::singleShot(kStatisticsSaveDelayMs, [alive = std::weak_ptr<bool>(FaliveToken), this] {
+        if (alive.lock()) FlushStatistics();
+    });
+}
+
+void TcustomJukeboxList::FlushStatistics() {
+    FstatisticsSaveQueued = false;
+    if (!FstatisticsDirty) return;
+    FstatisticsDirty = false;
+    SaveDynamicInfo();
+}
+
+bool TcustomJukeboxList::FindTrack(const QString& fileName, TaudioTagPtr& tag) const {
+    for (const auto* index : {FaudioFileList.get(), FvideoFileList.get()}) {
+        int at = -1;
+        if (index->Find(fileName, &at)) {
+            tag = std::dynamic_pointer_cast<TaudioTag>(index->Objects(at));
+            if (tag) return true;
+        }
+    }
+    tag.reset();
+    return false;
+}
+
+void TcustomJukeboxList::ReprocessYears() {
+    if (!LoadYears || FindexesLoaded) return;
+    DoListProcessStart(QStringLiteral("Reprocessing Years"));
+    FyearList.BeginUpdate();
+    FyearList.Clear();
+    const int count = FglobalList.Count();
+    for (int i = 0; i < count; ++i) {
+        const TaudioTagPtr& tag = FglobalList.ItemVector()[static_cast<std::size_t>(i)];
+        if (i % 10 == 0) DoListProcess(i, count - 1, tag.get());
+        FyearList.AddTrack(tag);
+    }
+    FyearList.EndUpdate();
+    FyearList.LinkAll();
+    if (!ReadOnly) ReportSave(YearIndexFile(), FyearList.SaveToIndexFile(YearIndexFile(), FglobalList));
+    DoListProcessFinished();
+}
+
+void TcustomJukeboxList::RecreateIndexes() {
+    FloadingGlobal = true;
+    ProcessGlobalList();
+    FloadingGlobal = false;
+}
+
+void TcustomJukeboxList::DeleteIndexes() {
+    for (const QString& f : {AlbumIndexFile(), ArtistIndexFile(), TitleIndexFile(), GenreIndexFile(),
+                             YearIndexFile(), IndexStampFile()})
+        QFile::remove(f);
+}
+
+// --- settings ---
+
+void TcustomJukeboxList::LoadSettings(const TiniFile& ini, const QString& section) {
+    auto list = [&](const char* key) {
+        return TfilenameList::FromCommaText(ini.ReadString(section, QString::fromLatin1(key)));
+    };
+    AudioFolders = list("AudioFolders");
+    VideoFolders = list("VideoFolders");
+    AudioImportList = list("AudioImportList");
+    VideoImportList = list("VideoImportList");
+    FglobalList.SetUseAudioFileMask(ini.ReadBool(section, QStringLiteral("UseAudioMask"), false));
+    FglobalList.SetAudioFileMask(
+        ini.ReadString(section, QStringLiteral("AudioMask"), FglobalList.AudioFileMask()));
+    FglobalList.SetUseVideoFileMask(ini.ReadBool(section, QStringLiteral("UseVideoMask"), false));
+    FglobalList.SetVideoFileMask(
+        ini.ReadString(section, QStringLiteral("VideoMask"), FglobalList.AudioFileMask()));
+    FglobalList.SetAlbumFromParentFolder(
+        ini.ReadBool(section, QStringLiteral("AlbumFromParentFolder"), FglobalList.AlbumFromParentFolder()));
+    FglobalList.SetArtistFromParentFolder(ini.ReadBool(section, QStringLiteral("ArtistFromParentFolder"),
+                                                       FglobalList.ArtistFromParentFolder()));
+    FglobalList.SetOverrideTagInfo(
+        ini.ReadBool(section, QStringLiteral("AlwaysOverrideWithFileMasks"), false));
+    FartistList.SetMapThe(ini.ReadBool(section, QStringLiteral("ArtistMappingsMapThe"), true));
+    FartistList.SetMappingsNoDuplicates(
+        ini.ReadBool(section, QStringLiteral("ArtistMappingsNoDuplicates"), false));
+    const auto yearMode = ini.ReadInteger(section, QStringLiteral("YearMode"), 0) == 1 ? ymDecades : ymYears;
+    const bool yearModeChanged = yearMode != FyearList.Mode();
+    FyearList.SetMode(yearMode);
+    FenableIndexes = ini.ReadBool(section, QStringLiteral("EnableIndexes"), true);
+    FdynamicInfo.ReadSettings(ini, section);
+    SetDBFilterName(ini.ReadString(section, QStringLiteral("DBFilterName")));
+    FcsvChar = ini.ReadString(section, QStringLiteral("CSVChar")).left(1);
+    if (VideoSupport()) {
+        FvideoList.SetVideoFileMask(
+            ini.ReadString(section, QStringLiteral("VideoListMask"), QStringLiteral("%t")));
+        FvideoList.SetAlbumFromParentFolder(
+            ini.ReadBool(section, QStringLiteral("VideoListFolderAsGenre"), true));
+    }
+    FimageFileList.ReadSettings(ini, section);
+    // The library is already grouped: a new year mode regroups the years.
+    if (yearModeChanged && !FglobalList.IsEmpty()) ReprocessYears();
+}
+
+void TcustomJukeboxList::SaveSettings(TiniFile& ini, const QString& section) {
+    ini.WriteString(section, QStringLiteral("AudioFolders"), TfilenameList::CommaText(AudioFolders));
+    ini.WriteString(section, QStringLiteral("VideoFolders"), TfilenameList::CommaText(VideoFolders));
+    ini.WriteString(section, QStringLiteral("AudioImportList"), TfilenameList::CommaText(AudioImportList));
+    ini.WriteString(section, QStringLiteral("VideoImportList"), TfilenameList::CommaText(VideoImportList));
+    ini.WriteBool(section, QStringLiteral("UseAudioMask"), FglobalList.UseAudioFileMask());
+    ini.WriteString(section, QStringLiteral("AudioMask"), FglobalList.AudioFileMask());
+    if (FglobalList.UseVideoFileMask()) {
+        ini.WriteBool(section, QStringLiteral("UseVideoMask"), true);
+        ini.WriteString(section, QStringLiteral("VideoMask"), FglobalList.VideoFileMask());
+    }
+    ini.WriteBool(section, QStringLiteral("AlbumFromParentFolder"), FglobalList.AlbumFromParentFolder());
+    ini.WriteBool(section, QStringLiteral("ArtistFromParentFolder"), FglobalList.ArtistFromParentFolder());
+    ini.WriteBool(section, QStringLiteral("AlwaysOverrideWithFileMasks"), FglobalList.OverrideTagInfo());
+    ini.WriteBool(section, QStringLiteral("ArtistMappingsMapThe"), FartistList.MapThe());
+    ini.WriteBool(section, QStringLiteral("ArtistMappingsNoDuplicates"), FartistList.MappingsNoDuplicates());
+    ini.WriteInteger(section, QStringLiteral("YearMode"), FyearList.Mode());
+    ini.WriteBool(section, QStringLiteral("EnableIndexes"), FenableIndexes);
+    FdynamicInfo.WriteSettings(ini, section);
+    ini.WriteString(section, QStringLiteral("DBFilterName"), FdbFilterName);
+    ini.WriteString(section, QStringLiteral("CSVChar"), FcsvChar);
+    if (VideoSupport()) {
+        ini.WriteString(section, QStringLiteral("VideoListMask"), FvideoList.VideoFileMask());
+        ini.WriteBool(section, QStringLiteral("VideoListFolderAsGenre"), FvideoList.AlbumFromParentFolder());
+    }
+    FimageFileList.WriteSettings(ini, section);
+}
+
+// --- the local list ---
+
+TcustomlocalJukeboxList::TcustomlocalJukeboxList() {
+    try {
+        Fjukebox = std::make_unique<TlocalJukebox>(this);
+    } catch (const std::exception& e) {
+        DialogService().MessageBox(
+            QStringLiteral("Error Creating Fjukebox:\n\n%1").arg(QString::fromUtf8(e.what())),
+            QStringLiteral("Application Error"), TdialogIcon::Error, TdialogButtons::Ok);
+        throw;
+    }
+    auto route = [this](TaudioTagList& list) {
+        list.OnListProcessStart = [this](TObject*, const QString& text) { DoListProcessStart(text); };
+        list.OnListProcess = [this](TObject*, int index, int count, TaudioTag* tag) {
+            DoListProcess(index, count, tag);
+        };
+        list.OnListProcessFinished = [this](TObject*) { DoListProcessFinished(); };
+    };
+    route(Fjukebox->Queue());
+    route(Fjukebox->Playlist());
+    route(Fjukebox->CustomGlobal());
+    Fjukebox->Queue().SetLibraryIndex(FaudioFileList);
+}
+
+TcustomlocalJukeboxList::~TcustomlocalJukeboxList() {
+    FDestroying = true;
+    Fjukebox.reset();
+}
+
+void TcustomlocalJukeboxList::SetVideoSupport(bool on) {
+    TcustomJukeboxList::SetVideoSupport(on);
+    Fjukebox->Queue().SetMediaSupportLevel(FglobalList.MediaSupportLevel());
+}
+
+void TcustomlocalJukeboxList::PlaylistsChanged() {
+    TcustomJukeboxList::PlaylistsChanged();
+    if (Fjukebox && !FloadingPlaylists) Fjukebox->SetActivePreloadedList(Fjukebox->PreloadedList());
+}
+
+void TcustomlocalJukeboxList::SetEvents(std::weak_ptr<TcustomJukeboxListEvents> events) {
+    TcustomJukeboxList::SetEvents(events);
+    if (auto e = events.lock()) {
+        Fjukebox->SetPlayerEvents(e->PlayerEvents);
+        Fjukebox->SetJukeboxEvents(e->JukeboxEvents);
+    }
+}
+
+void TcustomlocalJukeboxList::JukeboxDestroyed(TcustomJukebox* jukebox) {
+    if (!FDestroying && Fjukebox.get() == jukebox) Fjukebox.release();
+}
+
+void TcustomlocalJukeboxList::LoadSettings(const TiniFile& ini, const QString& section) {
+    TcustomJukeboxList::LoadSettings(ini, section);
+    Fjukebox->LoadSettings(ini, section);
+}
+
+void TcustomlocalJukeboxList::SaveSettings(TiniFile& ini, const QString& section) {
+    TcustomJukeboxList::SaveSettings(ini, section);
+    Fjukebox->SaveSettings(ini, section);
+}
+
+void TcustomlocalJukeboxList::GlobalListProcessed() {
+    if (!Fjukebox) return;
+    Fjukebox->RebuildRandomList();
+    Fjukebox->RefreshUpNext();
+}
+
+// --- operations ---
+
+void TlocalJukeboxList::Requested(const TaudioTag& tag) {
+    FdynamicInfo.TrackQueued(tag);
+    FpopList.TrackRequested(tag);
+    StatisticsChanged();
+}
+
+int TlocalJukeboxList::QueueTags(const TmyStringList& tags, bool append, bool copy) {
+    TaudioTagList& queue = Fjukebox->Queue();
+    int taken = 0;
+    queue.BeginUpdate();
+    if (!append) queue.Clear();
+    for (int i = 0; i < tags.Count(); ++i) {
+        const auto tag = std::dynamic_pointer_cast<TaudioTag>(tags.Objects(i));
+        if (!tag) continue;
+        const bool ok = copy ? queue.AddCopy(*tag) != nullptr : queue.Add(tag);
+        if (!ok) continue;
+        Requested(*tag);
+        ++taken;
+    }
+    queue.EndUpdate();
+    return taken;
+}
+
+int TlocalJukeboxList::QueueTrack(const TaudioTagPtr& tag) {
+    if (!tag || !Fjukebox->Queue().AddCopy(*tag)) return 0;
+    Requested(*tag);
+    return 1;
+}
+
+int TlocalJukeboxList::QueueTrackNext(const TaudioTagPtr& tag) {
+    TaudioTagList& queue = Fjukebox->Queue();
+    // Insert itself knows no add rule; the head of the queue obeys the same one as its end.
+    if (!tag || (queue.NoDuplicates() && queue.ContainsTitleArtist(*tag)) ||
+        (queue.Max() > 0 && queue.Count() >= queue.Max()))
+        return 0;
+    queue.Insert(tag->Clone(), 0);
+    Requested(*tag);
+    return 1;
+}
+
+int TlocalJukeboxList::PlayTrackNow(const TaudioTagPtr& tag) {
+    const int taken = QueueTrackNext(tag);
+    if (taken && Fjukebox->Player()) Fjukebox->Player()->PlayNext();
+    return taken;
+}
+
+int TlocalJukeboxList::QueueList(const TaudioTagList& list) {
+    TaudioTagList& queue = Fjukebox->Queue();
+    int taken = 0;
+    queue.BeginUpdate();
+    for (const auto& tag : list) {
+        if (!queue.AddCopy(*tag)) continue;
+        Requested(*tag);
+        ++taken;
+    }
+    queue.EndUpdate();
+    return taken;
+}
+
+void TlocalJukeboxList::SetStackerActive(bool on) { Fjukebox->Stacker().SetActive(on); }
+
+void TlocalJukeboxList::ActivatePlaylist(const QString& name) { Fjukebox->ActivatePlaylistByName(name); }
+
+void TlocalJukeboxList::RemovePlaylist(TaudioTagList* list) { Fplaylists.RemoveList(list); }
+
+void TlocalJukeboxList::AddToStacker(const TaudioTagList& group, int index) {
+    auto cd = std::make_shared<TaudioTagList>();
+    cd->SetTitle(group.Title());
+    cd->SetOwnsObjects(true);
+    cd->BeginUpdate();
+    for (const auto& tag : group) cd->AddCopy(*tag);
+    cd->EndUpdate();
+    cd->SetActive(true);
+    Fjukebox->Stacker().AddList(cd, index < 0 ? Fjukebox->Stacker().Count() : index);
+}
+
+void TlocalJukeboxList::RemoveFromStacker(TaudioTagList* list) { Fjukebox->Stacker().RemoveList(list); }
+
+void TlocalJukeboxList::EmptyStacker() { Fjukebox->Stacker().Clear(); }
+
+void TlocalJukeboxList::SetStackerRandom(bool on) { Fjukebox->SetStackerRandom(on); }
+
+bool TlocalJukeboxList::MoveQueueItemUp(int index) {
+    TaudioTagList& queue = Fjukebox->Queue();
+    if (index < 0 || index >= queue.Count()) return false;
+    queue.MoveUp(index);
+    return true;
+}
+
+bool TlocalJukeboxList::MoveQueueItemDown(int index) {
+    TaudioTagList& queue = Fjukebox->Queue();
+    if (index < 0 || index >= queue.Count()) return false;
+    queue.MoveDown(index);
+    return true;
+}
+
+bool TlocalJukeboxList::DeleteQueueItem(int index) {
+    TaudioTagList& queue = Fjukebox->Queue();
+    if (index < 0 || index >= queue.Count()) return false;
+    queue.Delete(index);
+    return true;
+}
+
+void TlocalJukeboxList::ClearQueue() { Fjukebox->Queue().Clear(); }
+
+bool TlocalJukeboxList::MoveQueueItem(int from, int to) {
+    TaudioTagList& queue = Fjukebox->Queue();
+    if (from < 0 || from >= queue.Count() || to < 0 || to >= queue.Count()) return false;
+    queue.Move(from, to);
+    return true;
+}
+
+void TlocalJukeboxList::ShuffleQueue() { Fjukebox->Queue().Shuffle(); }
+
+void TlocalJukeboxList::SetQueueNoDuplicates(bool on) { Fjukebox->Queue().SetNoDuplicates(on); }
+
+void TlocalJukeboxList::SetLoopQueue(bool on) { Fjukebox->SetLoopQueue(on); }
+
+void TlocalJukeboxList::SetRandomPlay(bool on) { Fjukebox->SetRandomPlay(on); }
+
+void TlocalJukeboxList::RebuildRandomList() { Fjukebox->RebuildRandomList(); }
+
+void TlocalJukeboxList::SetRepeatPlay(bool on) { Fjukebox->SetRepeatPlay(on); }

@@ -1,0 +1,324 @@
+// The jukebox list: the whole library in memory (audio and video lists, playlists, groupings,
+// file-name indexes, statistics, popularity, rules) with the data files it is read from and kept
+// in, and the one jukebox that plays from it. The main window owns one; UI thread only. The
+// model never runs the event loop: where a status line must be painted it calls OnPumpMessages.
+#pragma once
+
+#include "common/my_string_list.h"
+#include "common/tobject.h"
+#include "jukebox/jukebox.h"
+#include "jukebox/jukebox_events.h"
+#include "jukebox/jukebox_seams.h"
+#include "library/groupings/album_grouping.h"
+#include "library/groupings/artist_grouping.h"
+#include "library/groupings/genre_grouping.h"
+#include "library/groupings/year_grouping.h"
+#include "library/records/audio_tag_list.h"
+#include "library/records/audio_tag_list_list.h"
+#include "library/records/filename_list.h"
+#include "library/records/popularity_tag_list.h"
+#include "library/stats/dynamic_tag_info_list.h"
+#include "library/stats/tag_list_rules_collection.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <future>
+#include <memory>
+
+class TiniFile;
+class IopticalDiscs;
+
+class TcustomJukeboxList : public TObject {
+public:
+    TcustomJukeboxList();
+    ~TcustomJukeboxList() override;
+    TcustomJukeboxList(const TcustomJukeboxList&) = delete;
+    TcustomJukeboxList& operator=(const TcustomJukeboxList&) = delete;
+
+    // --- parts ---
+    TaudioTagList& GlobalList() noexcept { return FglobalList; }
+    TaudioTagList& VideoList() noexcept { return FvideoList; }
+    TaudioTagPlaylistList& Playlists() noexcept { return Fplaylists; }
+    TaudioTagAlbumList& AlbumList() noexcept { return FalbumList; }
+    TaudioTagArtistList& ArtistList() noexcept { return FartistList; }
+    TaudioTagArtistList& TitleList() noexcept { return FtitleList; }
+    TaudioTagGenreList& GenreList() noexcept { return FgenreList; }
+    TaudioTagYearList& YearList() noexcept { return FyearList; }
+    TaudioTagGenreList& VideoGenreList() noexcept { return FvideoGenreList; }
+    TpopularityTagList& PopList() noexcept { return FpopList; }
+    TdynamicTagInfoList& DynamicInfo() noexcept { return FdynamicInfo; }
+    TtagListRulesCollection& RulesCollection() noexcept { return FrulesCollection; }
+    TimagesFilenameList& ImageFileList() noexcept { return FimageFileList; }
+    const std::shared_ptr<TmyStringList>& AudioFileList() const noexcept { return FaudioFileList; }
+    const std::shared_ptr<TmyStringList>& VideoFileList() const noexcept { return FvideoFileList; }
+    QStringList AudioFolders, VideoFolders, AudioImportList, VideoImportList;
+
+    // --- seams (none by default; not owned) ---
+    void SetDatabase(IjukeboxDatabase* db) { Fdb = db ? db : &FnoDatabase; }
+    IjukeboxDatabase& Database() const noexcept { return *Fdb; }
+    void SetStations(IstationList* stations) { FurlList = stations ? stations : &FnoStations; }
+    IstationList& Stations() const noexcept { return *FurlList; }
+    // The mounted discs whose catalogues join the library; null: none.
+    void SetOpticalDiscs(IopticalDiscs* discs) noexcept { FopticalDiscs = discs; }
+
+    // --- virtual operations ---
+    virtual void SetDataFolder(const QString& folder);
+    const QString& DataFolder() const noexcept { return FdataFolder; }
+    virtual void SetVideoSupport(bool on);
+    bool VideoSupport() const noexcept { return (FglobalList.MediaSupportLevel() & 2) != 0; }
+    virtual void ProcessGlobalList();
+    virtual void ProcessVideoList();
+    virtual void PlaylistsChanged();
+    virtual void SetEvents(std::weak_ptr<TcustomJukeboxListEvents> events);
+    virtual void JukeboxDestroyed(TcustomJukebox* jukebox) {}
+    virtual void LoadGlobalData();
+    virtual void SaveGlobalData();
+    // Keys that decide what is loaded take effect for the next load; a year mode changed after a
+    // load regroups the years.
+    virtual void LoadSettings(const TiniFile& ini, const QString& section);
+    virtual void SaveSettings(TiniFile& ini, const QString& section);
+
+    // --- files ---
+    // The applied filter's folder when a filter is named and its folder exists, else the data
+    // folder. The library, its playlists and indexes are read from and written to it.
+    QString FilterFolder() const;
+    QString GlobalListFile() const { return FilterFolder() + QStringLiteral("jukebox.dat"); }
+    QString PlaylistsFile() const { return FilterFolder() + QStringLiteral("playlists.dat"); }
+    QString VideoListFile() const { return FdataFolder + QStringLiteral("vidlist.dat"); }
+    QString PopularityFile() const { return FdataFolder + QStringLiteral("poplist.dat"); }
+    QString RulesFile() const { return FdataFolder + QStringLiteral("rules.dat"); }
+    QString DBRulesFile() const { return FdataFolder + QStringLiteral("dbrules.dat"); }
+    QString URLsFile() const { return FdataFolder + QStringLiteral("internetradio.dat"); }
+    QString DynamicInfoFile() const { return FdataFolder + QStringLiteral("dyninfo.dat"); }
+    QString SlideShowFile() const { return FdataFolder + QStringLiteral("ssimages.dat"); }
+    QString AlbumIndexFile() const { return FilterFolder() + QStringLiteral("albums.idx"); }
+    QString ArtistIndexFile() const { return FilterFolder() + QStringLiteral("artists.idx"); }
+    QString TitleIndexFile() const { return FilterFolder() + QStringLiteral("titles.idx"); }
+    QString GenreIndexFile() const { return FilterFolder() + QStringLiteral("genres.idx"); }
+    QString YearIndexFile() const { return FilterFolder() + QStringLiteral("years.idx"); }
+    // Written after the five index files: what the library file was when they were made.
+    QString IndexStampFile() const { return FilterFolder() + QStringLiteral("indexes.stamp"); }
+    QString DatabaseFile() const { return FilterFolder() + QStringLiteral("jukebox.mdb"); }
+    QString CSVFile() const { return FilterFolder() + QStringLiteral("jukebox.csv"); }
+
+    // Starts decoding the library file on a worker thread, so that what the loader reads before
+    // it (the statistics) is read meanwhile; LoadGlobalList takes the records over on this
+    // thread, with the same status texts and events as a load of its own.
+    void PrefetchGlobalList();
+    void LoadGlobalList();
+    // Why the last library load stopped early; empty when the whole file was read.
+    const QString& GlobalLoadDamage() const noexcept { return FglobalLoadDamage; }
+    void LoadVideoList();
+    void LoadPlaylists();
+    void LoadPopularity();
+    void LoadRules();
+    void LoadURLs();
+    void LoadDynamicInfo();
+    void LoadSlideShowImages();
+    void SaveGlobalList();
+    void SaveVideoList();
+    void SavePlaylists();
+    void SaveRules();
+    void SaveDynamicInfo();
+    void SaveURLs() {}  // the station list keeps its own file
+
+    // Exact file name, audio library first, then video.
+    bool FindTrack(const QString& fileName, TaudioTagPtr& tag) const;
+    void ReprocessYears();
+    void RecreateIndexes();
+    void DeleteIndexes();
+    const QString& DBFilterName() const noexcept { return FdbFilterName; }
+    void SetDBFilterName(const QString& name) { FdbFilterName = name; }
+    const QString& FiltersFolder() const noexcept { return FfiltersFolder; }
+    void SetFiltersFolder(const QString& folder);
+
+    // Statistics changed (a play, a request): saved once the current burst of changes is over.
+    // Without an event loop (a tool) they are saved by FlushStatistics only.
+    void StatisticsChanged();
+    void FlushStatistics();
+    bool StatisticsPending() const noexcept { return FstatisticsDirty; }
+
+    // A save failed: told once per file until a save of that file succeeds again; the old file
+    // stays and the jukebox goes on.
+    void ReportSave(const QString& fileName, bool ok, const QString& reason = QString());
+    // Damaged data files read while collecting are told in one message when it ends.
+    void BeginDamageCollection() { ++FcollectingDamage; }
+    void EndDamageCollection();
+    void ReportDamage(const QString& text);
+
+    // --- published ---
+    bool AutoSaveGlobal = false;
+    bool AutoSaveURLs = false;
+    bool LoadGenres = true;
+    bool LoadYears = true;
+    bool LoadCDs = false;
+    bool AutoSavePlaylists = false;
+    bool AutoSaveVideoList = false;
+    bool AutoSaveDynamicInfo = false;
+    bool IsUpdating = false;
+    // Nothing is written: no save, index, statistics or history file (a look at a library that
+    // must stay as it is).
+    bool ReadOnly = false;
+    bool LoadArtistsAlbums = true;
+    bool EnableIndexes() const noexcept { return FenableIndexes; }
+    void SetEnableIndexes(bool on) noexcept { FenableIndexes = on; }
+    bool DbEnabled() const noexcept { return FdbEnabled && Fdb->Available(); }
+    void SetDbEnabled(bool on) noexcept { FdbEnabled = on; }
+    bool RatingsEnabled() const noexcept { return FratingsEnabled; }
+    void SetRatingsEnabled(bool on) noexcept { FratingsEnabled = on; }
+    bool LoadingGlobal() const noexcept { return FloadingGlobal; }
+    bool IndexesLoaded() const noexcept { return FindexesLoaded; }
+    // The disc tracks of the library: shown and played, never written into the library file.
+    bool IsDiscTrack(const TaudioTag* tag) const { return FdiscTracks.contains(tag); }
+
+    // Lets the window paint the status line during a long operation.
+    std::function<void()> OnPumpMessages;
+
+protected:
+    std::shared_ptr<TcustomJukeboxListEvents> Events() const { return FEvents.lock(); }
+    void DoListProcessStart(const QString& text);
+    void DoListProcess(int index, int count, TaudioTag* tag);
+    void DoListProcessFinished();
+    void PumpMessages();
+    // Runs after the library was grouped: the local list rebuilds the jukebox's pool.
+    virtual void GlobalListProcessed() {}
+    virtual void PlaylistListChanged(TaudioTagList* list);
+    bool ReadIndexes();
+    void WriteIndexes();
+    bool StampMatches() const;
+    void LoadDiscCatalogues();
+
+    QString FdataFolder;
+    std::shared_ptr<TmyStringList> FaudioFileList;
+    std::shared_ptr<TmyStringList> FvideoFileList;
+    TaudioTagAlbumList FalbumList;
+    TaudioTagArtistList FartistList;
+    TaudioTagArtistList FtitleList;
+    TaudioTagList FglobalList;
+    TaudioTagList FvideoList;
+    TaudioTagPlaylistList Fplaylists;
+    TaudioTagGenreList FgenreList;
+    TaudioTagYearList FyearList;
+    TpopularityTagList FpopList;
+    bool FloadingGlobal = false;
+    bool FloadingPlaylists = false;
+    bool FloadingVideo = false;
+    bool FloadingURLs = false;
+    bool FindexesLoaded = false;
+    std::weak_ptr<TcustomJukeboxListEvents> FEvents;
+    IstationList FnoStations;
+    IstationList* FurlList = &FnoStations;
+    TaudioTagGenreList FvideoGenreList;
+    TtagListRulesCollection FrulesCollection;
+    TimagesFilenameList FimageFileList;
+    bool FenableIndexes = true;
+    IjukeboxDatabase FnoDatabase;
+    IjukeboxDatabase* Fdb = &FnoDatabase;
+    bool FdbEnabled = false;
+    TdynamicTagInfoList FdynamicInfo;
+    QString FdbFilterName;
+    QString FfiltersFolder;
+    bool FratingsEnabled = false;
+    QString FcsvChar;
+    IopticalDiscs* FopticalDiscs = nullptr;
+    QSet<const TaudioTag*> FdiscTracks;
+    QSet<QString> FfailedSaves;
+    int FcollectingDamage = 0;
+    QStringList Fdamage;
+    bool FstatisticsDirty = false;
+    bool FstatisticsSaveQueued = false;
+    std::future<std::unique_ptr<TaudioTagList>> FprefetchedGlobal;
+    QString FprefetchedGlobalFile;
+    QString FglobalLoadDamage;
+    std::shared_ptr<bool> FaliveToken = std::make_shared<bool>(true);
+};
+
+// Adds the one jukebox and the operations the window, the web commands and the slots run on it.
+class TcustomlocalJukeboxList : public TcustomJukeboxList {
+public:
+    TcustomlocalJukeboxList();
+    ~TcustomlocalJukeboxList() override;
+
+    TlocalJukebox& Jukebox() noexcept { return *Fjukebox; }
+    bool Destroying() const noexcept { return FDestroying; }
+
+    void SetVideoSupport(bool on) override;
+    void PlaylistsChanged() override;
+    void SetEvents(std::weak_ptr<TcustomJukeboxListEvents> events) override;
+    void JukeboxDestroyed(TcustomJukebox* jukebox) override;
+    void LoadSettings(const TiniFile& ini, const QString& section) override;
+    void SaveSettings(TiniFile& ini, const QString& section) override;
+
+    // The queue operations report how many tracks went in (the add rule may refuse some).
+    virtual int QueueTags(const TmyStringList& tags, bool append, bool copy) = 0;
+    virtual int QueueTrack(const TaudioTagPtr& tag) = 0;
+    virtual int QueueTrackNext(const TaudioTagPtr& tag) = 0;
+    virtual int PlayTrackNow(const TaudioTagPtr& tag) = 0;
+    virtual void SetStackerActive(bool on) = 0;
+    virtual void ActivatePlaylist(const QString& name) = 0;
+    virtual void RemovePlaylist(TaudioTagList* list) = 0;
+    virtual void AddToStacker(const TaudioTagList& group, int index) = 0;
+    virtual void RemoveFromStacker(TaudioTagList* list) = 0;
+    virtual void EmptyStacker() = 0;
+    virtual void SetStackerRandom(bool on) = 0;
+    virtual int QueueList(const TaudioTagList& list) = 0;
+    // Index operations change nothing and return false when an index is out of range.
+    virtual bool MoveQueueItemUp(int index) = 0;
+    virtual bool MoveQueueItemDown(int index) = 0;
+    virtual bool DeleteQueueItem(int index) = 0;
+    virtual void ClearQueue() = 0;
+    virtual bool MoveQueueItem(int from, int to) = 0;
+    virtual void ShuffleQueue() = 0;
+    virtual void SetQueueNoDuplicates(bool on) = 0;
+    virtual void SetLoopQueue(bool on) = 0;
+    virtual void SetRandomPlay(bool on) = 0;
+    virtual void RebuildRandomList() = 0;
+    virtual void SetRepeatPlay(bool on) = 0;
+
+protected:
+    void GlobalListProcessed() override;
+
+    std::unique_ptr<TlocalJukebox> Fjukebox;
+    bool FDestroying = false;
+};
+
+class TlocalJukeboxList : public TcustomlocalJukeboxList {
+public:
+    bool AutoSavePlaylist() const noexcept { return Fjukebox->AutoSavePlaylist; }
+    void SetAutoSavePlaylist(bool on) { Fjukebox->AutoSavePlaylist = on; }
+    bool AutoSaveQueue() const noexcept { return Fjukebox->AutoSaveQueue; }
+    void SetAutoSaveQueue(bool on) { Fjukebox->AutoSaveQueue = on; }
+    bool AutoSaveStacker() const noexcept { return Fjukebox->AutoSaveStacker; }
+    void SetAutoSaveStacker(bool on) { Fjukebox->AutoSaveStacker = on; }
+
+    int QueueTags(const TmyStringList& tags, bool append, bool copy) override;
+    int QueueTrack(const TaudioTagPtr& tag) override;
+    int QueueTrackNext(const TaudioTagPtr& tag) override;
+    int PlayTrackNow(const TaudioTagPtr& tag) override;
+    void SetStackerActive(bool on) override;
+    void ActivatePlaylist(const QString& name) override;
+    void RemovePlaylist(TaudioTagList* list) override;
+    void AddToStacker(const TaudioTagList& group, int index) override;
+    void RemoveFromStacker(TaudioTagList* list) override;
+    void EmptyStacker() override;
+    void SetStackerRandom(bool on) override;
+    int QueueList(const TaudioTagList& list) override;
+    bool MoveQueueItemUp(int index) override;
+    bool MoveQueueItemDown(int index) override;
+    bool DeleteQueueItem(int index) override;
+    void ClearQueue() override;
+    bool MoveQueueItem(int from, int to) override;
+    void ShuffleQueue() override;
+    void SetQueueNoDuplicates(bool on) override;
+    void SetLoopQueue(bool on) override;
+    void SetRandomPlay(bool on) override;
+    void RebuildRandomList() override;
+    void SetRepeatPlay(bool on) override;
+
+private:
+    // Requests, auto-ratings and popularity count a track the queue took.
+    void Requested(const TaudioTag& tag);
+};

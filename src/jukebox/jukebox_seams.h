@@ -1,0 +1,34 @@
+// What the jukebox list asks of parts that live elsewhere or come later: the library database
+// and its query rules, and the internet radio stations. Each has a "none" implementation that
+// leaves the jukebox working without the part; the keys and files of a part are never touched
+// by the list on its behalf.
+#pragma once
+
+#include "library/records/audio_tag.h"
+
+#include <QString>
+
+class TaudioTagList;
+
+// The library database ("jukebox.mdb" beside its CSV export) and its random-play queries.
+class IjukeboxDatabase {
+public:
+    virtual ~IjukeboxDatabase() = default;
+    // False: the list neither builds nor opens a database and random play never queries one.
+    virtual bool Available() const { return false; }
+    virtual void Open(const QString& databaseFile) {}
+    virtual void Create(const TaudioTagList& library, const QString& csvFile, const QString& databaseFile) {}
+    // True when a query rule of that name exists and has at least one line.
+    virtual bool HasRule(const QString& name) const { return false; }
+    // Fills target with the library tracks the rule selects; throws EvjError with the query's
+    // error text when the query fails, target holding what was found until then.
+    virtual void Query(const QString& ruleName, TaudioTagList& target) {}
+};
+
+// The internet radio stations.
+class IstationList {
+public:
+    virtual ~IstationList() = default;
+    // The station whose address equals url (letter case ignored) as a track; null when none.
+    virtual TaudioTagPtr FindURL(const QString& url) const { return nullptr; }
+};
