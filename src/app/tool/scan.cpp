@@ -7,6 +7,7 @@
 #include "tool/tool_commands.h"
 
 #include "common/paths.h"
+#include "jukebox/tag_readers_setup.h"
 #include "library/files/grouping_index_file.h"
 #include "library/records/audio_tag_list.h"
 #include "library/scan/library_scan.h"
@@ -116,10 +117,9 @@ int Scan(const QStringList& arguments) {
         return 1;
     }
 
-    TtaggerLoader& loader = TaggerLoader::Global();
-    loader.SetSupportLevel(2);  // every playback engine of the jukebox reports 2
-    loader.SetMediaSupportLevel(3);
-    loader.SetPluginFolder(TtaggerLoader::DefaultPluginFolder());
+    // Every playback engine of the jukebox reports support level 2.
+    TtaggerLoader& loader =
+        TagReadersSetup::ConfigureGlobal(QString(), dataFolder + QStringLiteral(".."), 2, true);
     if (loader.Count() == 0) {
         std::fprintf(stderr, "velmora-tool scan: no tag reader in %s\n", qPrintable(loader.PluginFolder()));
         return 1;
