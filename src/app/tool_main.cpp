@@ -24,6 +24,10 @@ const ToolCommand kCommands[] = {
      VelmoraTool::Scan},
     {"dump", "dump FILE  print a library data file (track list, list of lists, index, statistics) as JSON",
      VelmoraTool::Dump},
+    {"next",
+     "next --data DIR [--count N] [--seed S] [--settings FILE]  print the next N tracks the jukebox would "
+     "play",
+     VelmoraTool::Next},
 };
 
 int Usage(FILE* out) {

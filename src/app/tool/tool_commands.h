@@ -14,5 +14,8 @@ int Scan(const QStringList& args);
 // dump FILE: a library data file as JSON on standard output; a damaged file prints what was
 // read, the error on standard error, and exits 1.
 int Dump(const QStringList& args);
+// next --data DIR [--count N] [--seed S] [--settings FILE]: the next N tracks the jukebox would
+// play from the data folder, as JSON lines; writes nothing.
+int Next(const QStringList& args);
 
 }  // namespace VelmoraTool
