@@ -25,8 +25,6 @@ TcustomJukebox::TcustomJukebox(TcustomlocalJukeboxList* owner) : FOwner(owner) {
     FPlaylist.OnChange = [this](TObject*) { PlaylistChanged(); };
     FPlaylist.OnActiveChanged = FPlaylist.OnChange;
     FPlaylist.OnModeChanged = FPlaylist.OnChange;
-    FStacker.SetListsOwnObjects(true);
-    FStacker.SetSortedNames(false);
     FStacker.OnChange = [this](TObject*) { StackerChanged(); };
     FStacker.OnActiveChanged = [this](TObject*) { StackerActiveChanged(); };
     FStacker.OnPlaylistChange = [this](TObject*, TaudioTagList* list) {
@@ -117,17 +115,11 @@ void TcustomJukebox::StackerActiveChanged() {
     RefreshUpNext();
 }
 
-// The stacker's own play order (current CD first, then the others in stacker order) belongs to
-// the stacker; this fills the play list the jukebox draws from.
 void TcustomJukebox::RefreshStackerList() {
     FStackerList.BeginUpdate();
     FStackerList.Clear();
     FStackerList.SetActive(FStacker.Active());
-    if (FStacker.Active()) {
-        const int first = std::max(0, FStacker.IndexOfList(FStacker.CurrentList().get()));
-        for (int i = 0; i < FStacker.Count(); ++i)
-            for (const auto& tag : FStacker.ListAt((first + i) % FStacker.Count())) FStackerList.Add(tag);
-    }
+    if (FStacker.Active()) FStacker.FillPlayOrder(FStackerList, false);
     FStackerList.EndUpdate();
     NotifyPlayer();
 }
@@ -159,11 +151,7 @@ void TcustomJukebox::LoadQueue() {
 void TcustomJukebox::LoadStacker() {
     FLoadingStacker = true;
     QString damage;
-    FStacker.BeginUpdate();
-    FStacker.Clear();
-    AudioTagListFiles::LoadLists(StackerFile(), FStacker, FOwner ? FOwner->AudioFileList() : nullptr,
-                                 &damage);
-    FStacker.EndUpdate();
+    FStacker.LoadFromFile(StackerFile(), false, &damage);
     FLoadingStacker = false;
     if (FOwner && !damage.isEmpty()) FOwner->ReportDamage(damage);
 }
@@ -189,7 +177,7 @@ void TcustomJukebox::SavePlaylist() {
 void TcustomJukebox::SaveStacker() {
     if (FOwner && FOwner->ReadOnly) return;
     QDir().mkpath(DataFolder());
-    ReportSave(StackerFile(), AudioTagListFiles::SaveLists(StackerFile(), FStacker));
+    ReportSave(StackerFile(), FStacker.SaveToFile(StackerFile()));
 }
 
 // --- settings ---
@@ -201,7 +189,10 @@ void TcustomJukebox::LoadSettings(const TiniFile& ini, const QString& section) {
     FUseDBQueryRule = ini.ReadBool(section, QStringLiteral("UseDBQueryRule"), false);
     FDBQueryRule = ini.ReadString(section, QStringLiteral("DBQueryRule"));
     FLoopQueue = ini.ReadBool(section, QStringLiteral("LoopQueue"), false);
-    FStackerRandom = ini.ReadBool(section, QStringLiteral("StackerRandom"), true);
+    const bool noChange = FStacker.NoChange();
+    FStacker.SetNoChange(true);
+    FStacker.SetRandom(ini.ReadBool(section, QStringLiteral("StackerRandom"), true));
+    FStacker.SetNoChange(noChange);
     FHistoryList.KeepSessionHistoryFiles =
         ini.ReadBool(section, QStringLiteral("KeepSessionHistoryFiles"), false);
     FRandomUpNextCount = std::clamp(ini.ReadInteger(section, QStringLiteral("RandomUpNextCount"), 2), 0, 100);
@@ -224,7 +215,7 @@ void TcustomJukebox::SaveSettings(TiniFile& ini, const QString& section) {
     ini.WriteString(section, QStringLiteral("ActivePlaylist"), ActivePlaylistName());
     // The alarms' and the slots' keys belong to their owners and stay as they are.
     ini.WriteBool(section, QStringLiteral("LoopQueue"), FLoopQueue);
-    ini.WriteBool(section, QStringLiteral("StackerRandom"), FStackerRandom);
+    ini.WriteBool(section, QStringLiteral("StackerRandom"), FStacker.Random());
     ini.WriteBool(section, QStringLiteral("KeepSessionHistoryFiles"), FHistoryList.KeepSessionHistoryFiles);
     ini.WriteInteger(section, QStringLiteral("RandomUpNextCount"), FRandomUpNextCount);
     ini.WriteString(section, QStringLiteral("RandomPlayURL"), FRandomPlayURL);
@@ -285,7 +276,7 @@ void TcustomJukebox::TrackStarted(const TaudioTagPtr& tag) {
             else
                 FQueue.Delete(0);
         } else if (FCurrentSource == srcStacker && same(FStackerList.PeekNext())) {
-            FStackerList.TakeNext();
+            FStacker.TrackStarted(FStackerList);
         } else if (FCurrentSource == srcPlaylist && same(FPlaylist.PeekNext())) {
             FPlaylist.TakeNext();
         } else if (FCurrentSource == srcPreloaded && FPreloadedList && same(FPreloadedList->PeekNext())) {

@@ -5,6 +5,7 @@
 
 #include "common/date_time.h"
 #include "common/tobject.h"
+#include "jukebox/audio_tag_stacker.h"
 #include "jukebox/jukebox_events.h"
 #include "library/records/audio_tag_history_list.h"
 #include "library/records/audio_tag_list.h"
@@ -129,8 +130,8 @@ public:
     bool AutoSavePlaylist = false;
     bool AutoSaveQueue = false;
     bool AutoSaveStacker = false;
-    bool StackerRandom() const noexcept { return FStackerRandom; }
-    void SetStackerRandom(bool on) { FStackerRandom = on; }
+    bool StackerRandom() const noexcept { return FStacker.Random(); }
+    void SetStackerRandom(bool on) { FStacker.SetRandom(on); }
     TDateTime LastQueueChange() const noexcept { return FLastQueueChange; }
 
     // Random deals and weighted draws come from this seed instead of the clock: one run's
@@ -185,7 +186,6 @@ private:
     QString FRandomPlayURL;
     TtrackSource FNextSource = srcNone;
     TtrackSource FCurrentSource = srcNone;
-    bool FStackerRandom = true;
     bool FPoolWeighted = false;      // the pool holds a weighted draw: its list order is the play order
     QString FPendingActivePlaylist;  // read from the settings before the playlists were loaded
     bool FNamesResolved = false;

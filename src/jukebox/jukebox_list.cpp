@@ -785,10 +785,10 @@ void TlocalJukeboxList::AddToStacker(const TaudioTagList& group, int index) {
     for (const auto& tag : group) cd->AddCopy(*tag);
     cd->EndUpdate();
     cd->SetActive(true);
-    Fjukebox->Stacker().AddList(cd, index < 0 ? Fjukebox->Stacker().Count() : index);
+    Fjukebox->Stacker().AddCD(cd, index);
 }
 
-void TlocalJukeboxList::RemoveFromStacker(TaudioTagList* list) { Fjukebox->Stacker().RemoveList(list); }
+void TlocalJukeboxList::RemoveFromStacker(TaudioTagList* list) { Fjukebox->Stacker().RemoveCD(list); }
 
 void TlocalJukeboxList::EmptyStacker() { Fjukebox->Stacker().Clear(); }
 
