@@ -2,6 +2,7 @@
 // silence is between one track's end and the next one playing, and the CPU a compressed file
 // costs while it plays. Sinks are forced to fakesink (synchronised to the clock like a sound
 // card) unless VJ_AUDIO_SINK says otherwise, so the figures need no device.
+#include "bench_main.h"
 #include "common/ini_file.h"
 #include "library/records/audio_tag.h"
 #include "players/dshow_player.h"
@@ -149,10 +150,6 @@ BENCHMARK(BM_PlayingCpu)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillis
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("VJ_AUDIO_SINK")) qputenv("VJ_AUDIO_SINK", "fakesink");
     if (qEnvironmentVariableIsEmpty("VJ_VIDEO_SINK")) qputenv("VJ_VIDEO_SINK", "fakevideosink");
-    QCoreApplication app(argc, argv);
     gst_init(nullptr, nullptr);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchdata::RunBenchmarksWith<QCoreApplication>(argc, argv);
 }

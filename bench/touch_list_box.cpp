@@ -3,20 +3,18 @@
 #include "skin/touch_list_box.h"
 #include "skin/markup.h"
 #include "skin/markup_canvas.h"
+#include "widget_bench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QImage>
 #include <QPainter>
 
 namespace {
 
 void BM_ListScrollPage(benchmark::State& state) {
     TyorvListBox list;
-    list.setAttribute(Qt::WA_DontShowOnScreen);
-    list.show();
-    list.resize(600, 800);
+    benchdata::TrepaintTarget screen(list, QSize(600, 800));
     list.SetItemHeight(32);
     list.SetCount(static_cast<int>(state.range(0)));
     const TtextMetrics metrics = FontMetricsOf(list.font());
@@ -27,25 +25,16 @@ void BM_ListScrollPage(benchmark::State& state) {
         DrawMarkupLine(QStringLiteral("<b>Artist %1</b> - Title of track %1 [3:07]").arg(i), r, canvas, false,
                        metrics, Qt::AlignLeft | Qt::AlignVCenter);
     };
-    QImage image(list.size(), QImage::Format_RGB32);
     int top = 0;
     for (auto _ : state) {
         top += list.VisibleRows();
         if (top >= list.Count()) top = 0;
         list.SetTopIndex(top);
-        list.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
+        screen.Repaint();
     }
 }
 BENCHMARK(BM_ListScrollPage)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchdata::RunBenchmarksWith<QApplication>(argc, argv); }

@@ -1,11 +1,11 @@
 // Opening a branch of 200 albums in a tree of 3,000 artists: a tap on an artist closes the open
 // branch, opens the new one, rebuilds the rows, corrects the scroll position and repaints.
 #include "skin/touch_tree_view.h"
+#include "widget_bench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QImage>
 
 namespace {
 
@@ -13,9 +13,7 @@ void BM_TreeOpenBranch(benchmark::State& state) {
     const int artists = static_cast<int>(state.range(0));
     const int albums = static_cast<int>(state.range(1));
     TyorvTreeView tree;
-    tree.setAttribute(Qt::WA_DontShowOnScreen);
-    tree.show();
-    tree.resize(600, 800);
+    benchdata::TrepaintTarget screen(tree, QSize(600, 800));
     tree.SetItemHeight(32);
     tree.Items().BeginUpdate();
     for (int a = 0; a < artists; ++a) {
@@ -25,24 +23,15 @@ void BM_TreeOpenBranch(benchmark::State& state) {
             artist->Children().Add()->SetCaption(QStringLiteral("Album %1").arg(b));
     }
     tree.Items().EndUpdate();
-    QImage image(tree.size(), QImage::Format_RGB32);
     int next = 0;
     for (auto _ : state) {
         next = (next + 997) % artists;  // a different branch every time, far from the last one
         tree.SelectNode(tree.Items().Items(next), true);
-        tree.render(&image);  // the tree paints its own rows in mark-up
-        benchmark::DoNotOptimize(image.constBits());
+        screen.Repaint();  // the tree paints its own rows in mark-up
     }
 }
 BENCHMARK(BM_TreeOpenBranch)->Args({3000, 200})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchdata::RunBenchmarksWith<QApplication>(argc, argv); }
