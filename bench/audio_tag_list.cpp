@@ -16,51 +16,14 @@ namespace {
 
 constexpr int kTracks = 100000;
 
-// Text as a file loader leaves it: allocated to its exact length.
-QString Exact(QString s) {
-    s.squeeze();
-    return s;
-}
-
+using benchdata::Exact;
+using benchdata::TypicalTrack;
 using benchdata::Word;
 
-// One typical record: 80-character path, 15-character artist, 25-character title, 20-character
-// album, a year and a genre. Path, artist, title and album are new text for every record (the
-// worst case); years and genres repeat as they do in a library.
-std::shared_ptr<TaudioTag> TypicalTag(std::mt19937& rng, int i, const QString& artist, const QString& album) {
-    auto tag = std::make_shared<TaudioTag>();
-    tag->SetArtist(artist);
-    tag->SetTitle(Exact(Word(rng, 12) + QLatin1Char(' ') + Word(rng, 12)));
-    tag->SetAlbum(album);
-    tag->SetFilename(Exact((QStringLiteral("/srv/music/library/") + artist + QLatin1Char('/') + album +
-                            QLatin1Char('/') + Word(rng, 21) + QStringLiteral(".mp3"))
-                               .left(80)));
-    tag->SetDate(QString::number(1960 + i % 60));
-    tag->SetGenreString(QStringLiteral("Genre ") + QString::number(i % 40));
-    tag->SetTrackNo(static_cast<std::uint32_t>(1 + i % 14));
-    tag->SetDuration(120 + i % 300);
-    tag->SetBitRate(128 + i % 5 * 32);
-    tag->SetSampleRate(44100);
-    tag->SetChannels(2);
-    tag->SetMediaType(mtAudio);
-    tag->SetModDate(45000.5 + i);
-    return tag;
-}
-
-// A library of n tracks, made once per size, in the order a folder scan delivers them: albums
-// of ten tracks, an artist's albums one after another, about n/20 artists.
+// A library of n tracks in scan order, made once per size.
 const std::vector<std::shared_ptr<TaudioTag>>& Library(int n) {
     static std::vector<std::shared_ptr<TaudioTag>> tags;
-    if (static_cast<int>(tags.size()) != n) {
-        std::mt19937 rng(42);
-        tags.clear();
-        QString artist, album;
-        for (int i = 0; i < n; ++i) {
-            if (i % 20 == 0) artist = Word(rng, 15);
-            if (i % 10 == 0) album = Word(rng, 20);
-            tags.push_back(TypicalTag(rng, i, artist, album));
-        }
-    }
+    if (static_cast<int>(tags.size()) != n) tags = benchdata::ScanOrderTracks(n);
     return tags;
 }
 
@@ -75,8 +38,8 @@ const std::vector<std::shared_ptr<TaudioTag>>& TitleOrderLibrary(int n) {
         for (int i = 0; i < n / 10 + 1; ++i) albums.push_back(Word(rng, 20));
         tags.clear();
         for (int i = 0; i < n; ++i)
-            tags.push_back(TypicalTag(rng, i, Exact(artists[rng() % artists.size()] + QString()),
-                                      albums[rng() % albums.size()]));
+            tags.push_back(TypicalTrack(rng, i, Exact(artists[rng() % artists.size()] + QString()),
+                                        albums[rng() % albums.size()]));
     }
     return tags;
 }
@@ -160,7 +123,7 @@ void BM_MemoryPerRecord(benchmark::State& state) {
         std::vector<std::shared_ptr<TaudioTag>> tags;
         tags.reserve(static_cast<std::size_t>(n));
         const auto before = mallinfo2().uordblks;
-        for (int i = 0; i < n; ++i) tags.push_back(TypicalTag(rng, i, Word(rng, 15), Word(rng, 20)));
+        for (int i = 0; i < n; ++i) tags.push_back(TypicalTrack(rng, i, Word(rng, 15), Word(rng, 20)));
         const auto after = mallinfo2().uordblks;
         perRecord = static_cast<double>(after - before) / n;
     }

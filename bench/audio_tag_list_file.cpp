@@ -1,5 +1,5 @@
-// Track-list file figures on a synthetic 100,000-track "jukebox.dat": load, save, and the
-// memory a loaded library holds per track.
+// Track-list file figures on a synthetic 100,000-track "jukebox.dat" (the shared library in scan
+// order): load, save, and the memory a loaded library holds per track.
 #include "library/records/audio_tag_list.h"
 #include "synthetic_tracks.h"
 
@@ -12,45 +12,9 @@
 
 #include <malloc.h>
 
-#include <random>
-
 namespace {
 
 constexpr int kTracks = 100000;
-
-using benchdata::Word;
-
-// A library in scan order: albums of ten tracks, two albums an artist; 80-character paths,
-// 15-character artists, 25-character titles, 20-character albums, years, genres, tag types.
-void MakeLibrary(TaudioTagList& list, int n) {
-    std::mt19937 rng(42);
-    QString artist, album;
-    list.BeginUpdate();
-    for (int i = 0; i < n; ++i) {
-        if (i % 20 == 0) artist = Word(rng, 15);
-        if (i % 10 == 0) album = Word(rng, 20);
-        auto tag = std::make_shared<TaudioTag>();
-        tag->SetArtist(artist);
-        tag->SetAlbum(album);
-        tag->SetTitle(Word(rng, 12) + QLatin1Char(' ') + Word(rng, 12));
-        tag->SetFilename((QStringLiteral("/srv/music/library/") + artist + QLatin1Char('/') + album +
-                          QLatin1Char('/') + Word(rng, 21) + QStringLiteral(".mp3"))
-                             .left(80));
-        tag->SetDate(QString::number(1960 + i / 10 % 60));
-        tag->SetGenreString(QStringLiteral("Genre ") + QString::number(i / 20 % 40));
-        tag->SetTagType(QStringLiteral("ID3v2.3"));
-        tag->SetTrackNo(static_cast<std::uint32_t>(1 + i % 10));
-        tag->SetGenreID(static_cast<std::uint32_t>(i / 20 % 40));
-        tag->SetDuration(120 + i % 300);
-        tag->SetBitRate(320);
-        tag->SetSampleRate(44100);
-        tag->SetChannels(2);
-        tag->SetMediaType(mtAudio);
-        tag->SetModDate(45000.5 + i);
-        list.Add(tag);
-    }
-    list.EndUpdate();
-}
 
 // The file, written once per run.
 const QString& LibraryFile() {
@@ -59,7 +23,20 @@ const QString& LibraryFile() {
     if (file.isEmpty()) {
         file = dir.filePath(QStringLiteral("jukebox.dat"));
         TaudioTagList list;
-        MakeLibrary(list, kTracks);
+        list.BeginUpdate();
+        const auto tags = benchdata::ScanOrderTracks(kTracks);
+        for (int i = 0; i < kTracks; ++i) {
+            // As a tagged library: a year per album, a genre per artist, tag types and numbers.
+            TaudioTag& tag = *tags[static_cast<std::size_t>(i)];
+            tag.SetDate(QString::number(1960 + i / 10 % 60));
+            tag.SetGenreString(QStringLiteral("Genre ") + QString::number(i / 20 % 40));
+            tag.SetGenreID(static_cast<std::uint32_t>(i / 20 % 40));
+            tag.SetTagType(QStringLiteral("ID3v2.3"));
+            tag.SetTrackNo(static_cast<std::uint32_t>(1 + i % 10));
+            tag.SetBitRate(320);
+            list.Add(tags[static_cast<std::size_t>(i)]);
+        }
+        list.EndUpdate();
         list.SaveToFile(file);
     }
     return file;

@@ -167,14 +167,17 @@ void BM_WriteAllIndexFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteAllIndexFiles)->Unit(benchmark::kMillisecond);
 
+// Builds the groupings of the library and writes their index files into dir.
+void WriteIndexFiles(benchmark::State& state, const QTemporaryDir& dir, const TaudioTagList& library) {
+    Tgroupings built;
+    built.Build(library);
+    if (!built.Save(dir, library)) state.SkipWithError("write failed");
+}
+
 void BM_ReadAllIndexFiles(benchmark::State& state) {
     const TaudioTagList& library = Library();
     QTemporaryDir dir;
-    {
-        Tgroupings built;
-        built.Build(library);
-        if (!built.Save(dir, library)) state.SkipWithError("write failed");
-    }
+    WriteIndexFiles(state, dir, library);
     Tgroupings groupings;
     for (auto _ : state)
         if (!groupings.Load(dir, library)) state.SkipWithError("read failed");
@@ -187,11 +190,7 @@ BENCHMARK(BM_ReadAllIndexFiles)->Unit(benchmark::kMillisecond);
 void BM_ReadAllIndexFilesAtStart(benchmark::State& state) {
     const TaudioTagList& library = Library();
     QTemporaryDir dir;
-    {
-        Tgroupings built;
-        built.Build(library);
-        if (!built.Save(dir, library)) state.SkipWithError("write failed");
-    }
+    WriteIndexFiles(state, dir, library);
     for (auto _ : state) {
         auto groupings = std::make_unique<Tgroupings>();
         if (!groupings->Load(dir, library)) state.SkipWithError("read failed");

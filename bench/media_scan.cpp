@@ -2,8 +2,10 @@
 // cache: the first scan, a rescan with nothing changed, a rescan after 100 files were touched, and
 // the heap a scanned track keeps. The files are made once by velmora-tool make-demo and kept in
 // the build folder.
+#include "bench_main.h"
 #include "common/my_string_list.h"
 #include "library/records/audio_tag_list.h"
+#include "library/scan/library_scan.h"
 #include "library/scan/media_scanner.h"
 #include "library/scan/tagger_loader.h"
 
@@ -57,15 +59,19 @@ TtaggerLoader& Loader() {
     return loader;
 }
 
-std::shared_ptr<TmyStringList> IndexOf(const TaudioTagList& list) {
-    auto index = std::make_shared<TmyStringList>();
-    index->SetCaseSensitive(true);
-    index->SetSorted(true);
-    index->BeginUpdate();
-    for (const auto& t : list) index->AddObject(t->Filename(), t);
-    index->EndUpdate();
-    return index;
-}
+// The corpus scanned into a library (writing folder caches when asked) and the library's
+// file-name index, as a rescan finds them.
+struct TscannedLibrary {
+    TaudioTagList List;
+    std::shared_ptr<TmyStringList> Index;
+
+    explicit TscannedLibrary(bool folderCaches) {
+        List.SetOwnsObjects(true);
+        List.SetSaveDataFiles(folderCaches);
+        TmediaScanner(List, &Loader()).ScanFolders({Corpus()}, false, nullptr);
+        Index = TlibraryScan::MakeIndex(List);
+    }
+};
 
 void BM_ScanMemoryPerTrack(benchmark::State& state) {
     const QString root = Corpus();
@@ -98,14 +104,11 @@ BENCHMARK(BM_FirstScan)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_RescanUnchanged(benchmark::State& state) {
     const QString root = Corpus();
     TtaggerLoader& loader = Loader();
-    TaudioTagList library;
-    library.SetOwnsObjects(true);
-    TmediaScanner(library, &loader).ScanFolders({root}, false, nullptr);
-    const auto index = IndexOf(library);
+    const TscannedLibrary library(false);
     for (auto _ : state) {
         TaudioTagList found;
         TmediaScanner scanner(found, &loader);
-        scanner.ScanFolders({root}, false, index.get());
+        scanner.ScanFolders({root}, false, library.Index.get());
         if (found.Count() != 0 || scanner.Counts().Refreshed != 0)
             state.SkipWithError("an unchanged file was read again");
     }
@@ -118,16 +121,12 @@ BENCHMARK(BM_RescanUnchanged)->Unit(benchmark::kMillisecond);
 void BM_RescanUnchangedWithCaches(benchmark::State& state) {
     const QString root = Corpus();
     TtaggerLoader& loader = Loader();
-    TaudioTagList library;
-    library.SetOwnsObjects(true);
-    library.SetSaveDataFiles(true);
-    TmediaScanner(library, &loader).ScanFolders({root}, false, nullptr);
-    const auto index = IndexOf(library);
+    const TscannedLibrary library(true);
     for (auto _ : state) {
         TaudioTagList found;
         found.SetSaveDataFiles(true);
         TmediaScanner scanner(found, &loader);
-        scanner.ScanFolders({root}, false, index.get());
+        scanner.ScanFolders({root}, false, library.Index.get());
         if (found.Count() != 0 || scanner.Counts().FromCache != kTracks)
             state.SkipWithError("a folder cache was not used");
     }
@@ -138,23 +137,20 @@ BENCHMARK(BM_RescanUnchangedWithCaches)->Unit(benchmark::kMillisecond);
 void BM_RescanTouched100(benchmark::State& state) {
     const QString root = Corpus();
     TtaggerLoader& loader = Loader();
-    TaudioTagList library;
-    library.SetOwnsObjects(true);
-    TmediaScanner(library, &loader).ScanFolders({root}, false, nullptr);
-    const auto index = IndexOf(library);
+    const TscannedLibrary library(false);
     static qint64 stamp = QDateTime::currentSecsSinceEpoch();  // always a new time, across repetitions too
     for (auto _ : state) {
         state.PauseTiming();
         ++stamp;
         for (int i = 0; i < 100; ++i) {
-            QFile f(library.Items(i * (kTracks / 100))->Filename());
+            QFile f(library.List.Items(i * (kTracks / 100))->Filename());
             if (f.open(QIODevice::ReadWrite))
                 f.setFileTime(QDateTime::fromSecsSinceEpoch(stamp), QFileDevice::FileModificationTime);
         }
         state.ResumeTiming();
         TaudioTagList found;
         TmediaScanner scanner(found, &loader);
-        scanner.ScanFolders({root}, false, index.get());
+        scanner.ScanFolders({root}, false, library.Index.get());
         if (scanner.Counts().Refreshed != 100) state.SkipWithError("not every touched file was read again");
     }
     state.SetItemsProcessed(state.iterations() * kTracks);
@@ -163,11 +159,4 @@ BENCHMARK(BM_RescanTouched100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return benchdata::RunBenchmarksWith<QCoreApplication>(argc, argv); }
