@@ -2,6 +2,7 @@
 
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
+#include "support/picture_fixtures.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -214,50 +215,9 @@ TEST_F(CoverArt, MaskFileIsCreatedWithTheDefaults) {
 
 // --- embedded pictures ---
 
-QByteArray Encoded(const char* format, QColor colour) {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(image.save(&buffer, format));
-    return bytes;
-}
-
-// An ID3v2.3 tag holding one APIC frame, followed by some audio bytes.
-QByteArray Id3WithPicture(const QByteArray& mime, const QByteArray& picture, int footer = 0) {
-    QByteArray frame;
-    frame += '\0';  // text encoding
-    frame += mime + '\0';
-    frame += '\x03';  // front cover
-    frame += QByteArray("cover") + '\0';
-    frame += picture;
-    QByteArray body = "APIC";
-    const quint32 n = static_cast<quint32>(frame.size());
-    body += char(n >> 24);
-    body += char(n >> 16);
-    body += char(n >> 8);
-    body += char(n);
-    body += QByteArray(2, '\0');
-    body += frame;
-    body += QByteArray(64, '\0');  // padding
-    const quint32 size = static_cast<quint32>(body.size());
-    QByteArray tag = "ID3";
-    tag += '\x03';
-    tag += '\0';
-    tag += char(footer ? 0x10 : 0);
-    tag += char((size >> 21) & 0x7F);
-    tag += char((size >> 14) & 0x7F);
-    tag += char((size >> 7) & 0x7F);
-    tag += char(size & 0x7F);
-    tag += body;
-    if (footer) tag += QByteArray("3DI") + QByteArray(7, '\0');
-    return tag + QByteArray(4096, '\x55');
-}
-
 TEST_F(CoverArt, EmbeddedPicturesAreFoundInID3Tags) {
-    const QByteArray jpeg = Encoded("JPEG", Qt::red);
-    const QByteArray png = Encoded("PNG", Qt::blue);
+    const QByteArray jpeg = vjtest::Encoded("JPEG", Qt::red);
+    const QByteArray png = vjtest::Encoded("PNG", Qt::blue);
     ASSERT_TRUE(jpeg.startsWith(QByteArray("\xFF\xD8\xFF\xE0", 4)));
     struct EmbeddedCase {
         const char* name;
@@ -265,13 +225,13 @@ TEST_F(CoverArt, EmbeddedPicturesAreFoundInID3Tags) {
         bool found;
         QRgb colour;
     };
-    const QByteArray wholeJpeg = Id3WithPicture("image/jpeg", jpeg);
+    const QByteArray wholeJpeg = vjtest::Id3WithPicture("image/jpeg", jpeg);
     const EmbeddedCase cases[] = {
         {"jpeg", wholeJpeg, true, qRgb(255, 0, 0)},
-        {"jpg mime", Id3WithPicture("image/jpg", jpeg), true, qRgb(255, 0, 0)},
-        {"png", Id3WithPicture("image/png", png), true, qRgb(0, 0, 255)},
-        {"footer flag", Id3WithPicture("image/png", png, 1), true, qRgb(0, 0, 255)},
-        {"other mime", Id3WithPicture("image/gif", png), false, 0},
+        {"jpg mime", vjtest::Id3WithPicture("image/jpg", jpeg), true, qRgb(255, 0, 0)},
+        {"png", vjtest::Id3WithPicture("image/png", png), true, qRgb(0, 0, 255)},
+        {"footer flag", vjtest::Id3WithPicture("image/png", png, 1), true, qRgb(0, 0, 255)},
+        {"other mime", vjtest::Id3WithPicture("image/gif", png), false, 0},
         {"no tag", QByteArray("RIFF") + jpeg, false, 0},
         {"tag as long as the file", wholeJpeg.left(wholeJpeg.size() - 4096), false, 0},
         // The size claims more than the file holds: nothing is read past the end.
@@ -299,7 +259,7 @@ TEST_F(CoverArt, LoadCoverPictureHonoursThePreferredOrder) {
     const QString music = Path(QStringLiteral("music"));
     QDir().mkpath(music);
     vjtest::WriteFile(Path(QStringLiteral("music/track.mp3")),
-                      Id3WithPicture("image/png", Encoded("PNG", Qt::blue)));
+                      vjtest::Id3WithPicture("image/png", vjtest::Encoded("PNG", Qt::blue)));
     QImage red(2, 2, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(Path(QStringLiteral("music/Folder.jpg")), "JPEG"));
