@@ -193,6 +193,8 @@ void TcustomJukebox::LoadSettings(const TiniFile& ini, const QString& section) {
     FStacker.SetNoChange(true);
     FStacker.SetRandom(ini.ReadBool(section, QStringLiteral("StackerRandom"), true));
     FStacker.SetNoChange(noChange);
+    FPendingCurrentCD = ini.ReadInteger(section, QStringLiteral("StackerCurrentCD"), 0);
+    if (FNamesResolved) ApplyCurrentCD();
     FHistoryList.KeepSessionHistoryFiles =
         ini.ReadBool(section, QStringLiteral("KeepSessionHistoryFiles"), false);
     FRandomUpNextCount = std::clamp(ini.ReadInteger(section, QStringLiteral("RandomUpNextCount"), 2), 0, 100);
@@ -216,12 +218,27 @@ void TcustomJukebox::SaveSettings(TiniFile& ini, const QString& section) {
     // The alarms' and the slots' keys belong to their owners and stay as they are.
     ini.WriteBool(section, QStringLiteral("LoopQueue"), FLoopQueue);
     ini.WriteBool(section, QStringLiteral("StackerRandom"), FStacker.Random());
+    ini.WriteInteger(section, QStringLiteral("StackerCurrentCD"),
+                     FNamesResolved ? std::max(0, FStacker.CurrentCDIndex()) : FPendingCurrentCD);
     ini.WriteBool(section, QStringLiteral("KeepSessionHistoryFiles"), FHistoryList.KeepSessionHistoryFiles);
     ini.WriteInteger(section, QStringLiteral("RandomUpNextCount"), FRandomUpNextCount);
     ini.WriteString(section, QStringLiteral("RandomPlayURL"), FRandomPlayURL);
 }
 
+void TcustomJukebox::ApplyCurrentCD() {
+    if (!FStacker.Random() && FStacker.Count() > 0) {
+        const int index =
+            FPendingCurrentCD >= 0 && FPendingCurrentCD < FStacker.Count() ? FPendingCurrentCD : 0;
+        const bool noChange = FStacker.NoChange();
+        FStacker.SetNoChange(true);
+        FStacker.SelectCD(index);
+        FStacker.SetNoChange(noChange);
+    }
+    RefreshStackerList();
+}
+
 void TcustomJukebox::ResolveLoadedNames() {
+    if (!FNamesResolved) ApplyCurrentCD();
     FNamesResolved = true;
     if (FPendingActivePlaylist.isEmpty() || !FOwner) return;
     if (auto list = FOwner->Playlists().FindList(FPendingActivePlaylist)) SetActivePreloadedList(list);

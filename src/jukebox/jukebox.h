@@ -144,6 +144,8 @@ protected:
     TDateTime Now() const { return Clock ? Clock() : DateTimeUtil::Now(); }
     std::shared_ptr<TcustomJukeboxEvents> Events() const { return FJukeboxEvents.lock(); }
     bool RatingWeightsApply() const;
+    // Makes the saved current CD current again (quietly); past the CDs gives the first.
+    void ApplyCurrentCD();
     // Deals the pool's random order from the seed (or draws its weighted order again) when none
     // is left to play from.
     void PreparePool();
@@ -188,6 +190,7 @@ private:
     TtrackSource FCurrentSource = srcNone;
     bool FPoolWeighted = false;      // the pool holds a weighted draw: its list order is the play order
     QString FPendingActivePlaylist;  // read from the settings before the playlists were loaded
+    int FPendingCurrentCD = 0;       // "StackerCurrentCD", applied once the stacker is loaded
     bool FNamesResolved = false;
     std::optional<std::mt19937_64> FRng;
 };
