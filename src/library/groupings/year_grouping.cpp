@@ -4,8 +4,8 @@
 #include "library/groupings/group_names.h"
 
 QString TaudioTagYearList::GroupKeyOf(TaudioTag& tag) const {
-    const QString& date = tag.Date();
-    if (date.isEmpty()) {
+    const QStringView year = tag.YearText();
+    if (year.isEmpty()) {
         switch (FMode) {
             case ymYears:
                 return GroupNames::NoYear();
@@ -14,8 +14,9 @@ QString TaudioTagYearList::GroupKeyOf(TaudioTag& tag) const {
         }
         return GroupNames::Undefined();
     }
-    if (FMode == ymDecades) return date.left(3) + QStringLiteral("0's");
-    return date;
+    // A full date files under its year: "2001-05-06" is in 2001 and in the 2000's.
+    if (FMode == ymDecades) return year.left(3).toString() + QStringLiteral("0's");
+    return year.toString();
 }
 
 std::shared_ptr<TaudioTagCategory> TaudioTagYearList::MakeCategory() const {

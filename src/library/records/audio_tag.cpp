@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <array>
 
 struct TaudioTag::Textras {
@@ -74,9 +75,18 @@ void TaudioTag::SetTrackNo(std::uint32_t value) noexcept {
     FDisplayTrackNo = static_cast<std::int32_t>(value);
 }
 
+QStringView TaudioTag::YearText() const noexcept {
+    const QStringView date(FDate);
+    if (date.size() >= 4 && std::all_of(date.begin(), date.begin() + 4, [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        }))
+        return date.first(4);
+    return date;
+}
+
 int TaudioTag::Year() const {
     bool ok = false;
-    const int v = FDate.toInt(&ok);
+    const int v = YearText().toInt(&ok);
     return ok ? v : 0;
 }
 

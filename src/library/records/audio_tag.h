@@ -66,7 +66,10 @@ public:
     void SetSampleRate(std::uint32_t value) noexcept { FSampleRate = value; }
     const QString& Date() const noexcept { return FDate; }
     void SetDate(const QString& value);
-    // Date as a number where one is needed: 0 when the text is not an integer.
+    // Date is kept as the tag holds it ("2001", "2001-05-06", "2001-05-06T20:15"). Where a year
+    // is meant, YearText is its leading four digits when it starts with them, else the whole
+    // text (a bare "99" stays "99"); Year is that text as a number, 0 when it is none.
+    QStringView YearText() const noexcept;
     int Year() const;
     const QString& Album() const noexcept { return FAlbum; }
     void SetAlbum(const QString& value);

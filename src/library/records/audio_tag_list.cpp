@@ -51,7 +51,7 @@ int CompareAscending(const TaudioTag& a, const TaudioTag& b, TaudioTagSortType t
             c = CompareText(a.GenreString(), b.GenreString());
             break;
         case tstYear:
-            c = CompareText(a.Date(), b.Date());
+            c = Compare3(a.YearText().compare(b.YearText(), Qt::CaseInsensitive), 0);
             break;
         case tstDuration:
             c = Compare3(a.Duration(), b.Duration());
@@ -98,7 +98,7 @@ inline char16_t FoldUnit(char16_t c) noexcept {
 }
 
 // Packs up to `units` leading code units into 64-bit words, high unit first.
-void Pack(const QString& text, bool fold, std::uint64_t* words, int units) noexcept {
+void Pack(QStringView text, bool fold, std::uint64_t* words, int units) noexcept {
     const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = std::min<qsizetype>(text.size(), units);
     for (qsizetype i = 0; i < n; ++i) {
@@ -108,30 +108,38 @@ void Pack(const QString& text, bool fold, std::uint64_t* words, int units) noexc
 }
 
 // The sort types whose primary key is text, and whether it compares with letter case ignored
-// (Title and Artist compare through their upper-case keys).
-const QString* PrimaryText(const TaudioTag& tag, TaudioTagSortType type, bool* fold) noexcept {
+// (Title and Artist compare through their upper-case keys). False for number keys.
+bool PrimaryText(const TaudioTag& tag, TaudioTagSortType type, bool* fold, QStringView* text) noexcept {
     *fold = true;
     switch (type) {
         case tstTitle:
             *fold = false;
-            return &tag.TitleKey();
+            *text = tag.TitleKey();
+            return true;
         case tstArtist:
             *fold = false;
-            return &tag.ArtistKey();
+            *text = tag.ArtistKey();
+            return true;
         case tstAlbum:
-            return &tag.Album();
+            *text = tag.Album();
+            return true;
         case tstComment:
-            return &tag.Comment();
+            *text = tag.Comment();
+            return true;
         case tstGenre:
-            return &tag.GenreString();
+            *text = tag.GenreString();
+            return true;
         case tstYear:
-            return &tag.Date();
+            *text = tag.YearText();
+            return true;
         case tstTagType:
-            return &tag.TagType();
+            *text = tag.TagType();
+            return true;
         case tstCaption:
-            return &tag.Caption();
+            *text = tag.Caption();
+            return true;
         default:
-            return nullptr;
+            return false;
     }
 }
 
@@ -158,13 +166,13 @@ TsortEntry SortEntry(const TaudioTag& tag, TaudioTagSortType type) noexcept {
     TsortEntry e;
     e.Tag = &tag;
     bool fold = true;
-    if (const QString* text = PrimaryText(tag, type, &fold)) {
+    if (QStringView text; PrimaryText(tag, type, &fold, &text)) {
         std::uint64_t words[2] = {0, 0};
-        Pack(*text, fold, words, 8);
+        Pack(text, fold, words, 8);
         e.Hi = words[0];
         e.Lo = words[1];
-        e.Key = text->constData();
-        e.KeyLength = static_cast<std::uint32_t>(text->size());
+        e.Key = text.data();
+        e.KeyLength = static_cast<std::uint32_t>(text.size());
     } else {
         e.Hi = PrimaryNumber(tag, type);
     }

@@ -447,6 +447,20 @@ TEST(TaudioTagListSort, TextKeysIgnoreLetterCaseAndBreakTiesByTitle) {
     EXPECT_EQ(TaudioTagList::CompareTags(*a, *b, tstCaption, tsoAscending), 0);  // no tie-breaker
 }
 
+TEST(TaudioTagListSort, YearSortsFullDatesByTheirYearThenTitle) {
+    TaudioTagList list;
+    const std::pair<const char*, const char*> tracks[] = {
+        {"2001-12-01", "a"}, {"2001", "b"}, {"1999-01-01", "c"}, {"", "d"}, {"2001-01-01", "e"}};
+    for (const auto& [date, title] : tracks) {
+        auto tag = MakeTag("Artist", QString::fromLatin1(title));
+        tag->SetDate(QString::fromLatin1(date));
+        list.Add(tag);
+    }
+    list.SortOnce(tstYear);
+    EXPECT_EQ(Titles(list).join(QString()), QStringLiteral("dcabe"));
+    EXPECT_LT(TaudioTagList::CompareTags(*list.Items(2), *list.Items(3), tstYear, tsoAscending), 0);
+}
+
 TEST(TaudioTagListSort, SettersSortWhenTheyShould) {
     TaudioTagList list;
     list.Add(MakeTag("B", "y"));

@@ -151,10 +151,32 @@ TEST(TaudioTag, DerivedFields) {
     TaudioTag tag;
     tag.SetTrackNo(9);
     EXPECT_EQ(tag.DisplayTrackNo(), 9);
-    tag.SetDate(QStringLiteral("1998-05"));
-    EXPECT_EQ(tag.Year(), 0);
-    tag.SetDate(QStringLiteral("1998"));
-    EXPECT_EQ(tag.Year(), 1998);
+}
+
+TEST(TaudioTag, YearIsTheLeadingFourDigitsOfTheDateWhichStaysAsRead) {
+    const struct {
+        const char* date;
+        int year;
+        const char* csv;
+    } cases[] = {
+        {"2001-05-06", 2001, "2001"},
+        {"2001-05", 2001, "2001"},
+        {"2001", 2001, "2001"},
+        {"20010506", 2001, "2001"},
+        {"2001-05-06T20:15", 2001, "2001"},
+        {"99", 99, "99"},
+        {"05/06/2001", 0, "0"},
+        {"", 0, "0"},
+    };
+    const QStringList header = TaudioTag::CsvHeader(false);
+    for (const auto& c : cases) {
+        TaudioTag tag;
+        tag.SetDate(QString::fromLatin1(c.date));
+        EXPECT_EQ(tag.Year(), c.year) << c.date;
+        EXPECT_EQ(tag.Date(), QString::fromLatin1(c.date));
+        EXPECT_EQ(tag.CsvFields(false)[header.indexOf(QStringLiteral("TagDate"))], QString::fromLatin1(c.csv))
+            << c.date;
+    }
 }
 
 TEST(TaudioTag, AssignAndCloneCopyStoredFieldsAndShareStatistics) {

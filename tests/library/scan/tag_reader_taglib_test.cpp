@@ -1,12 +1,16 @@
 // The shipped TagLib reader through the loader: tags and properties of every format it claims,
 // extra frames and lyrics, and files that are not what their name says.
+#include "library/records/audio_tag.h"
 #include "library/scan/tagger_loader.h"
 #include "support/media_fixtures.h"
 #include "support/test_support.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tpropertymap.h>
 
 namespace {
 
@@ -72,6 +76,58 @@ TEST_F(TagReaderTaglib, ReadsTagsAndPropertiesOfEveryFormat) {
         if (QByteArray("mp3 ogg opus flac m4a wma").contains(c.ext)) {
             EXPECT_TRUE(r.ExtraFields.contains(QStringLiteral("USLT=line one\nline two")))
                 << r.ExtraFields.join('|').toStdString();
+        }
+    }
+}
+
+// An MP3 tagged as ID3v2.3 taggers write a date: the year in TYER, day and month in TDAT.
+bool WriteId3v23Date(const QString& path, const QString& date) {
+    TagLib::MPEG::File file(QFile::encodeName(path).constData(), false);
+    if (!file.isValid()) return false;
+    TagLib::PropertyMap map;
+    map.replace("TITLE", TagLib::String("v2.3"));
+    if (!date.isEmpty()) map.replace("DATE", TagLib::String(date.toUtf8().constData(), TagLib::String::UTF8));
+    file.setProperties(map);
+    return file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v3);
+}
+
+TEST_F(TagReaderTaglib, FullDatesKeepTheirTextAndGiveTheirYear) {
+    const struct {
+        const char* date;
+        int year;
+    } dates[] = {{"2001-05-06", 2001}, {"2001-05", 2001}, {"2001", 2001}, {"05/06/2001", 0}, {"", 0}};
+    // mp3 is ID3v2.4 (TDRC); "mp3-v2.3" the same template saved as ID3v2.3 (TYER, TDAT).
+    for (const char* format : {"mp3", "mp3-v2.3", "ogg", "flac", "m4a"}) {
+        const bool v23 = QByteArray(format) == "mp3-v2.3";
+        const QString ext = v23 ? QStringLiteral("mp3") : QString::fromLatin1(format);
+        const QString templ = vjtest::TemplateMedia(ext);
+        ASSERT_FALSE(templ.isEmpty()) << "no encoder for " << format;
+        for (const auto& d : dates) {
+            // ID3v2.3 has no place for a date that is not one.
+            if (v23 && d.year == 0 && d.date[0]) continue;
+            SCOPED_TRACE(testing::Message() << format << " " << d.date);
+            const QString file = dir.filePath(QStringLiteral("d.") + ext);
+            const QString date = QString::fromLatin1(d.date);
+            if (v23) {
+                ASSERT_TRUE(QFile::remove(file) || !QFile::exists(file));
+                ASSERT_TRUE(QFile::copy(templ, file));
+                QFile(file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+                ASSERT_TRUE(WriteId3v23Date(file, date));
+            } else {
+                std::map<QString, QString> tags{{"TITLE", "t"}};
+                if (!date.isEmpty()) tags["DATE"] = date;
+                ASSERT_TRUE(vjtest::CopyTagged(templ, file, tags));
+            }
+            TtagReadResult r;
+            ASSERT_TRUE(loader.ReaderForFile(file, 1, r));
+            TaudioTag tag;
+            r.CopyTo(tag);
+            EXPECT_EQ(tag.Year(), d.year);
+            if (v23) {
+                EXPECT_TRUE(tag.Date().startsWith(date.left(4))) << tag.Date().toStdString();
+            } else {
+                EXPECT_EQ(tag.Date(), date);  // kept as the tag holds it
+            }
         }
     }
 }

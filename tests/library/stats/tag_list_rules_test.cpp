@@ -24,9 +24,12 @@ struct TrackData {
 
 // Tracks a..f: the letter is the title, so results read as a string of letters.
 const TrackData kTracks[] = {
-    {"/music/Jazz/a.mp3", "Jazz", "1995", "Miles"}, {"/music/JazzFunk/b.mp3", "Funk", "1998", "Jamiroquai"},
-    {"/music/Rock/c.mp3", "rock", "1975", "Queen"}, {"/music/Rock/d.mp3", "", "", "queen"},
-    {"/music/Pop/e.mp3", "Pop", "199x", "Abba"},    {"/Music/jazz/f.mp3", "Rock", "2001", "Air"},
+    {"/music/Jazz/a.mp3", "Jazz", "1995", "Miles"},
+    {"/music/JazzFunk/b.mp3", "Funk", "1998-07-14", "Jamiroquai"},
+    {"/music/Rock/c.mp3", "rock", "1975", "Queen"},
+    {"/music/Rock/d.mp3", "", "", "queen"},
+    {"/music/Pop/e.mp3", "Pop", "199x", "Abba"},
+    {"/Music/jazz/f.mp3", "Rock", "2001", "Air"},
 };
 
 void FillSource(TaudioTagList& list) {
@@ -87,7 +90,8 @@ TEST(TtagListRules, EachFilterAloneAndTurnedRound) {
     const FilterCase cases[] = {
         {fGenre, {"Rock"}, 0, 0, false, "cf"},   // letter case ignored
         {fGenre, {"Rock"}, 0, 0, true, "abde"},  // turned round keeps tracks without a genre
-        {fYear, {}, 1990, 1999, false, "ab"},    // empty and non-numeric dates count as year 0
+        {fYear, {}, 1990, 1999, false, "ab"},    // a full date counts by its year; empty and
+                                                 // non-numeric dates count as year 0
         {fYear, {}, 1990, 1999, true, "cdef"},
         {fYear, {}, 0, 1999, false, "abcde"},
         {fArtist, {"QUEEN"}, 0, 0, false, "cd"},
