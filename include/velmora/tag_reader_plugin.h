@@ -63,7 +63,9 @@ typedef struct VjTagReader {
     VjTagTextGetter GetComment;
     uintptr_t TrackNo;
     VjTagTextGetter GetDate;
-    uintptr_t GenreID; /* ID3v1 genre number, 255 when none */
+    /* ID3v1 genre number, 255 when none. The host numbers genre text with its own table and
+     * uses this slot only to name a genre that comes without text. */
+    uintptr_t GenreID;
     VjTagTextGetter GetGenre;
     int32_t (*GetExtraFieldCount)(void);
     /* Copies frame `index`'s name and value into the two buffers of VJ_TAG_READER_FIELD_BUFFER

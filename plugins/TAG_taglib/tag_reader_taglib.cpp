@@ -4,10 +4,11 @@
 
 #include <taglib/aifffile.h>
 #include <taglib/apefile.h>
+#include <taglib/apetag.h>
 #include <taglib/asffile.h>
 #include <taglib/audioproperties.h>
 #include <taglib/flacfile.h>
-#include <taglib/id3v1genres.h>
+#include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpcfile.h>
@@ -16,6 +17,7 @@
 #include <taglib/opusfile.h>
 #include <taglib/speexfile.h>
 #include <taglib/tdebuglistener.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tfile.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
@@ -179,6 +181,32 @@ std::string TagTypeOf(TagLib::File* file) {
     return {};
 }
 
+// The genre number of an ID3 tag that stores its genre as one (ID3v1's byte, an ID3v2 "(17)" or
+// "17"), or 255. TagLib would name such a genre from its own table; the host names it from the
+// jukebox's, so numbered genres are handed over as numbers without text.
+uintptr_t StoredGenreNumber(TagLib::File* file) {
+    auto* mpeg = dynamic_cast<TagLib::MPEG::File*>(file);
+    if (!mpeg) return 255;
+    // The tag the text came from: ID3v2 before APE before ID3v1, as TagLib reads them.
+    if (mpeg->hasID3v2Tag() && !mpeg->ID3v2Tag()->genre().isEmpty()) {
+        const TagLib::ID3v2::FrameList& frames = mpeg->ID3v2Tag()->frameListMap()["TCON"];
+        const auto* tcon = frames.isEmpty()
+                               ? nullptr
+                               : dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frames.front());
+        if (!tcon) return 255;
+        for (const TagLib::String& field : tcon->fieldList()) {
+            if (field.isEmpty()) continue;
+            bool number = false;
+            const int n = field.toInt(&number);
+            return number && n >= 0 && n < 255 ? static_cast<uintptr_t>(n) : 255;
+        }
+        return 255;
+    }
+    if (mpeg->hasAPETag() && !mpeg->APETag()->genre().isEmpty()) return 255;
+    if (mpeg->hasID3v1Tag()) return std::min<uintptr_t>(mpeg->ID3v1Tag()->genreNumber(), 255);
+    return 255;
+}
+
 const ExtensionKind* KindOf(const char* fileName) {
     const char* dot = std::strrchr(fileName, '.');
     const char* slash = std::strrchr(fileName, '/');
@@ -235,9 +263,8 @@ int32_t ReadFileImpl(const char* fileName) {
         g_reader.TrackNo = tag->track();
         if (tag->year() != 0) last.Date = std::to_string(tag->year());
     }
-    if (!last.Genre.empty())
-        g_reader.GenreID = static_cast<uintptr_t>(
-            TagLib::ID3v1::genreIndex(TagLib::String(last.Genre, TagLib::String::UTF8)));
+    g_reader.GenreID = StoredGenreNumber(file.get());
+    if (g_reader.GenreID != 255) last.Genre.clear();
 
     const TagLib::PropertyMap properties = file->properties();
     const auto date = properties.find("DATE");

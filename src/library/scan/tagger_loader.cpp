@@ -7,6 +7,7 @@
 #include "common/text_codec.h"
 #include "common/update_scope.h"
 #include "common/xmler.h"
+#include "library/groupings/genre_table.h"
 #include "library/records/audio_tag.h"
 #include "velmora/tag_reader_plugin.h"
 
@@ -79,6 +80,15 @@ void TtagReadResult::CopyTo(TaudioTag& tag) const {
         extra.Clear();
         for (const QString& line : ExtraFields) extra.Add(line);
     }
+}
+
+void TtagReadResult::NumberGenre() {
+    if (!GenreString.isEmpty())
+        GenreID = GenresList().GenreNumber(GenreString);
+    else if (GenreID < static_cast<std::uint32_t>(TgenresList::kCount))
+        GenreString = GenresList().GenreByNumber(static_cast<int>(GenreID));
+    else
+        GenreID = kNoGenre;
 }
 
 void TtagReaderEntry::Configure(std::uintptr_t parentWindow) const {
@@ -327,6 +337,7 @@ bool TtaggerLoader::ReaderForFile(const QString& fileName, std::uint32_t mediaLe
         LogCaughtError(QStringLiteral("Reading the tags of %1").arg(fileName));
         return false;
     }
+    out.NumberGenre();
     // A reader serving audio and video may find a video behind an extension both use.
     if (out.MediaType != 0 && (out.MediaType & mediaLevel) == 0) return false;
     return true;

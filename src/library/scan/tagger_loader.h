@@ -34,6 +34,9 @@ struct TtagReadResult {
     QStringList ExtraFields;  // "name=value", the name cut to 255 characters
 
     void CopyTo(TaudioTag& tag) const;
+    // Genre numbers come from the jukebox's own table, as they do for the file-name masks,
+    // whatever table a reader knows: text is numbered by it, a number without text named by it.
+    void NumberGenre();
 };
 
 // One loaded reader. The loader owns it; the library stays open as long as the entry lives.

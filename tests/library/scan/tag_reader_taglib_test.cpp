@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tpropertymap.h>
 
@@ -129,6 +131,48 @@ TEST_F(TagReaderTaglib, FullDatesKeepTheirTextAndGiveTheirYear) {
                 EXPECT_EQ(tag.Date(), date);  // kept as the tag holds it
             }
         }
+    }
+}
+
+TEST_F(TagReaderTaglib, GenresAreNumberedAndNamedByTheJukeboxTable) {
+    const QString mp3 = vjtest::TemplateMedia("mp3"), ogg = vjtest::TemplateMedia("ogg");
+    ASSERT_FALSE(mp3.isEmpty());
+    ASSERT_FALSE(ogg.isEmpty());
+    enum Store { VorbisText, Id3v2Text, Id3v1Number };
+    const struct {
+        Store store;
+        const char* genre;
+        const char* wantText;
+        std::uint32_t wantId;
+    } cases[] = {
+        {VorbisText, "jazz", "jazz", 8},  // letter case ignored
+        {VorbisText, "Ethinic", "Ethinic", 48},
+        {VorbisText, "Chillwave", "Chillwave", 255},
+        {Id3v2Text, "Jazz", "Jazz", 8},
+        {Id3v2Text, "48", "Ethinic", 48},  // a genre stored by number takes the table's name
+        {Id3v1Number, "48", "Ethinic", 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.store << " " << c.genre);
+        const QString file = dir.filePath(c.store == VorbisText ? "g.ogg" : "g.mp3");
+        if (c.store == VorbisText) {
+            ASSERT_TRUE(vjtest::CopyTagged(ogg, file, {{"TITLE", "t"}, {"GENRE", c.genre}}));
+        } else {
+            ASSERT_TRUE(vjtest::CopyTagged(mp3, file, {{"TITLE", "t"}}));
+            TagLib::MPEG::File f(QFile::encodeName(file).constData(), false);
+            if (c.store == Id3v2Text) {
+                f.ID3v2Tag(true)->setGenre(c.genre);
+                ASSERT_TRUE(f.save(TagLib::MPEG::File::ID3v2));
+            } else {
+                f.ID3v1Tag(true)->setTitle("t");
+                f.ID3v1Tag()->setGenreNumber(static_cast<unsigned>(QByteArray(c.genre).toInt()));
+                ASSERT_TRUE(f.save(TagLib::MPEG::File::ID3v1, TagLib::File::StripOthers));
+            }
+        }
+        TtagReadResult r;
+        ASSERT_TRUE(loader.ReaderForFile(file, 1, r));
+        EXPECT_EQ(r.GenreString, QString::fromLatin1(c.wantText));
+        EXPECT_EQ(r.GenreID, c.wantId);
     }
 }
 
