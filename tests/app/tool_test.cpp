@@ -61,7 +61,7 @@ TEST(VelmoraTool, UnknownCommandsAndBadArgumentsAreRefusedWithUsage) {
 TEST(VelmoraTool, MakeDemoWritesTaggedTracksInArtistAlbumFolders) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const ToolRun run = RunTool({"make-demo", "--seconds", "0.3", dir.path(), "8"});
+    const ToolRun run = RunTool({"make-demo", "--seconds", "2", dir.path(), "8"});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.constData();
 
     TtaggerLoader loader;
@@ -84,6 +84,12 @@ TEST(VelmoraTool, MakeDemoWritesTaggedTracksInArtistAlbumFolders) {
         EXPECT_FALSE(tag.Title.isEmpty());
         EXPECT_GE(tag.TrackNo, 1u);
         EXPECT_GT(tag.SampleRate, 0u);
+        // Every format shows the length it was made with; MP3s are constant-rate at the stated
+        // bit rate.
+        EXPECT_EQ(tag.Duration, 2);
+        if (file.endsWith(".mp3")) {
+            EXPECT_NEAR(tag.BitRate, 96, 1);  // the Xing header's average
+        }
         extensions << QFileInfo(file).suffix();
     }
     EXPECT_EQ(extensions, QSet<QString>({"mp3", "ogg", "flac"}));

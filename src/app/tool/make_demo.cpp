@@ -32,7 +32,9 @@ struct Format {
     const char* Encoder;
 };
 const Format kFormats[] = {
-    {"mp3", "lamemp3enc bitrate=96 cbr=true"},
+    // Constant rate at the stated bit rate, with a Xing header that tells readers the length; the
+    // encoder would pick a lower sample rate for this bit rate on its own.
+    {"mp3", "lamemp3enc target=bitrate bitrate=96 cbr=true ! audio/mpeg,rate=44100 ! xingmux"},
     {"ogg", "vorbisenc quality=0.2 ! oggmux"},
     {"flac", "flacenc"},
 };
