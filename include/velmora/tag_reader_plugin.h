@@ -8,8 +8,10 @@
  * Rules of the interface:
  *  - Every slot is pointer-sized, in a fixed order; unused slots are reserved and stay 0.
  *  - The record starts with its own size in bytes and VJ_TAG_READER_ABI_VERSION. The host refuses
- *    a record whose version differs in its major part (high 16 bits) or whose size is smaller
- *    than the host's record; a newer plug-in may append slots, which an older host ignores.
+ *    a record whose version differs in its major part (high 16 bits) or that is smaller than a
+ *    version 1.0 record (VJ_TAG_READER_SIZE_1_0). Slots added in a later minor version are
+ *    optional: the host uses one only when the record's minor version and size both cover it, so
+ *    a 1.0 reader still loads. A newer plug-in may append slots, which an older host ignores.
  *  - Strings are UTF-8 and zero-terminated. A string a getter returns stays valid until the
  *    next ReadFile or Finalise.
  *  - Buffers the host passes have the documented sizes (VJ_TAG_READER_FIELD_BUFFER,
@@ -22,13 +24,14 @@
 #ifndef VELMORA_TAG_READER_PLUGIN_H
 #define VELMORA_TAG_READER_PLUGIN_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-#define VJ_TAG_READER_ABI_VERSION 0x00010000u /* major 1, minor 0 */
+#define VJ_TAG_READER_ABI_VERSION 0x00010001u /* major 1, minor 1 */
 #define VJ_TAG_READER_EXPORT_NAME "GetTagger"
 #define VJ_TAG_READER_FILE_PREFIX "TAG_"
 
@@ -97,7 +100,17 @@ typedef struct VjTagReader {
     /* Copies extension `index` without its dot ("mp3") into a buffer of
      * VJ_TAG_READER_EXTENSION_BUFFER bytes. */
     void (*GetExtension)(int32_t index, char* buffer);
+
+    /* Since 1.1, optional (0 when the reader has none). Reads the picture embedded in a file's
+     * tags: the front cover when the tags mark one, else the first picture. Returns its size in
+     * bytes and points *data at the encoded picture (JPEG, PNG, ...), valid until the next
+     * ReadPicture, ReadFile or Finalise; returns 0 when the file holds no picture or cannot be
+     * read. What the getters describe stays as it was. */
+    uintptr_t (*ReadPicture)(const char* fileName, const unsigned char** data);
 } VjTagReader;
+
+/* The size of a version 1.0 record: every slot up to GetExtension. */
+#define VJ_TAG_READER_SIZE_1_0 (offsetof(VjTagReader, GetExtension) + sizeof(void (*)(void)))
 
 typedef const VjTagReader* (*VjGetTaggerFunction)(void);
 

@@ -6,10 +6,14 @@
 #include <taglib/apefile.h>
 #include <taglib/apetag.h>
 #include <taglib/asffile.h>
+#include <taglib/asfpicture.h>
+#include <taglib/attachedpictureframe.h>
 #include <taglib/audioproperties.h>
 #include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
 #include <taglib/id3v1tag.h>
 #include <taglib/id3v2tag.h>
+#include <taglib/mp4coverart.h>
 #include <taglib/mp4file.h>
 #include <taglib/mpcfile.h>
 #include <taglib/mpegfile.h>
@@ -23,6 +27,7 @@
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/wavpackfile.h>
+#include <taglib/xiphcomment.h>
 
 #include <algorithm>
 #include <cctype>
@@ -68,6 +73,7 @@ constexpr std::string_view kSlotProperties[] = {"TITLE",       "ARTIST", "ALBUM"
 struct LastRead {
     std::string Artist, Title, Album, Comment, Date, Genre, TagType;
     std::vector<std::pair<std::string, std::string>> Extra;
+    TagLib::ByteVector Picture;  // of the last ReadPicture
 };
 
 // TagLib reports damaged files on stderr; the host decides what a damaged file means.
@@ -116,8 +122,8 @@ void GetExtraField(int32_t index, char* name, char* value, int32_t*) {
 
 std::string Utf8(const TagLib::String& s) { return s.to8Bit(true); }
 
-std::unique_ptr<TagLib::File> OpenFile(const char* fileName, Kind kind) {
-    constexpr bool props = true;
+// With props false only the tags are read, not the stream's properties.
+std::unique_ptr<TagLib::File> OpenFile(const char* fileName, Kind kind, bool props = true) {
     constexpr auto style = TagLib::AudioProperties::Average;
     switch (kind) {
         case Kind::Mpeg:
@@ -322,6 +328,103 @@ int32_t ReadFile(const char* fileName) {
     return 0;
 }
 
+// --- embedded pictures ---
+
+// The front cover among a tag's pictures, else the first one; empty when there is none.
+template <class List, class IsFront, class DataOf>
+TagLib::ByteVector ChoosePicture(const List& pictures, IsFront isFront, DataOf dataOf) {
+    TagLib::ByteVector first;
+    for (const auto& picture : pictures) {
+        const TagLib::ByteVector data = dataOf(picture);
+        if (data.isEmpty()) continue;
+        if (isFront(picture)) return data;
+        if (first.isEmpty()) first = data;
+    }
+    return first;
+}
+
+TagLib::ByteVector Id3v2Picture(TagLib::ID3v2::Tag* tag) {
+    if (!tag) return {};
+    const TagLib::ID3v2::FrameList& frames = tag->frameListMap()["APIC"];
+    return ChoosePicture(
+        frames,
+        [](const TagLib::ID3v2::Frame* f) {
+            const auto* apic = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(f);
+            return apic && apic->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover;
+        },
+        [](const TagLib::ID3v2::Frame* f) {
+            const auto* apic = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(f);
+            return apic ? apic->picture() : TagLib::ByteVector();
+        });
+}
+
+// FLAC picture blocks and Ogg METADATA_BLOCK_PICTURE comments.
+TagLib::ByteVector FlacPicture(const TagLib::List<TagLib::FLAC::Picture*>& pictures) {
+    return ChoosePicture(
+        pictures,
+        [](const TagLib::FLAC::Picture* p) { return p->type() == TagLib::FLAC::Picture::FrontCover; },
+        [](const TagLib::FLAC::Picture* p) { return p->data(); });
+}
+
+TagLib::ByteVector PictureOf(TagLib::File* file) {
+    if (auto* f = dynamic_cast<TagLib::MPEG::File*>(file)) return Id3v2Picture(f->ID3v2Tag());
+    if (auto* f = dynamic_cast<TagLib::FLAC::File*>(file)) {
+        TagLib::ByteVector data = FlacPicture(f->pictureList());
+        if (data.isEmpty() && f->hasXiphComment()) data = FlacPicture(f->xiphComment()->pictureList());
+        if (data.isEmpty() && f->hasID3v2Tag()) data = Id3v2Picture(f->ID3v2Tag());
+        return data;
+    }
+    if (dynamic_cast<TagLib::Ogg::File*>(file)) {
+        auto* comment = dynamic_cast<TagLib::Ogg::XiphComment*>(file->tag());
+        return comment ? FlacPicture(comment->pictureList()) : TagLib::ByteVector();
+    }
+    if (auto* f = dynamic_cast<TagLib::MP4::File*>(file)) {
+        if (!f->hasMP4Tag() || !f->tag()->contains("covr")) return {};
+        // MP4 marks no front cover: the first picture is the cover.
+        return ChoosePicture(
+            f->tag()->item("covr").toCoverArtList(), [](const TagLib::MP4::CoverArt&) { return true; },
+            [](const TagLib::MP4::CoverArt& c) { return c.data(); });
+    }
+    if (auto* f = dynamic_cast<TagLib::ASF::File*>(file)) {
+        if (!f->tag()) return {};
+        return ChoosePicture(
+            f->tag()->attribute("WM/Picture"),
+            [](const TagLib::ASF::Attribute& a) {
+                return a.toPicture().type() == TagLib::ASF::Picture::FrontCover;
+            },
+            [](const TagLib::ASF::Attribute& a) {
+                const TagLib::ASF::Picture picture = a.toPicture();
+                return picture.isValid() ? picture.picture() : TagLib::ByteVector();
+            });
+    }
+    if (auto* f = dynamic_cast<TagLib::RIFF::WAV::File*>(file)) return Id3v2Picture(f->ID3v2Tag());
+    if (auto* f = dynamic_cast<TagLib::RIFF::AIFF::File*>(file)) return Id3v2Picture(f->tag());
+    return {};
+}
+
+uintptr_t ReadPictureImpl(const char* fileName, const unsigned char** data) {
+    if (g_silent) TagLib::setDebugListener(g_silent);
+    if (!g_last) g_last = new LastRead;
+    g_last->Picture.clear();
+    if (!fileName || !data) return 0;
+    const ExtensionKind* kind = KindOf(fileName);
+    if (!kind) return 0;
+    const std::unique_ptr<TagLib::File> file = OpenFile(fileName, kind->FileKind, false);
+    if (!file || !file->isValid()) return 0;
+    g_last->Picture = PictureOf(file.get());
+    *data = reinterpret_cast<const unsigned char*>(g_last->Picture.data());
+    return g_last->Picture.size();
+}
+
+uintptr_t ReadPicture(const char* fileName, const unsigned char** data) {
+    try {
+        return ReadPictureImpl(fileName, data);
+    } catch (...) {
+        LogReadFailure("reading the picture of", fileName);
+    }
+    return 0;
+}
+
 int32_t Initialise(intptr_t, void*) {
     if (!g_silent) g_silent = new SilentListener;
     TagLib::setDebugListener(g_silent);
@@ -379,6 +482,7 @@ extern "C" __attribute__((visibility("default"))) const VjTagReader* GetTagger(v
         g_reader.SaveSettings = SaveSettings;
         g_reader.GetExtensionCount = GetExtensionCount;
         g_reader.GetExtension = GetExtension;
+        g_reader.ReadPicture = ReadPicture;
         ClearValues();
     }
     return &g_reader;

@@ -3,17 +3,30 @@
 #include "library/scan/tagger_loader.h"
 #include "support/test_support.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtEndian>
 
 #include <gst/gst.h>
+#include <taglib/asffile.h>
+#include <taglib/asfpicture.h>
+#include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
+#include <taglib/flacfile.h>
+#include <taglib/flacpicture.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4coverart.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/xiphcomment.h>
 
 #include <cmath>
 
@@ -167,6 +180,69 @@ bool CopyTagged(const QString& templateFile, const QString& path,
     if (!QFile::copy(templateFile, path)) return false;
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return WriteTags(path, properties);
+}
+
+QByteArray ExifJpeg(const QImage& image) {
+    QByteArray jfif;
+    QBuffer buffer(&jfif);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "JPEG") || !jfif.startsWith(QByteArray("\xFF\xD8\xFF\xE0", 4))) return {};
+    const int app0 = (static_cast<unsigned char>(jfif[4]) << 8) | static_cast<unsigned char>(jfif[5]);
+    // "Exif\0\0", then a little-endian TIFF header whose first directory holds no entries.
+    const QByteArray exif("Exif\0\0II*\0\x08\0\0\0\0\0\0\0\0\0", 20);
+    QByteArray app1("\xFF\xE1", 2);
+    app1 += static_cast<char>((exif.size() + 2) >> 8);
+    app1 += static_cast<char>((exif.size() + 2) & 0xFF);
+    return jfif.left(2) + app1 + exif + jfif.mid(4 + app0);
+}
+
+bool EmbedPicture(const QString& path, const QByteArray& jpeg) {
+    const QByteArray name = QFile::encodeName(path);
+    const TagLib::ByteVector data(jpeg.constData(), static_cast<unsigned>(jpeg.size()));
+    const QString ext = QFileInfo(path).suffix().toLower();
+    auto flacPicture = [&] {
+        auto* p = new TagLib::FLAC::Picture;
+        p->setType(TagLib::FLAC::Picture::FrontCover);
+        p->setMimeType("image/jpeg");
+        p->setData(data);
+        return p;
+    };
+    if (ext == "mp3") {
+        TagLib::MPEG::File f(name.constData(), false);
+        auto* frame = new TagLib::ID3v2::AttachedPictureFrame;
+        frame->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+        frame->setMimeType("image/jpeg");
+        frame->setPicture(data);
+        f.ID3v2Tag(true)->addFrame(frame);
+        return f.save(TagLib::MPEG::File::ID3v2);
+    }
+    if (ext == "flac") {
+        TagLib::FLAC::File f(name.constData(), false);
+        f.addPicture(flacPicture());
+        return f.save();
+    }
+    if (ext == "ogg") {
+        TagLib::Ogg::Vorbis::File f(name.constData(), false);
+        f.tag()->addPicture(flacPicture());
+        return f.save();
+    }
+    if (ext == "m4a" || ext == "mp4") {
+        TagLib::MP4::File f(name.constData(), false);
+        TagLib::MP4::CoverArtList covers;
+        covers.append(TagLib::MP4::CoverArt(TagLib::MP4::CoverArt::JPEG, data));
+        f.tag()->setItem("covr", covers);
+        return f.save();
+    }
+    if (ext == "wma") {
+        TagLib::ASF::File f(name.constData(), false);
+        TagLib::ASF::Picture picture;
+        picture.setType(TagLib::ASF::Picture::FrontCover);
+        picture.setMimeType("image/jpeg");
+        picture.setPicture(data);
+        f.tag()->setAttribute("WM/Picture", TagLib::ASF::Attribute(picture));
+        return f.save();
+    }
+    return false;
 }
 
 void SetFileTime(const QString& path, qint64 secondsSinceEpoch) {

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <map>
 
+class QImage;
 class TtaggerLoader;
 
 namespace vjtest {
@@ -46,6 +48,12 @@ bool WriteTags(const QString& path, const std::map<QString, QString>& properties
 // A tagged copy of a template file: copies template to path and writes the tags.
 bool CopyTagged(const QString& templateFile, const QString& path,
                 const std::map<QString, QString>& properties);
+// A JPEG of the image as cameras and phones write them: an Exif (APP1) segment where encoders
+// put JFIF's APP0.
+QByteArray ExifJpeg(const QImage& image);
+// Embeds a JPEG as the front cover in a file's tags, the way taggers do for its format (ID3v2
+// APIC, FLAC picture block, Ogg METADATA_BLOCK_PICTURE, MP4 covr, ASF WM/Picture).
+bool EmbedPicture(const QString& path, const QByteArray& jpeg);
 // Makes a file's modification time the given number of seconds since the epoch.
 void SetFileTime(const QString& path, qint64 secondsSinceEpoch);
 

@@ -3,6 +3,7 @@
 // UI thread only; the installer owns the reader and removes it before it goes away.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class TaudioTag;
@@ -15,6 +16,13 @@ public:
     // media type, tag type, further frames). False when no reader handles the extension or the
     // reader refused the file; reader errors never leave this call.
     virtual bool ReadFile(const QString& fileName, TaudioTag& into) = 0;
+    // The encoded picture (JPEG, PNG, ...) embedded in the file's tags, the front cover first;
+    // false when there is none or no reader can tell.
+    virtual bool ReadPicture(const QString& fileName, QByteArray& picture) {
+        (void)fileName;
+        picture.clear();
+        return false;
+    }
 };
 
 namespace AudioTagReader {

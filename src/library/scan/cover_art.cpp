@@ -6,6 +6,7 @@
 #include "common/update_scope.h"
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
+#include "library/scan/audio_tag_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -302,8 +303,20 @@ bool TcoverArtLookup::LoadCoverPicture(const TaudioTag& track, QImage& picture, 
 // --- embedded pictures ---
 
 QImage TcoverArtLookup::EmbeddedPicture(const QString& fileName) {
+    if (fileName.isEmpty()) return QImage();
+    QImage picture = Id3v2Picture(fileName);
+    // Other tag formats (FLAC and Ogg pictures, MP4 covers, ASF pictures) through the tag readers.
+    if (picture.isNull()) {
+        QByteArray bytes;
+        TaudioTagReader* reader = AudioTagReader::Current();
+        if (reader && reader->ReadPicture(fileName, bytes)) picture.loadFromData(bytes);
+    }
+    return picture;
+}
+
+QImage TcoverArtLookup::Id3v2Picture(const QString& fileName) {
     QFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return QImage();
+    if (!file.open(QIODevice::ReadOnly)) return QImage();
     const QByteArray header = file.read(10);
     if (header.size() < 10 || !header.startsWith("ID3")) return QImage();
     const auto byte = [&](int i) { return static_cast<qint64>(static_cast<unsigned char>(header[i])); };
@@ -316,7 +329,9 @@ QImage TcoverArtLookup::EmbeddedPicture(const QString& fileName) {
 }
 
 QImage TcoverArtLookup::PictureFromTag(const QByteArray& tag) {
-    static const QByteArray jpeg("\xFF\xD8\xFF\xE0", 4);
+    // A JPEG starts with its start-of-image marker and the first segment's marker, whatever that
+    // segment is (JFIF's APP0, Exif's APP1, ...).
+    static const QByteArray jpeg("\xFF\xD8\xFF", 3);
     static const QByteArray png("\x89PNG\r\n\x1A\n", 8);
     QImage picture = ScanFor(tag, {"image/jpg", "image/jpeg"}, jpeg, "JPEG");
     if (picture.isNull()) picture = ScanFor(tag, {"image/png"}, png, "PNG");

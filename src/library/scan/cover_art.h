@@ -1,5 +1,5 @@
 // Cover art: the file-name masks of "coverartmasks.txt", the lookup of a track's cover file (with
-// or without masks), pictures embedded in ID3v2 tags, and loading a track's picture. Folder
+// or without masks), pictures embedded in tags, and loading a track's picture. Folder
 // listings are cached per folder (and refreshed when the folder changes), so a library of many
 // albums costs a few file-system calls per lookup. UI thread only.
 #pragma once
@@ -61,8 +61,11 @@ public:
     // Forgets every folder listing.
     void ClearCache() { FCache.clear(); }
 
-    // The picture of the file's ID3v2 tag (JPEG first, then PNG), or a null image.
+    // The picture embedded in the file: its ID3v2 tag is scanned here (JPEG first, then PNG);
+    // other tag formats are read through the installed tag reader. A null image when none.
     static QImage EmbeddedPicture(const QString& fileName);
+    // The picture of the file's ID3v2 tag alone.
+    static QImage Id3v2Picture(const QString& fileName);
     // The same scan over tag bytes already in memory.
     static QImage PictureFromTag(const QByteArray& tag);
     // At most this much of a tag is read.

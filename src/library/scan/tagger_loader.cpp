@@ -33,10 +33,10 @@ QString PluginText(const char* text) {
 QString Get(VjTagTextGetter getter) { return getter ? PluginText(getter(0)) : QString(); }
 
 bool RecordIsUsable(const VjTagReader* r, QString* why) {
-    if (r->StructSize < sizeof(VjTagReader)) {
+    if (r->StructSize < VJ_TAG_READER_SIZE_1_0) {
         *why = QStringLiteral("record of %1 bytes is smaller than %2")
                    .arg(r->StructSize)
-                   .arg(sizeof(VjTagReader));
+                   .arg(VJ_TAG_READER_SIZE_1_0);
         return false;
     }
     if ((r->AbiVersion >> 16) != (VJ_TAG_READER_ABI_VERSION >> 16)) {
@@ -48,6 +48,13 @@ bool RecordIsUsable(const VjTagReader* r, QString* why) {
         return false;
     }
     return true;
+}
+
+// A slot added after version 1.0, when the record's minor version and size both reach it.
+template <class Slot>
+Slot Optional(const VjTagReader* r, Slot VjTagReader::*slot, std::uintptr_t sinceMinor, std::size_t offset) {
+    if ((r->AbiVersion & 0xFFFF) < sinceMinor || r->StructSize < offset + sizeof(Slot)) return Slot{};
+    return r->*slot;
 }
 
 QString ExtensionOf(const QString& fileName) {
@@ -174,6 +181,7 @@ void TtaggerLoader::LoadLibrary(const QString& fileName) {
         return skip(QStringLiteral("the reader refused to initialise"));
     }
     entry->FRecord = record;
+    entry->FReadPicture = Optional(record, &VjTagReader::ReadPicture, 1, offsetof(VjTagReader, ReadPicture));
     entry->FDescription = PluginText(record->Description);
     entry->FFileTypes = PluginText(record->FileTypes);
     entry->FVersion = static_cast<std::uint32_t>(record->Version & 0xFFFF);
@@ -340,6 +348,25 @@ bool TtaggerLoader::ReaderForFile(const QString& fileName, std::uint32_t mediaLe
     out.NumberGenre();
     // A reader serving audio and video may find a video behind an extension both use.
     if (out.MediaType != 0 && (out.MediaType & mediaLevel) == 0) return false;
+    return true;
+}
+
+bool TtaggerLoader::ReadPicture(const QString& fileName, QByteArray& picture) {
+    picture.clear();
+    TtagReaderEntry* entry = ReaderForExtension(fileName, VJ_MEDIA_AUDIO | VJ_MEDIA_VIDEO);
+    if (!entry || !entry->FReadPicture) return false;
+    const QByteArray name = QFile::encodeName(fileName);
+    try {
+        std::lock_guard lock(entry->FReadLock);
+        const unsigned char* data = nullptr;
+        const std::uintptr_t size = entry->FReadPicture(name.constData(), &data);
+        if (size == 0 || !data || size > static_cast<std::uintptr_t>(kMaxPictureBytes)) return false;
+        picture = QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    } catch (const std::exception& e) {
+        qWarning() << "Tag reader" << entry->Description() << "failed on the picture of" << fileName
+                   << e.what();
+        return false;
+    }
     return true;
 }
 

@@ -58,6 +58,7 @@ private:
     friend class TtaggerLoader;
     TdynamicLibrary FLibrary;
     const VjTagReader* FRecord = nullptr;
+    std::uintptr_t (*FReadPicture)(const char*, const unsigned char**) = nullptr;  // 1.1 and later
     QString FDescription;
     QString FFileTypes;
     QStringList FExtensions;  // lower case, without dot, in the reader's order
@@ -127,6 +128,10 @@ public:
 
     // TaudioTagReader: reads at the loader's own media level.
     bool ReadFile(const QString& fileName, TaudioTag& into) override;
+    // TaudioTagReader: the picture from the reader of the file's extension, audio or video,
+    // when that reader can read pictures; a picture larger than kMaxPictureBytes is refused.
+    bool ReadPicture(const QString& fileName, QByteArray& picture) override;
+    static constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
 
     // The mapped extensions, one per entry, in map order.
     void Extensions(TmyStringList& list) const;

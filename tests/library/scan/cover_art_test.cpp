@@ -2,6 +2,7 @@
 
 #include "library/records/audio_tag.h"
 #include "library/records/audio_tag_list.h"
+#include "support/media_fixtures.h"
 #include "support/picture_fixtures.h"
 #include "support/test_support.h"
 
@@ -226,9 +227,12 @@ TEST_F(CoverArt, EmbeddedPicturesAreFoundInID3Tags) {
         QRgb colour;
     };
     const QByteArray wholeJpeg = vjtest::Id3WithPicture("image/jpeg", jpeg);
+    QImage red(4, 3, QImage::Format_RGB32);
+    red.fill(Qt::red);
     const EmbeddedCase cases[] = {
         {"jpeg", wholeJpeg, true, qRgb(255, 0, 0)},
         {"jpg mime", vjtest::Id3WithPicture("image/jpg", jpeg), true, qRgb(255, 0, 0)},
+        {"exif jpeg", vjtest::Id3WithPicture("image/jpeg", vjtest::ExifJpeg(red)), true, qRgb(255, 0, 0)},
         {"png", vjtest::Id3WithPicture("image/png", png), true, qRgb(0, 0, 255)},
         {"footer flag", vjtest::Id3WithPicture("image/png", png, 1), true, qRgb(0, 0, 255)},
         {"other mime", vjtest::Id3WithPicture("image/gif", png), false, 0},

@@ -1,11 +1,13 @@
 // The shipped TagLib reader through the loader: tags and properties of every format it claims,
 // extra frames and lyrics, and files that are not what their name says.
 #include "library/records/audio_tag.h"
+#include "library/scan/cover_art.h"
 #include "library/scan/tagger_loader.h"
 #include "support/media_fixtures.h"
 #include "support/test_support.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -173,6 +175,36 @@ TEST_F(TagReaderTaglib, GenresAreNumberedAndNamedByTheJukeboxTable) {
         ASSERT_TRUE(loader.ReaderForFile(file, 1, r));
         EXPECT_EQ(r.GenreString, QString::fromLatin1(c.wantText));
         EXPECT_EQ(r.GenreID, c.wantId);
+    }
+}
+
+TEST_F(TagReaderTaglib, EmbeddedCoversOfEveryFormatReachTheCoverLookup) {
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QByteArray exif = vjtest::ExifJpeg(red);
+    ASSERT_FALSE(exif.isEmpty());
+    struct Restore {
+        TaudioTagReader* const Reader = AudioTagReader::Current();
+        ~Restore() { AudioTagReader::SetCurrent(Reader); }
+    } restore;
+    AudioTagReader::SetCurrent(&loader);
+    for (const char* ext : {"mp3", "flac", "ogg", "m4a", "wma"}) {
+        SCOPED_TRACE(ext);
+        const QString templ = vjtest::TemplateMedia(ext);
+        ASSERT_FALSE(templ.isEmpty()) << "no encoder";
+        const QString file = dir.filePath(QStringLiteral("cover.") + ext);
+        ASSERT_TRUE(vjtest::CopyTagged(templ, file, {{"TITLE", "t"}}));
+        EXPECT_TRUE(TcoverArtLookup::EmbeddedPicture(file).isNull());
+        ASSERT_TRUE(vjtest::EmbedPicture(file, exif));
+        const QImage picture = TcoverArtLookup::EmbeddedPicture(file);
+        EXPECT_EQ(picture.size(), QSize(8, 6));
+        if (!picture.isNull()) {
+            EXPECT_GT(qRed(picture.pixel(2, 2)), 200);
+        }
+        // The tags read as before.
+        TtagReadResult r;
+        ASSERT_TRUE(loader.ReaderForFile(file, 1, r));
+        EXPECT_EQ(r.Title, "t");
     }
 }
 

@@ -125,6 +125,24 @@ TEST_F(TaggerLoaderTest, UnterminatedBuffersAreEndedByTheHost) {
     EXPECT_EQ(tag.Duration(), 42);
 }
 
+TEST_F(TaggerLoaderTest, PicturesComeFromReadersOfLaterVersionsOnly) {
+    // A reader of the first interface version: its record ends before the picture slot.
+    ASSERT_TRUE(QFile::copy(FakeReader("v10"), dir.filePath("TAG_v10.so")));
+    vjtest::WriteFile(dir.filePath("song.ogg"), "x");
+    loader.SetPluginFolder(dir.path());
+    ASSERT_TRUE(Descriptions().contains("Ten Reader")) << loader.LoadErrors().join('\n').toStdString();
+    TaudioTag tag;
+    ASSERT_TRUE(loader.ReadFile(dir.filePath("song.ogg"), tag));  // it reads as before
+    EXPECT_EQ(tag.Title(), "Ten Reader");
+
+    QByteArray picture("stale");
+    EXPECT_FALSE(loader.ReadPicture(dir.filePath("song.ogg"), picture));
+    EXPECT_TRUE(picture.isEmpty());
+    ASSERT_TRUE(loader.ReadPicture(dir.filePath("song.mp3"), picture));
+    EXPECT_EQ(picture, "picture of " + QFile::encodeName(dir.filePath("song.mp3")));
+    EXPECT_FALSE(loader.ReadPicture(dir.filePath("song.flac"), picture));  // no reader
+}
+
 TEST_F(TaggerLoaderTest, MissingOrEmptyFolderLoadsNothing) {
     loader.SetPluginFolder(dir.filePath("nowhere"));
     EXPECT_EQ(loader.Count(), 0);

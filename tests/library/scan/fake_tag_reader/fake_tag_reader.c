@@ -3,6 +3,8 @@
  *   beta    "Beta Reader", mp3 only, also reads any file
  *   refuse  refuses to initialise
  *   oldabi  a record of another interface version
+ *   v10     "Ten Reader", ogg: a record of interface 1.0, which ends before the picture slot;
+ *           the slot behind it is filled all the same, and must not be used
  *   noext   a reader without extensions
  *   noexport  exports no "GetTagger"
  * Every value getter also fills an extra field whose buffer it overruns without a terminator,
@@ -24,6 +26,9 @@ static const char* const kExt[] = {"ogg"};
 #elif defined(FAKE_oldabi)
 #define FAKE_NAME "Old Reader"
 static const char* const kExt[] = {"flac"};
+#elif defined(FAKE_v10)
+#define FAKE_NAME "Ten Reader"
+static const char* const kExt[] = {"ogg"};
 #elif defined(FAKE_noexport)
 #define FAKE_NAME "Hidden Reader"
 #define GetTagger SomethingElse
@@ -79,6 +84,13 @@ static int32_t Read(const char* fileName) {
     g_reader.MediaType = VJ_MEDIA_AUDIO;
     return 0x101; /* only the low byte counts */
 }
+/* The picture of a file is the text "picture of " and its name. */
+static char g_picture[1100];
+static uintptr_t Picture(const char* fileName, const unsigned char** data) {
+    snprintf(g_picture, sizeof g_picture, "picture of %s", fileName);
+    *data = (const unsigned char*)g_picture;
+    return strlen(g_picture);
+}
 static void Finalise(void) { g_initialised = 0; }
 static void Settings(const char* f) { (void)f; }
 #if defined(FAKE_noext)
@@ -120,5 +132,10 @@ __attribute__((visibility("default"))) const VjTagReader* GetTagger(void) {
     g_reader.SaveSettings = Settings;
     g_reader.GetExtensionCount = ExtCount;
     g_reader.GetExtension = Ext;
+    g_reader.ReadPicture = Picture;
+#if defined(FAKE_v10)
+    g_reader.StructSize = VJ_TAG_READER_SIZE_1_0;
+    g_reader.AbiVersion = 0x00010000u;
+#endif
     return &g_reader;
 }
