@@ -84,11 +84,22 @@ QString PipelineFor(const QString& ext, int buffers) {
     if (ext == "wma") return tone + "avenc_wmav2 ! asfmux ! ";
     if (ext == "wav") return tone + "wavenc ! ";
     if (ext == "aiff") return tone + "aiffmux ! ";
-    if (ext == "mp4")
+    // Videos of 64x48 pixels, ten frames a second. The MPEG streams carry MPEG-4 video: the
+    // MPEG-2 encoder of the libav plug-ins takes no such small test picture.
+    const auto video = [&](const char* encodeAndMux) {
         return QStringLiteral(
                    "videotestsrc num-buffers=%1 ! video/x-raw,width=64,height=48,framerate=10/1 ! "
-                   "videoconvert ! avenc_mpeg4 ! mp4mux ! ")
-            .arg(buffers);
+                   "videoconvert ! %2 ! ")
+            .arg(buffers)
+            .arg(QLatin1String(encodeAndMux));
+    };
+    if (ext == "mp4") return video("avenc_mpeg4 ! mp4mux");
+    if (ext == "mkv") return video("vp8enc deadline=1 ! matroskamux");
+    if (ext == "webm") return video("vp8enc deadline=1 ! webmmux");
+    if (ext == "avi") return video("avenc_mpeg4 ! avimux");
+    if (ext == "flv") return video("avenc_flv ! flvmux");
+    if (ext == "mpg") return video("avenc_mpeg4 ! mpeg4videoparse ! mpegpsmux");
+    if (ext == "ts") return video("avenc_mpeg4 ! mpeg4videoparse ! mpegtsmux");
     return {};
 }
 

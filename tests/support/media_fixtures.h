@@ -37,7 +37,8 @@ protected:
 };
 
 // Encodes about `seconds` of a tone into path; the format follows the extension (mp3, ogg, opus,
-// flac, m4a, wma, wav, aiff, mp4 for a small video). False when this machine lacks the encoder.
+// flac, m4a, wma, wav, aiff; mp4, mkv, webm, avi, flv, mpg, ts for a small video). False when
+// this machine lacks the encoder.
 bool EncodeMedia(const QString& path, double seconds = 1.0);
 // An untagged file of that extension encoded once per test run (1 s); empty when the encoder is
 // missing. Tests copy it rather than encode again.

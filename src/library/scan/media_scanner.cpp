@@ -6,11 +6,14 @@
 #include "common/update_scope.h"
 #include "library/records/audio_tag_list.h"
 #include "library/scan/file_name_mask.h"
+#include "library/scan/media_probe.h"
 #include "library/scan/tagger_loader.h"
+#include "velmora/tag_reader_plugin.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QtDebug>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,11 +21,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <future>
+#include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 
@@ -144,6 +151,61 @@ private:
 
 }  // namespace
 
+// Videos the discoverer reads on a worker thread, in file order, while the scan loop on the calling
+// thread goes on with the other files and its progress events; the loop waits only when it
+// reaches a video not read yet. Going away cancels what is left and waits for the video being read.
+class TvideoProbes {
+public:
+    TvideoProbes(std::vector<std::size_t> indexes, std::vector<QString> paths)
+        : FIndexes(std::move(indexes)), FPaths(std::move(paths)), FResults(FIndexes.size()) {
+        try {
+            FWorker = std::thread([this] { Run(); });
+        } catch (const std::system_error& e) {
+            qWarning() << "Scanner: no thread for reading videos, reading them here:" << e.what();
+            Run();
+        }
+    }
+    ~TvideoProbes() {
+        FCancel = true;
+        if (FWorker.joinable()) FWorker.join();
+    }
+    TvideoProbes(const TvideoProbes&) = delete;
+    TvideoProbes& operator=(const TvideoProbes&) = delete;
+
+    bool Has(std::size_t index) const { return std::binary_search(FIndexes.begin(), FIndexes.end(), index); }
+    // The video of that file index, waiting for it when the worker has not got that far.
+    std::optional<TtagReadResult> Take(std::size_t index) {
+        const auto at = static_cast<std::size_t>(std::lower_bound(FIndexes.begin(), FIndexes.end(), index) -
+                                                 FIndexes.begin());
+        std::unique_lock lock(FLock);
+        FChanged.wait(lock, [&] { return FDone > at; });
+        return std::move(FResults[at]);
+    }
+
+private:
+    void Run() {
+        for (std::size_t k = 0; k < FPaths.size(); ++k) {
+            std::optional<TtagReadResult> video;
+            if (!FCancel) video = MediaProbe::ReadVideo(FPaths[k]);
+            {
+                const std::lock_guard lock(FLock);
+                FResults[k] = std::move(video);
+                FDone = k + 1;
+            }
+            FChanged.notify_all();
+        }
+    }
+
+    const std::vector<std::size_t> FIndexes;  // ascending
+    const std::vector<QString> FPaths;
+    std::vector<std::optional<TtagReadResult>> FResults;  // guarded by FLock up to FDone
+    std::size_t FDone = 0;
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::atomic<bool> FCancel{false};
+    std::thread FWorker;
+};
+
 // One folder as the scanner sees it: its plain files with their times, its subfolders.
 struct TmediaScanner::Tlisting {
     struct File {
@@ -235,10 +297,20 @@ bool TmediaScanner::SameFileTime(TDateTime a, TDateTime b) noexcept {
     return std::llround(a * 86400000.0) == std::llround(b * 86400000.0);
 }
 
+bool TmediaScanner::IsProbed(const QString& fileName) const {
+    const std::uint32_t level = FList.MediaSupportLevel();
+    return (level & VJ_MEDIA_VIDEO) != 0 && MediaProbe::IsVideoFile(fileName) &&
+           !FLoader->ReaderForExtension(fileName, level);
+}
+
 TmediaScanner::TtagPtr TmediaScanner::ReadFile(const QString& fileName, qint64 mtimeMs) const {
     TtagReadResult result;
-    if (!FLoader->ReaderForFile(fileName, FList.MediaSupportLevel(), result)) return nullptr;
-    return MakeRecord(fileName, mtimeMs, result);
+    if (FLoader->ReaderForFile(fileName, FList.MediaSupportLevel(), result))
+        return MakeRecord(fileName, mtimeMs, result);
+    if (IsProbed(fileName))
+        if (const std::optional<TtagReadResult> video = MediaProbe::ReadVideo(fileName))
+            return MakeRecord(fileName, mtimeMs, *video);
+    return nullptr;
 }
 
 TmediaScanner::TtagPtr TmediaScanner::MakeRecord(const QString& fileName, qint64 mtimeMs,
@@ -362,6 +434,20 @@ void TmediaScanner::ReadAhead(const QString& folder, const Tlisting& listing,
     if (worker.valid()) worker.get();
 }
 
+std::unique_ptr<TvideoProbes> TmediaScanner::StartVideoProbes(const QString& folder, const Tlisting& listing,
+                                                              const TmyStringList* libraryIndex) const {
+    std::vector<std::size_t> indexes;
+    std::vector<QString> paths;
+    for (std::size_t i = 0; i < listing.Files.size(); ++i) {
+        QString path = folder + listing.Files[i].Name;
+        if (!IsProbed(path) || Known(libraryIndex, path)) continue;
+        indexes.push_back(i);
+        paths.push_back(std::move(path));
+    }
+    if (indexes.empty()) return nullptr;
+    return std::make_unique<TvideoProbes>(std::move(indexes), std::move(paths));
+}
+
 void TmediaScanner::ScanFolder(const QString& folderName, bool append, const TmyStringList* libraryIndex,
                                bool forceRead) {
     ScanOneFolder(folderName, append, libraryIndex, forceRead, nullptr);
@@ -414,6 +500,7 @@ void TmediaScanner::ScanOneFolder(const QString& folderName, bool append, const 
         // results in file order.
         std::vector<std::optional<TtagReadResult>> ahead;
         if (FWorkerLoader && !FList.ScanAborted()) ReadAhead(folder, listing, libraryIndex, ahead);
+        std::unique_ptr<TvideoProbes> videos = StartVideoProbes(folder, listing, libraryIndex);
         for (int i = 0; i < count; ++i) {
             if (FList.ScanAborted()) {
                 aborted = true;
@@ -436,7 +523,10 @@ void TmediaScanner::ScanOneFolder(const QString& folderName, bool append, const 
                 continue;
             }
             TtagPtr tag;
-            if (ahead.empty())
+            if (videos && videos->Has(static_cast<std::size_t>(i))) {
+                if (const auto video = videos->Take(static_cast<std::size_t>(i)))
+                    tag = MakeRecord(path, file.MTimeMs, *video);
+            } else if (ahead.empty())
                 tag = ReadFile(path, file.MTimeMs);
             else if (const auto& read = ahead[static_cast<std::size_t>(i)])
                 tag = MakeRecord(path, file.MTimeMs, *read);

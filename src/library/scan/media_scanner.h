@@ -20,6 +20,7 @@
 class TaudioTagList;
 class TmyStringList;
 class TtaggerLoader;
+class TvideoProbes;
 struct TtagReadResult;
 
 struct TscanCounts {
@@ -79,7 +80,8 @@ public:
 
     // With two or more cores, ScanFolders reads half of a folder's new files on a worker thread
     // through private copies of the readers; records, events and caches stay on this thread and
-    // in file order. On by default.
+    // in file order. On by default. New videos that no tag reader handles are read through
+    // GStreamer's discoverer on a worker thread of their own in every case.
     bool Parallel() const noexcept { return FParallel; }
     void SetParallel(bool value) noexcept { FParallel = value; }
 
@@ -111,7 +113,13 @@ private:
     bool LoadCurrentCache(const QString& folder, const Tlisting& listing,
                           std::vector<TtagPtr>& records) const;
     void WriteCache(const QString& folder, const std::vector<TtagPtr>& records, int fileCount) const;
+    // Through the tag readers, else (a video no reader handles, in a list that takes videos)
+    // through the discoverer, which blocks the calling thread while it runs.
     TtagPtr ReadFile(const QString& fileName, qint64 mtimeMs) const;
+    bool IsProbed(const QString& fileName) const;
+    // Starts reading the folder's new videos that need the discoverer; null when there are none.
+    std::unique_ptr<TvideoProbes> StartVideoProbes(const QString& folder, const Tlisting& listing,
+                                                   const TmyStringList* libraryIndex) const;
     TtagPtr MakeRecord(const QString& fileName, qint64 mtimeMs, const TtagReadResult& result) const;
 
     TaudioTagList& FList;

@@ -323,6 +323,46 @@ TEST_F(MediaScannerTest, ParallelScanGivesTheSameTracksAndEventsAsOneByOne) {
     EXPECT_EQ(parallel.second, serial.second);  // events in the same order
 }
 
+TEST_F(MediaScannerTest, VideosWithoutATagReaderEnterTheVideoListWithLengthAndFrameSize) {
+    const char* const kinds[] = {"mkv", "webm", "avi", "mpg", "ts", "flv"};
+    for (const char* ext : kinds) {
+        const QString path = root + "/Videos/clip." + ext;
+        ASSERT_TRUE(vjtest::EncodeMedia(path, 2.0)) << "no encoder for " << ext;
+    }
+    vjtest::WriteFile(root + "/Videos/broken.mkv", QByteArray("not a video\n").repeated(100));
+    Track("Videos/song.mp3", "Song");
+    for (const bool parallel : {false, true}) {
+        SCOPED_TRACE(parallel ? "parallel" : "one by one");
+        TaudioTagList videos;
+        videos.SetMediaSupportLevel(2);
+        videos.SetAlbumFromParentFolder(false);
+        TmediaScanner scanner(videos, &loader);
+        scanner.SetParallel(parallel);
+        scanner.ScanFolders({root}, false, nullptr);
+        QStringList found;
+        for (const auto& t : videos) {
+            const QString name = QFileInfo(t->Filename()).fileName();
+            found << name;
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(t->MediaType(), mtVideo);
+            EXPECT_EQ(t->ExtraFields().Values(QStringLiteral("FRAMESIZE")), "64x48");
+            // The program-stream muxer available here stamps only the first frame of the test
+            // file, so it has no length to find.
+            if (name == "clip.mpg") continue;
+            EXPECT_EQ(t->Duration(), 2);
+            EXPECT_GT(t->BitRate(), 0u);
+        }
+        found.sort();
+        EXPECT_EQ(found,
+                  QStringList({"clip.avi", "clip.flv", "clip.mkv", "clip.mpg", "clip.ts", "clip.webm"}));
+    }
+    // An audio list leaves them alone.
+    list.SetMediaSupportLevel(1);
+    TmediaScanner scanner(list, &loader);
+    scanner.ScanFolders({root}, false, nullptr);
+    EXPECT_EQ(Titles(), QStringList({"Song"}));
+}
+
 TEST_F(MediaScannerTest, FollowsLinkLoopsOnce) {
     Track("A/B/song.mp3", "Song");
     ASSERT_TRUE(QFile::link(root, root + "/A/B/back-to-top"));
