@@ -22,7 +22,9 @@ const ToolCommand kCommands[] = {
     {"scan",
      "scan [--data DIR] [--video] [--keep-missing] FOLDER...  scan folders into the data folder's library",
      VelmoraTool::Scan},
-    {"dump", "dump FILE  print a library data file (track list, list of lists, index, statistics) as JSON",
+    {"dump",
+     "dump [--covers] FILE  print a library data file (track list, list of lists, index, statistics) as "
+     "JSON; --covers adds each track's cover",
      VelmoraTool::Dump},
     {"next",
      "next --data DIR [--count N] [--seed S] [--settings FILE]  print the next N tracks the jukebox would "

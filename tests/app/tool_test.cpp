@@ -1,10 +1,12 @@
 // velmora-tool run as a program: the command table and make-demo.
 #include "library/records/audio_tag_list.h"
 #include "library/scan/tagger_loader.h"
+#include "support/media_fixtures.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,6 +176,63 @@ TEST(VelmoraTool, ScanKeepsTheTracksOfAFolderItCannotRead) {
     TaudioTagList after;
     ASSERT_TRUE(after.LoadFromFile(data + "/jukebox.dat"));
     EXPECT_EQ(after.Count(), 8);
+}
+
+TEST(VelmoraTool, ALibraryOfTaggerWrittenFilesShowsYearsCoversAndVideos) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString music = dir.filePath("music"), data = dir.filePath("data");
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QByteArray exifCover = vjtest::ExifJpeg(red);
+    // Full dates as taggers write them; an Exif JPEG in an ID3v2 tag; a FLAC picture block.
+    const struct {
+        const char* file;
+        const char* date;
+        bool cover;
+        int year;
+    } tracks[] = {
+        {"Band/Album/One.mp3", "2001-05-06", true, 2001},
+        {"Band/Album/Two.flac", "1999-12", true, 1999},
+        {"Band/Album/Three.ogg", "2010", false, 2010},
+    };
+    for (const auto& t : tracks) {
+        const QString path = music + '/' + t.file;
+        ASSERT_TRUE(vjtest::EncodeMedia(path, 1.0)) << t.file;
+        ASSERT_TRUE(vjtest::WriteTags(path, {{"TITLE", QFileInfo(path).baseName()}, {"DATE", t.date}}));
+        if (t.cover) {
+            ASSERT_TRUE(vjtest::EmbedPicture(path, exifCover)) << t.file;
+        }
+    }
+    ASSERT_TRUE(vjtest::EncodeMedia(music + "/Videos/Concert.mkv", 2.0));
+
+    ASSERT_EQ(RunTool({"scan", "--data", data, music}).ExitCode, 0);
+    const ToolRun videoScan = RunTool({"scan", "--data", data, "--video", music});
+    ASSERT_EQ(videoScan.ExitCode, 0) << videoScan.Err.constData();
+
+    ToolRun run = RunTool({"dump", "--covers", data + "/jukebox.dat"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.constData();
+    QJsonArray records = QJsonDocument::fromJson(run.Out).object().value("records").toArray();
+    ASSERT_EQ(records.size(), 3);
+    for (const auto& t : tracks) {
+        const QString title = QFileInfo(t.file).baseName();
+        const auto r = std::find_if(records.begin(), records.end(),
+                                    [&](const QJsonValue& v) { return v["Title"].toString() == title; });
+        ASSERT_NE(r, records.end()) << t.file;
+        const QJsonObject record = r->toObject();
+        EXPECT_EQ(record["Date"].toString(), t.date);  // as the tag holds it
+        EXPECT_EQ(record["Year"].toInt(), t.year) << t.file;
+        EXPECT_EQ(record["Cover"].toString(), t.cover ? "embedded 8x6" : "") << t.file;
+    }
+
+    run = RunTool({"dump", data + "/vidlist.dat"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.constData();
+    records = QJsonDocument::fromJson(run.Out).object().value("records").toArray();
+    ASSERT_EQ(records.size(), 1);
+    const QJsonObject video = records[0].toObject();
+    EXPECT_EQ(video["Filename"].toString(), music + "/Videos/Concert.mkv");
+    EXPECT_EQ(video["MediaType"].toInt(), 2);
+    EXPECT_EQ(video["Duration"].toInt(), 2);
 }
 
 }  // namespace

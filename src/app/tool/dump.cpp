@@ -1,18 +1,23 @@
-// velmora-tool dump FILE: prints a library data file as JSON on standard output. Track lists
-// ("VATL"), lists of lists ("VALL") and record-number blocks ("IXTL") show every stored
-// property; grouping indexes show their groups; the statistics file shows one object per line.
+// velmora-tool dump [--covers] FILE: prints a library data file as JSON on standard output. Track
+// lists ("VATL"), lists of lists ("VALL") and record-number blocks ("IXTL") show every stored
+// property and the Year a date counts as; with --covers also each track's cover as the jukebox
+// finds it. Grouping indexes show their groups; the statistics file shows one object per line.
 // A damaged file prints what could be read, then the error on standard error, and exits 1.
 #include "tool/tool_commands.h"
 
 #include "common/date_time.h"
 #include "common/my_string_list.h"
+#include "jukebox/tag_readers_setup.h"
 #include "library/files/audio_tag_stream.h"
 #include "library/files/grouping_index_file.h"
 #include "library/files/statistics_lines.h"
 #include "library/records/audio_tag.h"
+#include "library/scan/cover_art.h"
+#include "library/scan/tagger_loader.h"
 #include "library/stats/dynamic_tag_info.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,6 +31,17 @@ QJsonValue DateValue(TDateTime days) {
     return DateTimeUtil::ToQDateTime(days).toString(Qt::ISODateWithMs);
 }
 
+// Set while --covers is given.
+TcoverArtLookup* g_covers = nullptr;
+
+// "embedded WxH" for a picture in the file's tags, else the cover file's name, else "".
+QString CoverOf(const TaudioTag& t) {
+    const QImage embedded = TcoverArtLookup::EmbeddedPicture(t.Filename());
+    if (!embedded.isNull())
+        return QStringLiteral("embedded %1x%2").arg(embedded.width()).arg(embedded.height());
+    return g_covers->FindCoverFile(t);
+}
+
 QJsonObject TagObject(const TaudioTag& t) {
     QJsonObject o;
     o.insert(QStringLiteral("Filename"), t.Filename());
@@ -35,6 +51,7 @@ QJsonObject TagObject(const TaudioTag& t) {
     o.insert(QStringLiteral("Comment"), t.Comment());
     o.insert(QStringLiteral("TrackNo"), static_cast<qint64>(t.TrackNo()));
     o.insert(QStringLiteral("Date"), t.Date());
+    o.insert(QStringLiteral("Year"), t.Year());
     o.insert(QStringLiteral("GenreID"), static_cast<qint64>(t.GenreID()));
     o.insert(QStringLiteral("GenreString"), t.GenreString());
     o.insert(QStringLiteral("BitRate"), static_cast<qint64>(t.BitRate()));
@@ -47,6 +64,7 @@ QJsonObject TagObject(const TaudioTag& t) {
     o.insert(QStringLiteral("Data"), static_cast<qint64>(t.Data()));
     o.insert(QStringLiteral("ExtraFields"), QJsonArray::fromStringList(t.ExtraFields().ToStringList()));
     o.insert(QStringLiteral("TrackIndex"), t.TrackIndex());
+    if (g_covers) o.insert(QStringLiteral("Cover"), CoverOf(t));
     return o;
 }
 
@@ -163,11 +181,29 @@ bool DumpStatistics(const QByteArray& bytes, QJsonObject* out) {
 
 namespace VelmoraTool {
 
-int Dump(const QStringList& args) {
+int Dump(const QStringList& arguments) {
+    QStringList args = arguments;
+    const bool covers = args.removeAll(QStringLiteral("--covers")) > 0;
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: velmora-tool dump FILE\n");
+        std::fprintf(stderr, "usage: velmora-tool dump [--covers] FILE\n");
         return 2;
     }
+    TcoverArtLookup lookup;
+    TtaggerLoader& loader = TaggerLoader::Global();
+    if (covers) {
+        // The readers velmora-tool scan reads with, the data file's folder taken as the data folder.
+        TagReadersSetup::ConfigureGlobal(
+            QString(), QFileInfo(args.first()).absolutePath() + QStringLiteral("/.."), 2, true);
+        g_covers = &lookup;
+    }
+    struct Tdone {
+        TtaggerLoader& Loader;
+        bool Covers;
+        ~Tdone() {
+            g_covers = nullptr;
+            if (Covers) Loader.UnloadPlugins();  // while this program is whole
+        }
+    } done{loader, covers};
     QFile file(args.first());
     if (!file.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "velmora-tool dump: cannot read %s\n", qPrintable(args.first()));

@@ -11,8 +11,9 @@ int MakeDemo(const QStringList& args);
 // scan [--data DIR] [--video] [--keep-missing] FOLDER...: scans as the jukebox does and writes
 // the library file of the data folder.
 int Scan(const QStringList& args);
-// dump FILE: a library data file as JSON on standard output; a damaged file prints what was
-// read, the error on standard error, and exits 1.
+// dump [--covers] FILE: a library data file as JSON on standard output (with --covers each
+// track's cover too); a damaged file prints what was read, the error on standard error, and
+// exits 1.
 int Dump(const QStringList& args);
 // next --data DIR [--count N] [--seed S] [--settings FILE]: the next N tracks the jukebox would
 // play from the data folder, as JSON lines; writes nothing.
