@@ -794,6 +794,12 @@ void TlocalJukeboxList::EmptyStacker() { Fjukebox->Stacker().Clear(); }
 
 void TlocalJukeboxList::SetStackerRandom(bool on) { Fjukebox->SetStackerRandom(on); }
 
+void TlocalJukeboxList::NextCD() { Fjukebox->Stacker().NextCD(); }
+
+void TlocalJukeboxList::PreviousCD() { Fjukebox->Stacker().PreviousCD(); }
+
+void TlocalJukeboxList::SelectCD(int index) { Fjukebox->Stacker().SelectCD(index); }
+
 bool TlocalJukeboxList::MoveQueueItemUp(int index) {
     TaudioTagList& queue = Fjukebox->Queue();
     if (index < 0 || index >= queue.Count()) return false;

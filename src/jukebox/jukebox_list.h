@@ -264,6 +264,10 @@ public:
     virtual void RemoveFromStacker(TaudioTagList* list) = 0;
     virtual void EmptyStacker() = 0;
     virtual void SetStackerRandom(bool on) = 0;
+    // Stacker navigation: ignored in random mode; past either end wraps.
+    virtual void NextCD() = 0;
+    virtual void PreviousCD() = 0;
+    virtual void SelectCD(int index) = 0;
     virtual int QueueList(const TaudioTagList& list) = 0;
     // Index operations change nothing and return false when an index is out of range.
     virtual bool MoveQueueItemUp(int index) = 0;
@@ -305,6 +309,9 @@ public:
     void RemoveFromStacker(TaudioTagList* list) override;
     void EmptyStacker() override;
     void SetStackerRandom(bool on) override;
+    void NextCD() override;
+    void PreviousCD() override;
+    void SelectCD(int index) override;
     int QueueList(const TaudioTagList& list) override;
     bool MoveQueueItemUp(int index) override;
     bool MoveQueueItemDown(int index) override;

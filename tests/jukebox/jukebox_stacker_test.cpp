@@ -49,4 +49,20 @@ TEST_F(JukeboxStacker, ARestartBringsBackCDsModeAndCurrentCD) {
     }
 }
 
+// The list's navigation reaches the play list the jukebox draws from.
+TEST_F(JukeboxStacker, TheListsCDNavigationMovesThePlayList) {
+    WriteLibrary(3);
+    Load([](TlocalJukeboxList&) {});
+    TaudioTagStacker& stacker = Jukebox().Stacker();
+    stackertest::Fill(stacker, QStringLiteral("ABC"), 2);
+    List->SetStackerActive(true);
+    List->SetStackerRandom(false);
+    List->PreviousCD();
+    EXPECT_EQ(Jukebox().GetNextTag()->Filename(), QStringLiteral("/m/C/0.mp3"));
+    List->NextCD();
+    EXPECT_EQ(Jukebox().GetNextTag()->Filename(), QStringLiteral("/m/A/0.mp3"));
+    List->SelectCD(-1);
+    EXPECT_EQ(Jukebox().GetNextTag()->Filename(), QStringLiteral("/m/C/0.mp3"));
+}
+
 }  // namespace
