@@ -47,6 +47,10 @@ void TcustomMediaPlayer::DoFileNotFound(const TaudioTagPtr& tag) {
     if (FEvents && FEvents->OnFileNotFound) FEvents->OnFileNotFound(this, tag);
 }
 
+void TcustomMediaPlayer::DoError(const TaudioTagPtr& tag, const QString& message) {
+    if (FEvents && FEvents->OnError) FEvents->OnError(this, tag, message);
+}
+
 void TcustomMediaPlayer::DoGetNextTagger(TaudioTagPtr& tag) {
     tag.reset();
     if (FEvents && FEvents->OnGetNextTagger) FEvents->OnGetNextTagger(this, tag);

@@ -49,7 +49,9 @@ public:
     // The engine's own copy of the track playing or last played; may be empty.
     virtual TaudioTagPtr GetCurrentTag() const = 0;
     // Plays the track now (the engine keeps a copy); an empty track means nothing to play.
-    virtual void PlayTag(const TaudioTagPtr& tag) = 0;
+    // False when nothing started: no track, the engine not ready, or a file that could not be
+    // opened (reported through OnError; OnPlaybackStart does not fire for it).
+    virtual bool PlayTag(const TaudioTagPtr& tag) = 0;
     virtual std::uint32_t GetPosition() const = 0;  // milliseconds
     virtual void SetPosition(std::uint32_t ms) = 0;
     virtual std::uint8_t GetVolume() const = 0;
@@ -61,6 +63,7 @@ public:
     virtual void SetDisableAutoAdvance(bool value) { DisableAutoAdvance = value; }
 
     virtual void DoFileNotFound(const TaudioTagPtr& tag);
+    virtual void DoError(const TaudioTagPtr& tag, const QString& message);
     // Empties tag, then lets OnGetNextTagger set it.
     virtual void DoGetNextTagger(TaudioTagPtr& tag);
     virtual void DoInitialise();
@@ -79,8 +82,8 @@ public:
     virtual void Pause() = 0;  // toggles between playing and paused
     virtual void PlayNext() = 0;
     // Plays a file or address that is not a library track and fires OnPlaybackStart with an
-    // empty track.
-    virtual void PlayFile(const QString& fileName) = 0;
+    // empty track; false (and OnError) when it could not be opened.
+    virtual bool PlayFile(const QString& fileName) = 0;
     virtual void Configure() = 0;
 
     // "Volume" (0 reads as 128), then the video player's settings.

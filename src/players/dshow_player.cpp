@@ -2,6 +2,8 @@
 
 #include "library/records/audio_tag.h"
 
+#include <QtDebug>
+
 std::function<void(TdshowPlayer&)> TdshowPlayer::ConfigureDialog;
 TdshowPlayer::TcoverArtHook TdshowPlayer::CoverArtLookup;
 
@@ -17,29 +19,46 @@ TdshowPlayer::~TdshowPlayer() {
     FVideoPlayers.clear();
 }
 
-void TdshowPlayer::PlayTag(const TaudioTagPtr& tag) {
+bool TdshowPlayer::PlayTag(const TaudioTagPtr& tag) {
     const std::uint8_t volume = GetVolume();
-    if (!IsReady()) return;  // nothing plays, nothing fires; the last track stays current
+    if (!IsReady()) return false;  // nothing plays, nothing fires; the last track stays current
     if (!tag) {
         FCurrentTag.reset();
-        return;
+        return false;
     }
     FCurrentTag = tag->Clone();
     const TaudioTagPtr current = FCurrentTag;  // a handler may start the next track meanwhile
-    Video().OpenAndPlay(current->Filename());
+    if (!Video().OpenAndPlay(current->Filename())) {
+        OpenFailed(current, current->Filename());
+        return false;
+    }
     DoPlaybackStart(current);
     SetVolume(volume);
+    return true;
 }
 
-void TdshowPlayer::PlayFile(const QString& fileName) {
+bool TdshowPlayer::PlayFile(const QString& fileName) {
     Stop();
     auto tag = std::make_shared<TaudioTag>();
     tag->SetMediaType(mtURL);
     tag->SetFilename(fileName);
     FCurrentTag = tag;
     DirectFileName = fileName;
-    Video().OpenAndPlay(fileName);
+    if (!Video().OpenAndPlay(fileName)) {
+        OpenFailed(nullptr, fileName);
+        return false;
+    }
     DoPlaybackStart(nullptr);
+    return true;
+}
+
+void TdshowPlayer::OpenFailed(const TaudioTagPtr& tag, const QString& fileName) {
+    FCurrentTag.reset();
+    const QString reason = Video().LastError().isEmpty()
+                               ? QStringLiteral("The specified file could not be opened.")
+                               : Video().LastError();
+    qWarning().noquote() << "Cannot play" << fileName << "-" << reason;
+    DoError(tag, reason);
 }
 
 void TdshowPlayer::SetVolume(std::uint8_t volume) {

@@ -25,7 +25,12 @@ public:
     TdshowPlayer();
     ~TdshowPlayer() override;
 
-    void VideoPlaybackFinished() override { DoPlaybackFinished(FCurrentTag); }
+    // The handlers get a track of their own: one that starts the next track replaces the
+    // current one under them.
+    void VideoPlaybackFinished() override {
+        const TaudioTagPtr finished = FCurrentTag;
+        DoPlaybackFinished(finished);
+    }
     void VideoStateChange(TmediaPlayState state) override { DoStateChange(state); }
     void VideoTimeChange(std::uint32_t msPos, std::uint32_t msLength) override {
         DoTimeChange(msPos, msLength);
@@ -35,7 +40,7 @@ public:
     TmediaPlayState GetState() const override { return Video().GetState(); }
     std::uint32_t GetSupportLevel() const override { return 2; }
     TaudioTagPtr GetCurrentTag() const override { return FCurrentTag; }
-    void PlayTag(const TaudioTagPtr& tag) override;
+    bool PlayTag(const TaudioTagPtr& tag) override;
     std::uint32_t GetPosition() const override { return Video().GetPosition(); }
     void SetPosition(std::uint32_t ms) override { Video().SetPosition(ms); }
     std::uint8_t GetVolume() const override { return FVolume; }
@@ -44,7 +49,7 @@ public:
     void Stop() override { Video().Stop(); }
     void Pause() override;
     void PlayNext() override;
-    void PlayFile(const QString& fileName) override;
+    bool PlayFile(const QString& fileName) override;
     void Configure() override;
     void LoadSettings(TiniFile& ini, const QString& section) override;
     void SaveSettings(TiniFile& ini, const QString& section) override;
@@ -60,6 +65,9 @@ public:
     const TVideoPlayer& Video() const { return *FVideoPlayers.at(static_cast<size_t>(FCurrentIndex)); }
 
 private:
+    // The file of tag did not open: nothing plays, nothing is current, OnError says why.
+    void OpenFailed(const TaudioTagPtr& tag, const QString& fileName);
+
     std::vector<std::unique_ptr<TVideoPlayer>> FVideoPlayers;
     int FCurrentIndex = 0;
     TaudioTagPtr FCurrentTag;

@@ -305,7 +305,10 @@ bool TmyFilterGraph::Open(const QString& fileName) {
         // A karaoke graphics file (".cdg") beside the track has no decoder here: the track's own
         // sound is rendered and the graphics are left out.
         const bool network = IsNetworkAddress(fileName);
-        bool opened = network || QFileInfo(LocalPath(fileName)).isFile();
+        // Only a regular file is handed over: a FIFO would block the reader and a folder never
+        // renders. An empty or unreadable file fails here instead of in a streaming thread.
+        const QFileInfo local(LocalPath(fileName));
+        bool opened = network || (local.isFile() && local.isReadable() && local.size() > 0);
         if (opened) {
             g_object_set(FPipeline.Get(), "uri", UriFor(fileName).constData(), nullptr);
             GstStateChangeReturn ret = gst_element_set_state(FPipeline.Get(), GST_STATE_PAUSED);

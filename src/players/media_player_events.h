@@ -7,6 +7,8 @@
 #include "common/media_play_state.h"
 #include "common/tobject.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,10 @@ using TaudioTagPtr = std::shared_ptr<TaudioTag>;
 using TmediaTagEvent = std::function<void(TObject* Sender, const TaudioTagPtr& aTag)>;
 // The handler sets aTag to the next track or leaves it empty.
 using TgetMediaTagEvent = std::function<void(TObject* Sender, TaudioTagPtr& aTag)>;
+// aTag is the engine's copy of the track that could not be played (empty for a file handed to
+// PlayFile); message says why in the engine's words.
+using TmediaTagErrorEvent =
+    std::function<void(TObject* Sender, const TaudioTagPtr& aTag, const QString& message)>;
 using TmediaTagTimeEvent = std::function<void(TObject* Sender, std::uint32_t msPos, std::uint32_t msLength)>;
 using TvolumeChangeEvent = std::function<void(TObject* Sender, std::uint8_t volume)>;
 using TstateChangeEvent = std::function<void(TObject* Sender, TmediaPlayState state)>;
@@ -33,6 +39,8 @@ public:
     TnotifyEvent OnUninitialise;
     TstateChangeEvent OnStateChange;
     TvolumeChangeEvent OnVolumeChange;
+    // A track or file could not be opened: it never started and OnPlaybackStart does not follow.
+    TmediaTagErrorEvent OnError;
 };
 
 // Sender is the video player.

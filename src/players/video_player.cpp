@@ -9,6 +9,7 @@ TVideoPlayer::TVideoPlayer() : FGraph(std::make_unique<TmyFilterGraph>()) {
     FGraph->OnStateChange = [this](TmyFilterGraph* g) { GraphStateChange(g); };
     FGraph->OnTimer = [this](TmyFilterGraph* g) { GraphTimer(g); };
     FGraph->OnComplete = [this](TmyFilterGraph* g) { GraphComplete(g); };
+    FGraph->OnError = [this](TmyFilterGraph*, const QString& text) { FLastError = text; };
     if (PanelFactory) FPanel = PanelFactory();
     if (!FPanel) FPanel = std::make_unique<TheadlessGraphPanel>();
     FPanel->OnPanelDestroyed = [this] { PanelDestroyed(); };
@@ -43,6 +44,13 @@ void TVideoPlayer::SetParent(QObject* parent) {
     FPanel->SetPanelEnabled(true);
 }
 
+bool TVideoPlayer::OpenAndPlay(const QString& fileName) {
+    FLastError.clear();
+    if (FGraph->OpenAndPlay(fileName)) return true;
+    ReportState(FGraph->GetState());
+    return false;
+}
+
 bool TVideoPlayer::Stop() {
     FStopRequested = true;
     const bool ok = FGraph->Stop();
@@ -70,9 +78,14 @@ void TVideoPlayer::SaveSettings(TiniFile& ini, const QString& section) {
 // and every other state do.
 void TVideoPlayer::GraphStateChange(TmyFilterGraph* graph) {
     const TmediaPlayState state = graph->GetState();
-    if ((FStopRequested || state != psStopped) && FEvents && FEvents->OnStateChange)
-        FEvents->OnStateChange(this, state);
+    if (FStopRequested || state != psStopped) ReportState(state);
     FStopRequested = false;
+}
+
+void TVideoPlayer::ReportState(TmediaPlayState state) {
+    if (state == FReportedState) return;
+    FReportedState = state;
+    if (FEvents && FEvents->OnStateChange) FEvents->OnStateChange(this, state);
 }
 
 void TVideoPlayer::GraphTimer(TmyFilterGraph*) {
@@ -81,7 +94,8 @@ void TVideoPlayer::GraphTimer(TmyFilterGraph*) {
 
 void TVideoPlayer::GraphComplete(TmyFilterGraph* graph) {
     if (FEvents && FEvents->OnPlaybackFinished) FEvents->OnPlaybackFinished(this);
-    if (FEvents && FEvents->OnStateChange) FEvents->OnStateChange(this, graph->GetState());
+    // A handler may have started the next track: the state reported is the one now in force.
+    ReportState(graph->GetState());
 }
 
 // The widget went with its parent window: keep the picture settings on a headless panel.

@@ -48,13 +48,17 @@ public:
     bool Stop() override;
     void Initialise() override {}
     void Uninitialise() override {}
-    bool OpenAndPlay(const QString& fileName) override { return FGraph->OpenAndPlay(fileName); }
+    // A file that cannot be opened leaves the player stopped, and says so when it was not.
+    bool OpenAndPlay(const QString& fileName) override;
     void ShowFilters() override { FPanel->ShowFilters(); }
 
     // Besides the common keys: "AudioSink" and "VideoSink", GStreamer descriptions of sinks that
     // replace the outputs (a kiosk without a sound card, a test run); empty for the devices.
     void LoadSettings(TiniFile& ini, const QString& section) override;
     void SaveSettings(TiniFile& ini, const QString& section) override;
+
+    // Why the graph last failed, in its words ("The specified file could not be opened.").
+    const QString& LastError() const noexcept { return FLastError; }
 
     TmyFilterGraph& Graph() noexcept { return *FGraph; }
     TcustomFilterGraphPanel& Panel() noexcept { return *FPanel; }
@@ -63,10 +67,15 @@ private:
     void GraphStateChange(TmyFilterGraph* graph);
     void GraphTimer(TmyFilterGraph* graph);
     void GraphComplete(TmyFilterGraph* graph);
+    // Fires OnStateChange only when the state differs from the one last reported: opening the
+    // next track and the end of the last one both look like "playing" again otherwise.
+    void ReportState(TmediaPlayState state);
     void PanelDestroyed();
     void FullScreenChanged(bool on);
 
     std::unique_ptr<TmyFilterGraph> FGraph;
     std::unique_ptr<TcustomFilterGraphPanel> FPanel;
     bool FStopRequested = false;
+    TmediaPlayState FReportedState = psStopped;
+    QString FLastError;
 };

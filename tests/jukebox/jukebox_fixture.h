@@ -23,7 +23,7 @@ public:
     bool IsReady() const override { return true; }
     TmediaPlayState GetState() const override { return TmediaPlayState{}; }
     TaudioTagPtr GetCurrentTag() const override { return nullptr; }
-    void PlayTag(const TaudioTagPtr&) override {}
+    bool PlayTag(const TaudioTagPtr&) override { return false; }
     std::uint32_t GetPosition() const override { return 0; }
     void SetPosition(std::uint32_t) override {}
     std::uint8_t GetVolume() const override { return 0; }
@@ -33,7 +33,7 @@ public:
     void PlayNext() override {
         if (NextRequests) ++*NextRequests;
     }
-    void PlayFile(const QString&) override {}
+    bool PlayFile(const QString&) override { return false; }
     void Configure() override {}
     void JukeboxChanged() override {
         if (JukeboxChanges) ++*JukeboxChanges;

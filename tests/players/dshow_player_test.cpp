@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <stdexcept>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -40,6 +44,10 @@ protected:
         FEvents.OnTimeChange = [this](TObject*, std::uint32_t pos, std::uint32_t len) {
             FLog << QStringLiteral("time %1/%2").arg(pos).arg(len);
         };
+        FEvents.OnError = [this](TObject*, const TaudioTagPtr& tag, const QString& message) {
+            FLog << "error " + (tag ? tag->Title() : QStringLiteral("-"));
+            FErrors << message;
+        };
         FEvents.OnGetNextTagger = [this](TObject*, TaudioTagPtr& tag) {
             FLog << "next?";
             if (!FQueue.empty()) {
@@ -57,7 +65,11 @@ protected:
     TcustomMediaPlayerEvents FEvents;
     std::vector<TaudioTagPtr> FQueue;
     QStringList FLog;
+    QStringList FErrors;
 };
+
+// The log without the time reports, which the real timer adds whenever it likes.
+QString Events(const QStringList& log) { return log.filter(QRegularExpression("^(?!time )")).join(", "); }
 
 TEST_F(TdshowPlayerTest, ATrackReportsStartVolumeTimeFinishedAndStopped) {
     FPlayer.SetVolume(200);
@@ -147,6 +159,90 @@ TEST_F(TdshowPlayerTest, ABrokenTrackChangesNeitherVolumeNorTheNextTrack) {
     FPlayer.PlayTag(Track(FWav));
     EXPECT_EQ(FPlayer.GetState(), psPlaying);
     EXPECT_EQ(FPlayer.Video().Graph().GetVolume(), 90);
+}
+
+TEST_F(TdshowPlayerTest, AFileThatCannotBeOpenedIsReportedAndNeverStarts) {
+    QByteArray wav;
+    {
+        const QString whole = FDir.filePath("whole.wav");
+        vjtest::MakeWav(whole, 0.5);
+        QFile file(whole);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        wav = file.readAll();
+    }
+    const QString truncated = FDir.filePath("truncated.wav");
+    vjtest::WriteFile(truncated, wav.left(20));  // cut inside its header
+    const QString empty = FDir.filePath("empty.mp3");
+    vjtest::WriteFile(empty, QByteArray());
+    const QString text = FDir.filePath("notes.ogg");
+    vjtest::WriteFile(text, "not a sound at all\n");
+    const QString fifo = FDir.filePath("pipe.wav");
+    ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString locked = FDir.filePath("locked.wav");
+    vjtest::WriteFile(locked, wav);
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    const bool root = ::geteuid() == 0;  // reads every file whatever its permissions
+
+    const QString files[] = {FDir.filePath("missing.wav"), truncated, empty, text, fifo, FDir.path(), locked};
+    for (const QString& file : files) {
+        if (file == locked && root) continue;
+        for (const bool afterATrack : {false, true}) {
+            const std::string what = file.toStdString() + (afterATrack ? " after a track" : "");
+            if (afterATrack) {
+                ASSERT_TRUE(FPlayer.PlayTag(Track(FWav, "Good")));
+            }
+            FLog.clear();
+            FErrors.clear();
+            EXPECT_FALSE(FPlayer.PlayTag(Track(file, "Bad"))) << what;
+            // A playing track stops and says so once; a stopped engine stays quiet.
+            EXPECT_EQ(Events(FLog), afterATrack ? "state 0, error Bad" : "error Bad") << what;
+            EXPECT_EQ(FErrors, QStringList{"The specified file could not be opened."}) << what;
+            EXPECT_EQ(FPlayer.GetCurrentTag(), nullptr) << what;
+            EXPECT_EQ(FPlayer.GetState(), psStopped) << what;
+        }
+    }
+
+    // A file played directly fails the same way, with no track.
+    FLog.clear();
+    EXPECT_FALSE(FPlayer.PlayFile(text));
+    EXPECT_EQ(Events(FLog), "error -");
+}
+
+TEST_F(TdshowPlayerTest, FinishedHandlersKeepTheTrackThatFinished) {
+    const QString shortWav = FDir.filePath("short.wav");
+    vjtest::MakeWav(shortWav, 0.3);
+    QStringList seen;
+    FEvents.OnPlaybackFinished = [&](TObject*, const TaudioTagPtr& tag) {
+        FPlayer.PlayNext();  // replaces the engine's current track
+        seen << (tag ? tag->Title() : QStringLiteral("-"));
+    };
+    FQueue = {Track(FWav, "Second")};
+    ASSERT_TRUE(FPlayer.PlayTag(Track(shortWav, "First")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 5000));
+    EXPECT_EQ(seen, QStringList{"First"});
+    ASSERT_NE(FPlayer.GetCurrentTag(), nullptr);
+    EXPECT_EQ(FPlayer.GetCurrentTag()->Title(), "Second");
+}
+
+TEST_F(TdshowPlayerTest, AutoAdvanceStartsEachTrackOnceWithoutAStopBetween) {
+    const QString shortWav = FDir.filePath("short.wav");
+    vjtest::MakeWav(shortWav, 0.3);
+    FEvents.OnPlaybackFinished = [this](TObject*, const TaudioTagPtr& tag) {
+        FLog << "finished " + (tag ? tag->Title() : QStringLiteral("-"));
+        FPlayer.PlayNext();
+    };
+    FQueue = {Track(shortWav, "B"), Track(FDir.filePath("gone.wav"), "C")};
+    FPlayer.SetVolume(200);
+    FLog.clear();
+    ASSERT_TRUE(FPlayer.PlayTag(Track(shortWav, "A")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FLog.contains("finished B"); }, 5000));
+    QTest::qWait(50);
+    // The next track follows the end of the last one as playing goes on: no stop, no second
+    // playing state, one start. A track that cannot be opened ends the music with one stop.
+    EXPECT_EQ(Events(FLog),
+              QStringList({"state 1", "start A", "volume 200 reads 200", "finished A", "next?", "start B",
+                           "volume 200 reads 200", "finished B", "next?", "state 0", "error C"})
+                  .join(", "));
 }
 
 TEST_F(TdshowPlayerTest, OpeningTheNextFileReportsNoStop) {
