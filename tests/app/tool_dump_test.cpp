@@ -5,12 +5,12 @@
 #include "library/records/audio_tag_list.h"
 #include "library/records/audio_tag_list_list.h"
 
+#include "app/tool_run.h"
 #include "support/test_support.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,14 +24,8 @@ struct DumpRun {
 };
 
 DumpRun Dump(const QString& file) {
-    QProcess p;
-    p.start(QStringLiteral(VJ_TOOL_PATH), {QStringLiteral("dump"), file});
-    DumpRun run;
-    if (!p.waitForFinished(60000)) return run;
-    run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.Json = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    run.Err = p.readAllStandardError();
-    return run;
+    const vjtest::ToolRun tool = vjtest::RunTool({QStringLiteral("dump"), file});
+    return {tool.ExitCode, QJsonDocument::fromJson(tool.Out).object(), tool.Err};
 }
 
 std::shared_ptr<TaudioTagList> TwoTracks(const QString& title) {

@@ -1,4 +1,5 @@
 // velmora-tool next on a folder velmora-tool scan made.
+#include "app/tool_run.h"
 #include "library/records/audio_tag_list.h"
 
 #include <QCryptographicHash>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -16,21 +16,8 @@
 
 namespace {
 
-struct ToolRun {
-    int ExitCode = -1;
-    QByteArray Out, Err;
-};
-
-ToolRun RunTool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VJ_TOOL_PATH), args);
-    ToolRun run;
-    if (!p.waitForFinished(120000)) return run;
-    run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.Out = p.readAllStandardOutput();
-    run.Err = p.readAllStandardError();
-    return run;
-}
+using vjtest::RunTool;
+using vjtest::ToolRun;
 
 // Every file below the folder with its bytes and time.
 std::map<QString, QByteArray> Snapshot(const QString& folder) {

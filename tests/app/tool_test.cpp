@@ -1,4 +1,5 @@
 // velmora-tool run as a program: the command table and make-demo.
+#include "app/tool_run.h"
 #include "library/records/audio_tag_list.h"
 #include "library/scan/tagger_loader.h"
 #include "support/media_fixtures.h"
@@ -10,28 +11,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct ToolRun {
-    int ExitCode = -1;
-    QByteArray Out, Err;
-};
-
-ToolRun RunTool(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VJ_TOOL_PATH), args);
-    ToolRun run;
-    if (!p.waitForFinished(120000)) return run;
-    run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.Out = p.readAllStandardOutput();
-    run.Err = p.readAllStandardError();
-    return run;
-}
+using vjtest::RunTool;
+using vjtest::ToolRun;
 
 TEST(VelmoraTool, UnknownCommandsAndBadArgumentsAreRefusedWithUsage) {
     const struct {

@@ -245,9 +245,12 @@ TEST(TaudioTagYearList, GroupsByYearOrDecade) {
         const char* decade;
     };
     const YearCase cases[] = {
-        {"1987", "1987", "1980's"},       {"1999", "1999", "1990's"},       {"99", "99", "990's"},
-        {"", "[No Year]", "[No Decade]"}, {"2001-05-06", "2001", "2000's"},  // a full date files under its
-                                                                             // year
+        {"1987", "1987", "1980's"},
+        {"1999", "1999", "1990's"},
+        {"99", "99", "990's"},
+        {"", "[No Year]", "[No Decade]"},
+        // a full date files under its year
+        {"2001-05-06", "2001", "2000's"},
         {"1987-11", "1987", "1980's"},
     };
     for (const auto& c : cases) {
