@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QObject>
@@ -44,7 +45,17 @@ protected:
         FBus = std::make_unique<QDBusConnection>(QDBusConnection::sessionBus());
         if (!FBus->isConnected()) GTEST_SKIP() << "no session bus";
         ASSERT_TRUE(FBus->registerVirtualObject(TscreenSaverDisabler::ObjectPath, &FService));
-        ASSERT_TRUE(FBus->registerService(TscreenSaverDisabler::ServiceName));
+        // The tests of a run share its bus and may run at once: queue for the name, wait our turn.
+        QDBusConnectionInterface* bus = FBus->interface();
+        ASSERT_TRUE(bus->registerService(TscreenSaverDisabler::ServiceName,
+                                         QDBusConnectionInterface::QueueService,
+                                         QDBusConnectionInterface::DontAllowReplacement)
+                        .isValid());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return bus->serviceOwner(TscreenSaverDisabler::ServiceName).value() == FBus->baseService();
+            },
+            30000));
     }
     void TearDown() override {
         if (!FBus || !FBus->isConnected()) return;
