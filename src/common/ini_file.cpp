@@ -30,7 +30,9 @@ void TiniFile::LoadFromText(const QString& text) {
         qsizetype end = text.indexOf(QLatin1Char('\n'), pos);
         if (end < 0) end = n;
         QStringView line = QStringView(text).sliced(pos, end - pos);
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+        // Every carriage return before the break is line ending; one kept would be written back
+        // and lose another at each read.
+        while (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         pos = end + 1;
         const QStringView trimmed = line.trimmed();
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {

@@ -53,6 +53,23 @@ TEST(TiniFile, BadInputYieldsDefaultsAndLosesNothingElse) {
     EXPECT_TRUE(ini.ToText().contains(QStringLiteral("A=8")));
 }
 
+// Stray carriage returns before a line break belong to the line ending: a text written back must
+// read to the same text, or every save would change the file again.
+TEST(TiniFile, StrayCarriageReturnsEndTheLineAndTheTextSettles) {
+    for (const char* text : {"[S]\r\nA=x\r\r\n", "\x01,\r\r", "[S]\nnote\r\r\r\nA=x\n"}) {
+        TiniFile ini;
+        ini.LoadFromText(QString::fromUtf8(text));
+        const QString once = ini.ToText();
+        EXPECT_FALSE(once.contains(QLatin1Char('\r'))) << text;
+        TiniFile again;
+        again.LoadFromText(once);
+        EXPECT_EQ(again.ToText(), once) << text;
+    }
+    TiniFile ini;
+    ini.LoadFromText(QStringLiteral("[S]\r\nA=x\r\r\n"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("A"), QString()), QStringLiteral("x"));
+}
+
 TEST(TiniFile, TypedValues) {
     TiniFile ini;
     ini.LoadFromText(QStringLiteral("[S]\nB=-3\nF=0,25\nG=0.5\nN=abc\n"));
