@@ -88,8 +88,6 @@ struct Tgroupings {
         Years.EndUpdate();
         Artists.LinkAlbums(Albums);
         Artists.BuildDisplayNames();
-        Genres.LinkAll();
-        Years.LinkAll();
     }
 
     bool Save(const QTemporaryDir& dir, const TaudioTagList& library) const {

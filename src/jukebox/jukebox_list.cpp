@@ -381,8 +381,6 @@ void TcustomJukeboxList::ProcessGlobalList() {
             FartistList.LinkAlbums(FalbumList);
             FartistList.BuildDisplayNames();
         }
-        FgenreList.LinkAll();
-        FyearList.LinkAll();
         if (!FindexesLoaded && FenableIndexes) WriteIndexes();
         DoListProcessFinished();
         FdynamicInfo.AttachLibrary(FaudioFileList);
@@ -410,7 +408,6 @@ void TcustomJukeboxList::ProcessVideoList() {
     }
     FillNameIndex(*FvideoFileList, FvideoList);
     FvideoGenreList.EndUpdate();
-    FvideoGenreList.LinkAll();
     DoListProcessFinished();
     if (auto events = Events(); events && events->OnVideoListChange) events->OnVideoListChange(this);
 }
@@ -555,7 +552,6 @@ void TcustomJukeboxList::ReprocessYears() {
         FyearList.AddTrack(tag);
     }
     FyearList.EndUpdate();
-    FyearList.LinkAll();
     if (!ReadOnly) ReportSave(YearIndexFile(), FyearList.SaveToIndexFile(YearIndexFile(), FglobalList));
     DoListProcessFinished();
 }

@@ -240,11 +240,9 @@ void ApplyCategories(const Tindex& index, TaudioTagCategoryList& groups, const T
     for (const Tgroup& g : index.Groups) {
         const auto group = groups.NewCategory(g.Name);
         groups.Touch(*group);
-        group->SetLoading(true);
+        // The inner artists and albums were checked with the rest; the group makes them from
+        // its tracks when they are first used.
         AddRecords(*group, g.Records, master);
-        group->SetLoading(false);
-        ApplyArtists(*g.Artists, group->Artists(), master);
-        ApplyAlbums(*g.Albums, group->Albums(), master);
     }
 }
 
@@ -309,8 +307,11 @@ QByteArray EncodeCategories(const TaudioTagCategoryList& groups, const char* mag
         w.String(list.Title());
         w.Records(list);
         if (const auto* group = dynamic_cast<const TaudioTagCategory*>(&list)) {
+            // Inner groupings made only for the file are dropped again.
+            const bool grouped = group->InnerGrouped();
             WriteArtists(w, group->Artists());
             WriteAlbums(w, group->Albums());
+            if (!grouped) group->ReleaseInner();
         } else {
             WriteArtists(w, TaudioTagArtistList());
             WriteAlbums(w, TaudioTagAlbumList());

@@ -1,5 +1,10 @@
 #include "library/groupings/category_grouping.h"
 
+#include "common/update_scope.h"
+
+#include <algorithm>
+#include <vector>
+
 TaudioTagCategory::TaudioTagCategory() {
     SetNoRandomOrder(true);
     FArtists.SetUseNoName(false);
@@ -7,16 +12,40 @@ TaudioTagCategory::TaudioTagCategory() {
 
 bool TaudioTagCategory::Add(const TtagPtr& tag) {
     if (!TaudioTagList::Add(tag)) return false;
-    if (!FLoading && FUseArtists) {
-        FArtists.AddTrack(tag);
-        if (FUseAlbums) FAlbums.AddTrack(tag);
-    }
+    FInnerStale = true;
     return true;
 }
 
-void TaudioTagCategory::LinkAll() {
+void TaudioTagCategory::Clear() {
+    TaudioTagList::Clear();
+    FInnerStale = true;
+}
+
+void TaudioTagCategory::GroupInner() const {
+    if (!FInnerStale) return;
+    FInnerStale = false;
+    const TupdateScope artists(FArtists);
+    const TupdateScope albums(FAlbums);
+    FArtists.Clear();
+    FAlbums.Clear();
+    if (!FUseArtists) return;
+    // Library order, so an album's artist and its same-titled twins come out as when the
+    // library itself was grouped track by track.
+    std::vector<TtagPtr> tracks = ItemVector();
+    std::stable_sort(tracks.begin(), tracks.end(),
+                     [](const TtagPtr& a, const TtagPtr& b) { return a->RecordId() < b->RecordId(); });
+    for (const TtagPtr& tag : tracks) {
+        FArtists.AddTrack(tag);
+        if (FUseAlbums) FAlbums.AddTrack(tag);
+    }
     FArtists.LinkAlbums(FAlbums);
     FArtists.BuildDisplayNames();
+}
+
+void TaudioTagCategory::ReleaseInner() const {
+    FArtists.Clear();
+    FAlbums.Clear();
+    FInnerStale = true;
 }
 
 std::shared_ptr<TaudioTagCategory> TaudioTagCategoryList::NewCategory(const QString& name) {
@@ -35,27 +64,6 @@ void TaudioTagCategoryList::AddTrack(const TaudioTagPtr& tag) {
     if (!group) group = NewCategory(key);
     Touch(*group);
     group->Add(tag);
-}
-
-void TaudioTagCategoryList::LinkAll() {
-    for (int i = 0; i < Count(); ++i)
-        if (auto* group = Categories(i)) group->LinkAll();
-}
-
-void TaudioTagCategoryList::OpenMember(TaudioTagList& list) {
-    list.BeginUpdate();
-    if (auto* group = dynamic_cast<TaudioTagCategory*>(&list)) {
-        group->Artists().BeginUpdate();
-        group->Albums().BeginUpdate();
-    }
-}
-
-void TaudioTagCategoryList::CloseMember(TaudioTagList& list) {
-    if (auto* group = dynamic_cast<TaudioTagCategory*>(&list)) {
-        group->Albums().EndUpdate();
-        group->Artists().EndUpdate();
-    }
-    list.EndUpdate();
 }
 
 void TaudioTagCategoryList::Changed() {

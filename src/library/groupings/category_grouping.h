@@ -9,33 +9,59 @@
 
 #include <memory>
 
+// The inner artists and albums are grouped on first use, from the group's tracks in library
+// order (RecordId), and again after tracks were added or the group was cleared: a library has
+// thousands of genre and year groups whose inner groupings few ever look at.
 class TaudioTagCategory : public TaudioTagList {
 public:
     TaudioTagCategory();
 
     bool UseArtists() const noexcept { return FUseArtists; }
-    void SetUseArtists(bool value) noexcept { FUseArtists = value; }
+    void SetUseArtists(bool value) noexcept {
+        FUseArtists = value;
+        FInnerStale = true;
+    }
     bool UseAlbums() const noexcept { return FUseAlbums; }
-    void SetUseAlbums(bool value) noexcept { FUseAlbums = value; }
-    TaudioTagArtistList& Artists() noexcept { return FArtists; }
-    const TaudioTagArtistList& Artists() const noexcept { return FArtists; }
-    TaudioTagAlbumList& Albums() noexcept { return FAlbums; }
-    const TaudioTagAlbumList& Albums() const noexcept { return FAlbums; }
-    // While set (reading an index file), added tracks are not grouped inside.
-    bool Loading() const noexcept { return FLoading; }
-    void SetLoading(bool value) noexcept { FLoading = value; }
+    void SetUseAlbums(bool value) noexcept {
+        FUseAlbums = value;
+        FInnerStale = true;
+    }
+    TaudioTagArtistList& Artists() {
+        GroupInner();
+        return FArtists;
+    }
+    const TaudioTagArtistList& Artists() const {
+        GroupInner();
+        return FArtists;
+    }
+    TaudioTagAlbumList& Albums() {
+        GroupInner();
+        return FAlbums;
+    }
+    const TaudioTagAlbumList& Albums() const {
+        GroupInner();
+        return FAlbums;
+    }
+    // Whether the inner groupings are grouped and linked now.
+    bool InnerGrouped() const noexcept { return !FInnerStale; }
+    // Drops the inner groupings until they are next used (an index writer that grouped them only
+    // to write them).
+    void ReleaseInner() const;
 
-    // Adds the track and groups it by artist (UseArtists) and album (UseAlbums and UseArtists).
+    // Adds the track; the inner groupings take it when next used.
     bool Add(const TtagPtr& tag) override;
-    // Links the inner albums to the inner artists and builds their display names.
-    void LinkAll();
+    void Clear() override;
 
 private:
-    TaudioTagArtistList FArtists;
-    TaudioTagAlbumList FAlbums;
+    // Groups by artist (UseArtists) and album (UseAlbums and UseArtists), links the albums to
+    // the artists and builds the artists' display names.
+    void GroupInner() const;
+
+    mutable TaudioTagArtistList FArtists;
+    mutable TaudioTagAlbumList FAlbums;
+    mutable bool FInnerStale = false;
     bool FUseArtists = true;
     bool FUseAlbums = true;
-    bool FLoading = false;
 };
 
 class TaudioTagCategoryList : public TaudioTagListList {
@@ -46,7 +72,6 @@ public:
     }
     // A new group titled name, with UseArtists and UseAlbums on, added in title order.
     std::shared_ptr<TaudioTagCategory> NewCategory(const QString& name);
-    void LinkAll();
 
     bool UseArtists() const noexcept { return FUseArtists; }
     void SetUseArtists(bool value) noexcept { FUseArtists = value; }
@@ -61,8 +86,6 @@ protected:
     // The group a track belongs to.
     virtual QString GroupKeyOf(TaudioTag& tag) const = 0;
     virtual std::shared_ptr<TaudioTagCategory> MakeCategory() const = 0;
-    void OpenMember(TaudioTagList& list) override;
-    void CloseMember(TaudioTagList& list) override;
 
 private:
     bool FUseArtists = true;

@@ -114,7 +114,6 @@ TEST_F(GroupingIndex, EveryGroupingComesBackAsItWasWritten) {
 
     // After loading, the owner links and names as after grouping.
     artists2.LinkAlbums(albums2);
-    genres2.LinkAll();
     EXPECT_EQ(artists2.FindList(QStringLiteral("[Compilations]")) != nullptr, true);
     EXPECT_EQ(dynamic_cast<TaudioTagArtist*>(artists2.FindList(QStringLiteral("[Compilations]")).get())
                   ->Albums()

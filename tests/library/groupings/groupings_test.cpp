@@ -224,7 +224,6 @@ TEST(TaudioTagGenreList, GroupsGenresWithTheirOwnArtistsAndAlbums) {
     const TaudioTagGenre* rock = genres.Genres(1);
     EXPECT_EQ(rock->Genre(), QStringLiteral("Rock"));
     // No "[Not Tagged]" group inside a genre; compilations are kept.
-    genres.LinkAll();
     EXPECT_EQ(Summary(rock->Artists()), (QStringList{"[Compilations](0)", "Ann(2)", "Bob(1)"}));
     EXPECT_EQ(Summary(rock->Albums()), (QStringList{"One(2)", "Two(1)"}));
     EXPECT_EQ(Summary(rock->Artists().Artists(1)->Albums()), (QStringList{"One(2)"}));
@@ -236,6 +235,24 @@ TEST(TaudioTagGenreList, GroupsGenresWithTheirOwnArtistsAndAlbums) {
     Group(flat, tracks);
     EXPECT_EQ(flat.Genres(1)->Artists().Count(), 0);
     EXPECT_EQ(flat.Genres(1)->Albums().Count(), 0);
+}
+
+TEST(TaudioTagGenreList, InnerGroupingsFollowLaterTracksInLibraryOrder) {
+    TaudioTagGenreList genres;
+    Group(genres, Tracks({{"/m/a/1.mp3", "Ann", "Apple", "One", "Rock", "", 1}}));
+    TaudioTagGenre* rock = genres.Genres(0);
+    EXPECT_EQ(Summary(rock->Artists()), (QStringList{"[Compilations](0)", "Ann(1)"}));
+    // Two tracks of one album arrive later; the earlier library record names artist and album
+    // artist, though the genre lists its tracks by title.
+    auto later = Tracks({{"/m/d/1.mp3", "Cy", "Aardvark", "Three", "Rock", "", 1},
+                         {"/m/d/2.mp3", "CY", "Bee", "Three", "Rock", "", 2}});
+    later[0]->SetRecordId(7);
+    later[1]->SetRecordId(5);
+    Group(genres, later);
+    EXPECT_EQ(Summary(rock->Artists()), (QStringList{"[Compilations](0)", "Ann(1)", "CY(2)"}));
+    ASSERT_EQ(rock->Albums().Count(), 2);
+    EXPECT_EQ(rock->Albums().Albums(1)->AlbumArtist(), QStringLiteral("CY"));
+    EXPECT_EQ(Summary(rock->Artists().Artists(2)->Albums()), (QStringList{"Three(2)"}));
 }
 
 TEST(TaudioTagYearList, GroupsByYearOrDecade) {
