@@ -285,25 +285,7 @@ void TcustomJukebox::TrackStarted(const TaudioTagPtr& tag) {
     bool fromPool = false;
     if (tag) {
         copy = tag->Clone();
-        const QString& name = tag->Filename();
-        auto same = [&name](const TaudioTagPtr& t) { return t && t->Filename() == name; };
-        if (FCurrentSource == srcQueue && same(FQueue.Items(0))) {
-            if (FLoopQueue)
-                FQueue.Move(0, FQueue.Count() - 1);
-            else
-                FQueue.Delete(0);
-        } else if (FCurrentSource == srcStacker && same(FStackerList.PeekNext())) {
-            FStacker.TrackStarted(FStackerList);
-        } else if (FCurrentSource == srcPlaylist && same(FPlaylist.PeekNext())) {
-            FPlaylist.TakeNext();
-        } else if (FCurrentSource == srcPreloaded && FPreloadedList && same(FPreloadedList->PeekNext())) {
-            // Only the preloaded playlist's own current track moves it on: a track the player
-            // started directly leaves its place alone.
-            FPreloadedList->TakeNext();
-        } else if (FCurrentSource == srcRandom && same(FCustomGlobal.PeekNext())) {
-            FCustomGlobal.TakeNext();
-            fromPool = true;
-        }
+        fromPool = LeaveSource(*tag, FLoopQueue);
         FHistoryList.Add(copy);
         if (SaveHistory && !(FOwner && FOwner->ReadOnly)) {
             try {
@@ -325,6 +307,39 @@ void TcustomJukebox::TrackStarted(const TaudioTagPtr& tag) {
         if (!FCustomGlobal.RandomOrderPending())
             statistics->HoldBackRecent(FCustomGlobal.EditRandomOrder(), FDynamicRules);
     }
+    RefreshUpNext();
+}
+
+bool TcustomJukebox::LeaveSource(const TaudioTag& tag, bool loop) {
+    const QString& name = tag.Filename();
+    auto same = [&name](const TaudioTagPtr& t) { return t && t->Filename() == name; };
+    if (FCurrentSource == srcQueue && same(FQueue.Items(0))) {
+        if (loop)
+            FQueue.Move(0, FQueue.Count() - 1);
+        else
+            FQueue.Delete(0);
+    } else if (FCurrentSource == srcStacker && same(FStackerList.PeekNext())) {
+        FStacker.TrackStarted(FStackerList);
+    } else if (FCurrentSource == srcPlaylist && same(FPlaylist.PeekNext())) {
+        FPlaylist.TakeNext();
+    } else if (FCurrentSource == srcPreloaded && FPreloadedList && same(FPreloadedList->PeekNext())) {
+        // Only the preloaded playlist's own current track moves it on: a track the player
+        // started directly leaves its place alone.
+        FPreloadedList->TakeNext();
+    } else if (FCurrentSource == srcRandom && same(FCustomGlobal.PeekNext())) {
+        FCustomGlobal.TakeNext();
+        return true;
+    }
+    return false;
+}
+
+void TcustomJukebox::TrackSkipped(const TaudioTagPtr& tag) {
+    if (!tag) return;
+    // The source is the one the failed track was chosen from; what played before stays current.
+    const TtrackSource current = FCurrentSource;
+    FCurrentSource = FNextSource;
+    LeaveSource(*tag, false);
+    FCurrentSource = current;
     RefreshUpNext();
 }
 

@@ -73,6 +73,9 @@ public:
     void SetJukeboxEvents(std::weak_ptr<TcustomJukeboxEvents> events) { FJukeboxEvents = std::move(events); }
     // The player started tag (null: something that is not a library track).
     virtual void TrackStarted(const TaudioTagPtr& tag);
+    // A track the player could not open: it leaves its source as a played one would (so the next
+    // choice moves on) but counts no play, enters no history and is not looped.
+    virtual void TrackSkipped(const TaudioTagPtr& tag);
     virtual void LoadAll();
     virtual void LoadStacker();
     virtual void LoadQueue();
@@ -155,6 +158,9 @@ protected:
     void StackerActiveChanged();
     // A save that failed is told once per file; see the owner's ReportSaveFailure.
     void ReportSave(const QString& fileName, bool ok, const QString& reason = QString());
+    // Takes a starting (or skipped) track off the source it was chosen from; true when that
+    // source was the random pool.
+    bool LeaveSource(const TaudioTag& tag, bool loop);
 
 private:
     TaudioTagList FQueue;

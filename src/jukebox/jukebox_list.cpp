@@ -738,12 +738,14 @@ int TlocalJukeboxList::QueueTrack(const TaudioTagPtr& tag) {
 }
 
 int TlocalJukeboxList::QueueTrackNext(const TaudioTagPtr& tag) {
+    if (!tag) return 0;
+    // The head of the queue is the owner's and the guest's explicit choice ("Add to Top", the
+    // previous track, play now): neither the duplicate rule nor a party-play limit refuses it.
     TaudioTagList& queue = Fjukebox->Queue();
-    // Insert itself knows no add rule; the head of the queue obeys the same one as its end.
-    if (!tag || (queue.NoDuplicates() && queue.ContainsTitleArtist(*tag)) ||
-        (queue.Max() > 0 && queue.Count() >= queue.Max()))
-        return 0;
-    queue.Insert(tag->Clone(), 0);
+    const int max = queue.Max();
+    queue.SetMax(0);
+    TscopeExit restore([&queue, max] { queue.SetMax(max); });
+    if (!queue.Insert(tag->Clone(), 0)) return 0;
     Requested(*tag);
     return 1;
 }
@@ -826,7 +828,16 @@ bool TlocalJukeboxList::MoveQueueItem(int from, int to) {
     return true;
 }
 
-void TlocalJukeboxList::ShuffleQueue() { Fjukebox->Queue().Shuffle(); }
+void TlocalJukeboxList::ShuffleQueue() {
+    // A permutation in place: nothing passes the add rule again, so no duplicate rule or limit can
+    // drop a track. Each track is numbered from the add counter in its new order, as appended anew.
+    TaudioTagList& queue = Fjukebox->Queue();
+    TupdateScope<TaudioTagList> hold(queue);
+    queue.Shuffle();
+    int counter = queue.AddCounter();
+    for (const auto& tag : queue) tag->SetDisplayTrackNo(++counter);
+    queue.SetAddCounter(counter);
+}
 
 void TlocalJukeboxList::SetQueueNoDuplicates(bool on) { Fjukebox->Queue().SetNoDuplicates(on); }
 

@@ -311,7 +311,6 @@ TEST_F(JukeboxQueue, RefusedRequestsCountNowhere) {
     const TaudioTagPtr track = Track(QStringLiteral("/music/t001.mp3"));
     EXPECT_EQ(List->QueueTrack(track), 1);
     EXPECT_EQ(List->QueueTrack(track), 0);
-    EXPECT_EQ(List->QueueTrackNext(track), 0);
     TaudioTagList album;
     album.Add(track);
     album.Add(Track(QStringLiteral("/music/t002.mp3")));
@@ -323,12 +322,13 @@ TEST_F(JukeboxQueue, RefusedRequestsCountNowhere) {
     EXPECT_EQ(Jukebox().Queue().Count(), 3);
     EXPECT_EQ(List->DynamicInfo().Find(QStringLiteral("/music/t001.mp3"))->TimesQueued, 1);
     EXPECT_EQ(List->PopList().Find(QStringLiteral("/music/t001.mp3"))->Data(), 1u);
-    EXPECT_EQ(List->PlayTrackNow(Track(QStringLiteral("/music/t002.mp3"))), 0);
-    EXPECT_EQ(NextRequests, 0);
-    List->SetQueueNoDuplicates(false);
+    // The head of the queue is an explicit choice: a duplicate or a full queue still takes it.
+    Jukebox().Queue().SetMax(3);
     EXPECT_EQ(List->PlayTrackNow(Track(QStringLiteral("/music/t002.mp3"))), 1);
     EXPECT_EQ(NextRequests, 1);
     EXPECT_EQ(Jukebox().Queue().Items(0)->Filename(), QStringLiteral("/music/t002.mp3"));
+    EXPECT_EQ(Jukebox().Queue().Count(), 4);
+    EXPECT_EQ(Jukebox().Queue().Max(), 3);
 }
 
 }  // namespace
