@@ -16,6 +16,11 @@ bool TsilentDialogService::SelectString(const QString& captionLine, const QStrin
     return true;
 }
 
+bool TsilentDialogService::InputText(const QString& prompt, QString*) {
+    qWarning("%s", qUtf8Printable(prompt));
+    return false;
+}
+
 bool TsilentDialogService::OpenFileName(const TfileChooser& chooser, QString*) {
     qWarning("%s: no file chosen", qUtf8Printable(chooser.Caption));
     return false;

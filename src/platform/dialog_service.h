@@ -33,10 +33,13 @@ public:
     // cancelled; otherwise *chosen is the file's path.
     virtual bool OpenFileName(const TfileChooser& chooser, QString* chosen) = 0;
     virtual bool SaveFileName(const TfileChooser& chooser, QString* chosen) = 0;
+    // A line of text asked for under a prompt, *text holding the proposal. False when the user
+    // cancelled; otherwise *text is what was entered.
+    virtual bool InputText(const QString& prompt, QString* text) = 0;
 };
 
 // Answers every box with its first button (OK, Yes), every choice with the preselected entry and
-// every file chooser with a cancel, and writes what it was asked to stderr.
+// every file chooser and text question with a cancel, and writes what it was asked to stderr.
 class TsilentDialogService : public IdialogService {
 public:
     TdialogResult MessageBox(const QString& text, const QString& caption, TdialogIcon icon,
@@ -45,6 +48,7 @@ public:
                       QString* chosen) override;
     bool OpenFileName(const TfileChooser& chooser, QString* chosen) override;
     bool SaveFileName(const TfileChooser& chooser, QString* chosen) override;
+    bool InputText(const QString& prompt, QString* text) override;
 };
 
 IdialogService& DialogService();

@@ -27,6 +27,9 @@ struct TfakeDialogs : IdialogService {
     std::vector<Box> Boxes;
     std::vector<Choice> Choices;
     std::vector<File> Files;
+    std::vector<QString> Prompts;
+    // What a text question answers; "<cancel>" cancels.
+    QString TextAnswer;
     // The path a file chooser answers; empty cancels.
     QString FileAnswer;
     std::deque<TdialogResult> BoxAnswers;  // default: the first button
@@ -55,6 +58,12 @@ struct TfakeDialogs : IdialogService {
     }
     bool SaveFileName(const TfileChooser& chooser, QString* chosen) override {
         return ChooseFile(chooser, true, chosen);
+    }
+    bool InputText(const QString& prompt, QString* text) override {
+        Prompts.push_back(prompt);
+        if (TextAnswer == QStringLiteral("<cancel>")) return false;
+        *text = TextAnswer;
+        return true;
     }
     bool ChooseFile(const TfileChooser& chooser, bool save, QString* chosen) {
         Files.push_back({chooser, save});

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -88,6 +89,15 @@ bool TqtDialogService::ChooseFile(const TfileChooser& chooser, bool save, QStrin
     dialog.setDefaultSuffix(chooser.DefaultExt);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     if (chosen) *chosen = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+bool TqtDialogService::InputText(const QString& prompt, QString* text) {
+    bool ok = false;
+    const QString entered =
+        QInputDialog::getText(Parent(), prompt, prompt, QLineEdit::Normal, text ? *text : QString(), &ok);
+    if (!ok) return false;
+    if (text) *text = entered;
     return true;
 }
 

@@ -17,6 +17,7 @@ public:
                       QString* chosen) override;
     bool OpenFileName(const TfileChooser& chooser, QString* chosen) override;
     bool SaveFileName(const TfileChooser& chooser, QString* chosen) override;
+    bool InputText(const QString& prompt, QString* text) override;
 
 private:
     QWidget* Parent() const;
