@@ -494,6 +494,7 @@ void TaudioTagList::SortItems(TaudioTagSortType type, TaudioTagSortOrder order) 
     // Records lie all over the heap, so comparing them directly is bound by memory latency.
     // Each item is first described by the leading part of its sort key in a compact array;
     // only items whose leading parts tie are compared in full.
+    if (FItems.size() < 2) return;
     std::vector<TsortEntry> entries(FItems.size());
     for (std::size_t i = 0; i < FItems.size(); ++i) {
         entries[i] = SortEntry(*FItems[i], type);

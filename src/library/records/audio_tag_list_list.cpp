@@ -43,6 +43,12 @@ const std::vector<TaudioTagListPtr>* TaudioTagListList::SameTitle(const QString&
     // Text shared with the last title is that title: shared text is never changed in place.
     if (FLastValid && title.size() == FLastTitle.size() && title.constData() == FLastTitle.constData())
         return FLastSame;
+    if (FByKeyStale) {
+        FByKey.clear();
+        FByKey.reserve(Count());
+        for (const Tmember& m : FMembers) FByKey[TtitleKey{m.List->Title()}].push_back(m.List);
+        FByKeyStale = false;
+    }
     const auto it = FByKey.constFind(TtitleKey{title});
     FLastSame = it == FByKey.cend() || it->empty() ? nullptr : &*it;
     FLastTitle = title;
@@ -112,7 +118,7 @@ void TaudioTagListList::Detach(Tmember& member) {
 void TaudioTagListList::MembersMoved() {
     ForgetLastTitle();
     FByKey.clear();
-    for (const Tmember& m : FMembers) FByKey[TtitleKey{m.List->Title()}].push_back(m.List);
+    FByKeyStale = true;
     FIndexStale = true;
     FPositionsStale = true;
 }
@@ -138,8 +144,8 @@ int TaudioTagListList::AddList(const TaudioTagListPtr& list, int index) {
         // At the end, or at its sorted place (after every member of the same title): the title
         // index keeps its order by appending.
         ForgetLastTitle();
-        FByKey[TtitleKey{list->Title()}].push_back(list);
-        if (atEnd)
+        if (!FByKeyStale) FByKey[TtitleKey{list->Title()}].push_back(list);
+        if (atEnd && !FPositionsStale)
             FPositions.insert(list.get(), at);
         else
             FPositionsStale = true;

@@ -148,8 +148,11 @@ private:
     void BuildTrackIndex() const;
 
     std::vector<Tmember> FMembers;
-    // Title key -> members of that title in index order.
-    QHash<TtitleKey, std::vector<TaudioTagListPtr>> FByKey;
+    // Title key -> members of that title in index order. Made on the first lookup after the
+    // members were rebuilt (a grouping read from its index file may never be looked up), then
+    // kept up to date by every add.
+    mutable QHash<TtitleKey, std::vector<TaudioTagListPtr>> FByKey;
+    mutable bool FByKeyStale = true;
     // The last title looked up (the very text, not an equal one) and its answer: tracks arrive
     // folder by folder, so lookups repeat the same title. Forgotten whenever FByKey changes.
     void ForgetLastTitle() noexcept {
@@ -164,7 +167,8 @@ private:
     mutable QHash<QString, TaudioTagPtr> FTrackIndex;
     mutable QHash<const TaudioTagList*, int> FPositions;
     mutable bool FIndexStale = true;
-    mutable bool FPositionsStale = false;
+    // Positions are made on the first IndexOfList, not on every add.
+    mutable bool FPositionsStale = true;
     bool FSortedNames = true;
     bool FMembersUnsorted = false;
     bool FOwnsObjects = true;
