@@ -36,6 +36,9 @@ public:
     QColor Color = Qt::black;
     QString ColorNiceName;
     int Mask = fmAll;
+    // The field tag of track formats that this font draws ("FAR", "FTI", ...); empty for fonts
+    // that draw no track field. Set by the main window, never stored.
+    QString TagMask;
 
     // The mark-up that switches to this font (see FontToTag).
     QString HTMLTag() const;

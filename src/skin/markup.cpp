@@ -220,20 +220,6 @@ QString StripTagsNested(const QString& text) {
     return out;
 }
 
-QString EscapeMarkup(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'<')
-            out += QStringLiteral("<lt>");
-        else if (c == u'>')
-            out += QStringLiteral("<gt>");
-        else
-            out += c;
-    }
-    return out;
-}
-
 QString ColorToText(const QColor& color) {
     return QStringLiteral("#%1%2%3")
         .arg(color.red(), 2, 16, QChar(u'0'))

@@ -4,6 +4,7 @@
 // names) into mark-up safely. Drawing state lasts to the end of the line being drawn. UI thread only.
 #pragma once
 
+#include "common/markup_escape.h"  // EscapeMarkup: outside text into mark-up
 #include "skin/markup_canvas.h"
 
 #include <QColor>
@@ -35,8 +36,6 @@ QString StripTags(const QString& text);
 // Plain text for titles: everything inside tags (counting nesting) dropped, and every "<" and ">";
 // text after an unclosed "<" is dropped. "<lt>" and "<gt>" yield their brackets.
 QString StripTagsNested(const QString& text);
-// Outside text made safe to put into mark-up: "<" becomes "<lt>" and ">" becomes "<gt>".
-QString EscapeMarkup(const QString& text);
 
 // "<font name="FACE" color=#RRGGBB size=N>" followed by the bold, italic and underline tags of
 // the font's state.
