@@ -1,0 +1,216 @@
+#include "jukebox/jukebox_list_viewer.h"
+
+#include "common/my_string_list.h"
+#include "jukebox/jukebox_list.h"
+#include "library/groupings/group_names.h"
+#include "support/memory_tree_sink.h"
+#include "support/test_support.h"
+#include "support/tracks.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small library: artists under letters, digits and [Other] (accented, sharp s, emoji), a
+// compilation, an untagged track, genres with an undefined one, years.
+class ViewerFixture : public ::testing::Test {
+public:
+    TcustomJukeboxList List;
+    TmemoryTreeSink Sink;
+    TcustomJukeboxListViewer2 Viewer{Sink};
+
+    void SetUp() override {
+        List.ReadOnly = true;
+        Viewer.SetJukeboxList(&List);
+    }
+
+    void Add(const char* artist, const char* title, const char* album, const char* genre = "Rock",
+             const char* year = "1999") {
+        auto t = vjtest::Track(QStringLiteral("/m/%1.mp3").arg(++FCount), QString::fromUtf8(artist),
+                               QString::fromUtf8(title));
+        t->SetAlbum(QString::fromUtf8(album));
+        t->SetGenreString(QString::fromUtf8(genre));
+        t->SetDate(QString::fromUtf8(year));
+        t->SetDuration(100);
+        FTracks.push_back(t);
+    }
+    void Load() {
+        List.GlobalList().BeginUpdate();
+        for (const auto& t : FTracks) List.GlobalList().Add(t);
+        List.GlobalList().EndUpdate();
+    }
+    void StandardLibrary() {
+        Add("Air", "La femme", "Moon Safari", "Electronic", "1998");
+        Add("Air", "Talisman", "Moon Safari", "Electronic", "1998");
+        Add("Air", "Cherry", "Talkie Walkie", "Electronic", "2004");
+        Add("abba", "SOS", "Gold", "Pop", "1975");
+        Add("Émile", "Une", "Chansons", "", "");
+        Add("ßeta", "Lone", "");
+        Add("😀 Band", "Smile", "");
+        Add("2Pac", "Changes", "All Eyez", "Rap", "1996");
+        Add("Zed", "One", "Hits", "Pop", "1990");
+        Add("Yann", "Two", "Hits", "Pop", "1990");
+        Add("", "Nameless", "");
+        Load();
+    }
+    void Build(TtreeViewDisplayMode mode, bool emptyAlphas = true) {
+        Viewer.DisplayMode = mode;
+        Viewer.ShowEmptyAlphas = emptyAlphas;
+        Viewer.Build();
+    }
+
+private:
+    int FCount = 0;
+    std::vector<TaudioTagPtr> FTracks;
+};
+
+QStringList AllLettersDigitsOther() {
+    QStringList out;
+    for (char c = 'A'; c <= 'Z'; ++c) out << QStringLiteral("[%1]").arg(QLatin1Char(c));
+    for (char c = '0'; c <= '9'; ++c) out << QStringLiteral("[%1]").arg(QLatin1Char(c));
+    out << QStringLiteral("[Other]");
+    return out;
+}
+
+TEST_F(ViewerFixture, ArtistsAndAlbumsFillEveryLetterGroup) {
+    StandardLibrary();
+    Build({dmArtists, dmAlbums});
+    EXPECT_EQ(Sink.Captions(), AllLettersDigitsOther());
+    auto* a = Sink.Find(QStringLiteral("[A]"));
+    EXPECT_EQ(Sink.Captions(a), (QStringList{QStringLiteral("abba"), QStringLiteral("Air")}));
+    auto* air = Sink.Find(QStringLiteral("Air"), a);
+    EXPECT_EQ(Sink.Captions(air),
+              (QStringList{QStringLiteral("Moon Safari"), QStringLiteral("Talkie Walkie")}));
+    EXPECT_EQ(air->Data, List.ArtistList().FindList(QStringLiteral("Air")).get());
+    EXPECT_EQ(Sink.Path({"[A]", "Air", "Moon Safari"})->Data, List.AlbumList().FindList("Moon Safari").get());
+    // Only A-Z count as letters: the first code point decides, upper-cased on its own.
+    EXPECT_EQ(Sink.Captions(Sink.Find(QStringLiteral("[Other]"))).size(), 3);
+    EXPECT_NE(Sink.Path({"[Other]", "ßeta"}), nullptr);
+    EXPECT_NE(Sink.Path({"[Other]", "Émile"}), nullptr);
+    EXPECT_NE(Sink.Path({"[Other]", "😀 Band"}), nullptr);
+    EXPECT_TRUE(Sink.Captions(Sink.Find(QStringLiteral("[S]"))).isEmpty());
+    EXPECT_NE(Sink.Path({"[2]", "2Pac", "All Eyez"}), nullptr);
+    // Without dmCompilations the compilation has no place; without dmInvalid neither has the
+    // untagged track.
+    EXPECT_EQ(Sink.Captions(Sink.Find(QStringLiteral("[Z]"))), QStringList{QStringLiteral("Zed")});
+    EXPECT_EQ(Sink.Find(QStringLiteral("[No Artist]")), nullptr);
+}
+
+TEST_F(ViewerFixture, ModeSetsGiveTheirTopLevelNodes) {
+    StandardLibrary();
+    const QStringList letters = AllLettersDigitsOther();
+    struct Case {
+        const char* name;
+        TtreeViewDisplayMode mode;
+        bool emptyAlphas;
+        QStringList top;
+    };
+    const Case cases[] = {
+        {"stacker tree: only letters with albums, in artist order",
+         {dmAlbums, dmCompilations, dmGenres, dmGenreAlbums},
+         false,
+         {"[Compilations]", "[Genres]", "[2]", "[A]"}},
+        {"everything below the artist part",
+         {dmPlaylists, dmGenres, dmYears, dmVideo, dmRadioStations},
+         true,
+         {"[Playlists]", "[Genres]", "[Years]", "[Videos]", "[Internet Radio]"}},
+        {"letters, then the special groups",
+         {dmArtists, dmInvalid, dmCompilations, dmPlaylists},
+         true,
+         letters + QStringList{"[No Artist]", "[Compilations]", "[Playlists]"}},
+        {"artists in a sub node",
+         {dmArtists, dmArtistsInSubNode, dmInvalid, dmCompilations, dmGenres},
+         true,
+         {"[Tracks/Artists]", "[Genres]"}},
+        {"no letters", {dmArtists, dmNoLetters}, true, {"[Tracks/Artists]"}},
+        {"empty set", {}, true, {}},
+    };
+    for (const auto& c : cases) {
+        Build(c.mode, c.emptyAlphas);
+        EXPECT_EQ(Sink.Captions(), c.top) << c.name;
+    }
+
+    Build({dmArtists, dmArtistsInSubNode, dmInvalid, dmCompilations});
+    EXPECT_EQ(Sink.Captions(Sink.Find("[Tracks/Artists]")),
+              (letters + QStringList{"[No Artist]", "[Compilations]"}));
+
+    Build({dmArtists, dmNoLetters});
+    const QStringList artists = Sink.Captions(Sink.Find("[Tracks/Artists]"));
+    EXPECT_TRUE(artists.contains("Air") && artists.contains("😀 Band") && artists.contains("Zed"))
+        << artists.join('|').toStdString();
+}
+
+TEST_F(ViewerFixture, SpecialGroupsHoldTheirData) {
+    StandardLibrary();
+    Build({dmArtists, dmAlbums, dmInvalid, dmCompilations, dmGenres, dmGenreArtists});
+    auto* noArtist = Viewer.SpecialNode(jtsNoArtist);
+    ASSERT_NE(noArtist, nullptr);
+    EXPECT_EQ(noArtist->Caption, QStringLiteral("[No Artist]"));
+    EXPECT_EQ(Viewer.NodeCaption(noArtist), GroupNames::NotTagged());
+    EXPECT_EQ(noArtist->Data, List.ArtistList().FindList(GroupNames::NotTagged()).get());
+    EXPECT_EQ(Sink.Captions(Viewer.SpecialNode(jtsCompilations)), QStringList{"Hits"});
+    EXPECT_EQ(Viewer.NodeCaption(Sink.Path({"[A]", "Air"})), QString());
+
+    // Genres in grouping order, "[Undefined]" last; the compilation artist is left out of a genre
+    // unless genre albums are shown.
+    const QStringList genres = Sink.Captions(Viewer.SpecialNode(jtsGenres));
+    ASSERT_FALSE(genres.isEmpty());
+    EXPECT_EQ(genres.last(), GroupNames::Undefined());
+    EXPECT_FALSE(
+        Sink.Captions(Sink.Find("Pop", Viewer.SpecialNode(jtsGenres))).contains(GroupNames::Compilations()));
+    Build({dmArtists, dmAlbums, dmGenres, dmGenreAlbums});
+    EXPECT_TRUE(
+        Sink.Captions(Sink.Find("Pop", Viewer.SpecialNode(jtsGenres))).contains(GroupNames::Compilations()));
+}
+
+TEST_F(ViewerFixture, DecadesRenameTheYearsNodeAndKeepNoDecadeLast) {
+    List.YearList().SetMode(ymDecades);
+    StandardLibrary();
+    Build({dmYears});
+    auto* years = Viewer.SpecialNode(jtsYears);
+    ASSERT_NE(years, nullptr);
+    EXPECT_EQ(years->Caption, QStringLiteral("[Decades]"));
+    EXPECT_EQ(Viewer.NodeCaption(years), QStringLiteral("[Decades]"));
+    const QStringList decades = Sink.Captions(years);
+    ASSERT_GE(decades.size(), 2);
+    EXPECT_EQ(decades.last(), GroupNames::NoDecade());
+}
+
+TEST_F(ViewerFixture, TitleIndexGivesLetterNodesTheirTitles) {
+    StandardLibrary();
+    Build({dmTitles});
+    auto* t = Viewer.NodeForKey(U't');
+    ASSERT_NE(t, nullptr);
+    auto* titles = dynamic_cast<TaudioTagList*>(t->Data);
+    ASSERT_NE(titles, nullptr);
+    EXPECT_EQ(titles->Count(), 2);  // Talisman, Two
+    EXPECT_TRUE(Sink.Captions(t).isEmpty());
+}
+
+TEST_F(ViewerFixture, KeysFindTheirGroups) {
+    StandardLibrary();
+    Build({dmArtists});
+    EXPECT_EQ(Viewer.NodeForKey(U'a'), Sink.Find("[A]"));
+    EXPECT_EQ(Viewer.NodeForKey(U'Z'), Sink.Find("[Z]"));
+    EXPECT_EQ(Viewer.NodeForKey(U'7'), Sink.Find("[7]"));
+    EXPECT_EQ(Viewer.NodeForKey(13), Sink.Find("[Other]"));
+    EXPECT_EQ(Viewer.NodeForKey(U'-'), nullptr);
+    EXPECT_EQ(Viewer.NodeForKey(U'é'), nullptr);
+    Viewer.SetJukeboxList(nullptr);
+    EXPECT_EQ(Viewer.NodeForKey(U'a'), nullptr);
+    const int builds = Sink.Builds;
+    Viewer.Build();
+    EXPECT_EQ(Sink.Builds, builds);
+}
+
+TEST(TcustomJukeboxListViewer, LetterSlotIsTheFirstCodePoint) {
+    const std::pair<const char*, int> cases[] = {
+        {"zed", jtsLetterA + 25}, {"Zed", jtsLetterA + 25}, {"9 Lives", jtsDigit0 + 9},
+        {"ßeta", jtsOther},       {"émile", jtsOther},      {"😀", jtsOther},
+        {"", jtsOther},           {"[x]", jtsOther},
+    };
+    for (const auto& [name, slot] : cases)
+        EXPECT_EQ(TcustomJukeboxListViewer::LetterSlotOf(QString::fromUtf8(name)), slot) << name;
+}
+
+}  // namespace
