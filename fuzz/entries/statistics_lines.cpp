@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the statistics-file line reader, line by line as a load does. Whatever
 // the bytes, parsing must end cleanly, and a line that gives values must be written back to a
 // line that reads to the same file name and counts.
+#include "fuzz_entries.h"
+
 #include "common/text_codec.h"
 #include "library/files/statistics_lines.h"
 #include "library/stats/dynamic_tag_info.h"
@@ -9,7 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int FuzzStatisticsLines(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const bool utf8 = TextCodec::IsValidUtf8(bytes);

@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the track-list and list-of-lists block readers and the record reader.
 // Whatever the bytes, reading must end cleanly, and a record that reads must write back to
 // bytes that read to the same record again.
+#include "fuzz_entries.h"
+
 #include "common/my_string_list.h"
 #include "library/files/audio_tag_stream.h"
 #include "library/records/audio_tag.h"
@@ -10,7 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int FuzzTrackList(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 

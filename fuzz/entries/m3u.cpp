@@ -1,13 +1,13 @@
 // Feeds arbitrary bytes to the M3U playlist reader, as a file next to nothing else, with a small
 // library index. Whatever the bytes, reading must end cleanly and the list then mirrors the
 // playlist file.
+#include "fuzz_entries.h"
+
 #include "common/my_string_list.h"
 #include "library/records/audio_tag_list.h"
 
 #include <QDir>
 #include <QFile>
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +33,8 @@ std::shared_ptr<TmyStringList> LibraryIndex() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const QString dir = QDir::tempPath() + QStringLiteral("/vj_fuzz_m3u_%1").arg(::getpid());
+int FuzzM3u(const std::uint8_t* data, std::size_t size) {
+    static const QString dir = FuzzScratchFolder() + QStringLiteral("/m3u");
     static const bool made = QDir().mkpath(dir);
     if (!made) std::abort();
     const QString file = dir + QStringLiteral("/list.m3u");

@@ -1,5 +1,7 @@
 // Feeds arbitrary text to the settings-file reader. Whatever the text, reading must end cleanly,
 // every value must be readable, and the text written back must read to the same text again.
+#include "fuzz_entries.h"
+
 #include "common/ini_file.h"
 #include "common/text_codec.h"
 
@@ -7,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int FuzzIniFile(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     TiniFile ini;

@@ -2,6 +2,8 @@
 // loads of every grouping against a small numbered library, through a file as at start-up.
 // Whatever the bytes, reading must end cleanly, and a grouping that loads holds only tracks of
 // the library.
+#include "fuzz_entries.h"
+
 #include "library/files/grouping_index_file.h"
 #include "library/groupings/album_grouping.h"
 #include "library/groupings/artist_grouping.h"
@@ -9,11 +11,8 @@
 #include "library/groupings/year_grouping.h"
 #include "library/records/audio_tag_list.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -50,11 +49,11 @@ void CheckTracks(const TaudioTagListList& groups) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+int FuzzGroupingIndex(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     GroupingIndexFile::Describe(bytes);
 
-    static const QString file = QDir::tempPath() + QStringLiteral("/vj_fuzz_%1.idx").arg(::getpid());
+    static const QString file = FuzzScratchFolder() + QStringLiteral("/grouping.idx");
     {
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) std::abort();
