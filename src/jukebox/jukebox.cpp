@@ -27,6 +27,10 @@ TcustomJukebox::TcustomJukebox(TcustomlocalJukeboxList* owner) : FOwner(owner) {
     FPlaylist.OnModeChanged = FPlaylist.OnChange;
     FStacker.OnChange = [this](TObject*) { StackerChanged(); };
     FStacker.OnActiveChanged = [this](TObject*) { StackerActiveChanged(); };
+    FStacker.OnCurrentCDChanged = [this](TObject*) {
+        if (auto events = Events(); events && events->OnStackerCurrentCDChange)
+            events->OnStackerCurrentCDChange(this);
+    };
     FStacker.OnPlaylistChange = [this](TObject*, TaudioTagList* list) {
         if (AutoSaveStacker && !FLoadingStacker) SaveStacker();
         RefreshStackerList();
@@ -189,6 +193,7 @@ void TcustomJukebox::LoadSettings(const TiniFile& ini, const QString& section) {
     FUseDBQueryRule = ini.ReadBool(section, QStringLiteral("UseDBQueryRule"), false);
     FDBQueryRule = ini.ReadString(section, QStringLiteral("DBQueryRule"));
     FLoopQueue = ini.ReadBool(section, QStringLiteral("LoopQueue"), false);
+    FSlots.LoadSlots(ini, QStringLiteral("Slots"));
     const bool noChange = FStacker.NoChange();
     FStacker.SetNoChange(true);
     FStacker.SetRandom(ini.ReadBool(section, QStringLiteral("StackerRandom"), true));
@@ -215,8 +220,9 @@ void TcustomJukebox::SaveSettings(TiniFile& ini, const QString& section) {
     ini.WriteBool(section, QStringLiteral("UseDBQueryRule"), FUseDBQueryRule);
     ini.WriteString(section, QStringLiteral("DBQueryRule"), FDBQueryRule);
     ini.WriteString(section, QStringLiteral("ActivePlaylist"), ActivePlaylistName());
-    // The alarms' and the slots' keys belong to their owners and stay as they are.
+    // The alarms' keys belong to their owner and stay as they are.
     ini.WriteBool(section, QStringLiteral("LoopQueue"), FLoopQueue);
+    FSlots.SaveSlots(ini, QStringLiteral("Slots"));
     ini.WriteBool(section, QStringLiteral("StackerRandom"), FStacker.Random());
     ini.WriteInteger(section, QStringLiteral("StackerCurrentCD"),
                      FNamesResolved ? std::max(0, FStacker.CurrentCDIndex()) : FPendingCurrentCD);
@@ -476,4 +482,40 @@ void TcustomJukebox::ReapplyDBRule() {
     if (!FOwner || !FOwner->DbEnabled()) return;
     SelectDBRule(FDBQueryRule);
     if (!FDBQueryRule.isEmpty()) RebuildRandomList();
+}
+
+// --- what slots act on ---
+
+void TcustomJukebox::PlayNext() {
+    if (FPlayer) FPlayer->PlayNext();
+}
+
+void TcustomJukebox::SelectRuleSet(const QString& name) {
+    FRules.AssignRules(FOwner ? FOwner->RulesCollection().FindRules(name).get() : nullptr);
+}
+
+QString TcustomJukebox::StationAddress(const QString& name) const {
+    return FOwner ? FOwner->Stations().StationAddress(name) : QString();
+}
+
+void TcustomJukebox::PlayFile(const QString& address) {
+    if (FPlayer) FPlayer->PlayFile(address);
+}
+
+QStringList TcustomJukebox::PlaylistTitles() const {
+    QStringList titles;
+    if (FOwner)
+        for (int i = 0; i < FOwner->Playlists().Count(); ++i) titles << FOwner->Playlists().ListAt(i).Title();
+    return titles;
+}
+
+QStringList TcustomJukebox::RuleSetNames() const {
+    if (!FOwner) return {};
+    TmyStringList names;
+    FOwner->RulesCollection().RuleNames(names);
+    return names.ToStringList();
+}
+
+QStringList TcustomJukebox::StationNames() const {
+    return FOwner ? FOwner->Stations().StationNames() : QStringList();
 }

@@ -7,6 +7,7 @@
 #include "common/tobject.h"
 #include "jukebox/audio_tag_stacker.h"
 #include "jukebox/jukebox_events.h"
+#include "jukebox/jukebox_slots.h"
 #include "library/records/audio_tag_history_list.h"
 #include "library/records/audio_tag_list.h"
 #include "library/records/audio_tag_list_list.h"
@@ -38,7 +39,8 @@ enum TtrackSource : int {
     srcStacker = 5
 };
 
-class TcustomJukebox : public TObject {
+// The jukebox is its slots' target: a slot acts on its playlists, rules, player and stations.
+class TcustomJukebox : public TObject, public IjukeboxSlotTarget {
 public:
     explicit TcustomJukebox(TcustomlocalJukeboxList* owner);
     ~TcustomJukebox() override;
@@ -57,6 +59,8 @@ public:
     TtagListRules& Rules() noexcept { return FRules; }
     TdynamicRandomRules& DynamicRules() noexcept { return FDynamicRules; }
     TratingWeightsList& RatingWeights() noexcept { return FRatingWeights; }
+    // Read and written with the settings, section "Slots".
+    TjukeboxSlotList& Slots() noexcept { return FSlots; }
     TcustomlocalJukeboxList* Owner() const noexcept { return FOwner; }
     // The owner's list forgets its jukebox or the jukebox its owner.
     void OwnerDestroyed() noexcept { FOwner = nullptr; }
@@ -104,9 +108,9 @@ public:
     QString ActivePlaylistName() const;
     // Settings that name loaded things are resolved once the loader is done.
     void ResolveLoadedNames();
-    void SetRandomPlay(bool on);
+    void SetRandomPlay(bool on) override;
     bool IsRandomPlay() const noexcept { return FCustomGlobal.Active(); }
-    void RebuildRandomList();
+    void RebuildRandomList() override;
     void RefreshUpNext();
     void SkipUpNext(int index);
     int RandomUpNextCount() const noexcept { return FRandomUpNextCount; }
@@ -121,6 +125,17 @@ public:
     void ReapplyDBRule();
     void NotifyPlayer();
     void RefreshStackerList();
+
+    // --- what slots act on ---
+    void ActivatePlaylist(const QString& name) override { ActivatePlaylistByName(name); }
+    void PlayNext() override;
+    // The owner's rule set of that name becomes the random-play rules; no such set clears them.
+    void SelectRuleSet(const QString& name) override;
+    QString StationAddress(const QString& name) const override;
+    void PlayFile(const QString& address) override;
+    QStringList PlaylistTitles() const override;
+    QStringList RuleSetNames() const override;
+    QStringList StationNames() const override;
 
     // --- files ---
     const QString& FilePrefix() const noexcept { return FFilePrefix; }
@@ -199,6 +214,7 @@ private:
     int FPendingCurrentCD = 0;       // "StackerCurrentCD", applied once the stacker is loaded
     bool FNamesResolved = false;
     std::optional<std::mt19937_64> FRng;
+    TjukeboxSlotList FSlots{this};
 };
 
 class TlocalJukebox : public TcustomJukebox {

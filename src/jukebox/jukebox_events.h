@@ -17,6 +17,9 @@ public:
     TnotifyEvent OnQueueChange;
     TnotifyEvent OnPlaylistChange;
     TnotifyEvent OnStackerChange;
+    // The stacker's current CD changed, also at a crossing into the next CD while playing, which
+    // OnStackerChange keeps quiet about: a view follows the music with it.
+    TnotifyEvent OnStackerCurrentCDChange;
     TnotifyEvent OnCustomGlobalChange;
     TlistPlaylistChangeEvent OnStackerListChange;
     // The activated preloaded playlist, or null when none is active any more.

@@ -7,6 +7,7 @@
 #include "library/records/audio_tag.h"
 
 #include <QString>
+#include <QStringList>
 
 class TaudioTagList;
 
@@ -31,4 +32,8 @@ public:
     virtual ~IstationList() = default;
     // The station whose address equals url (letter case ignored) as a track; null when none.
     virtual TaudioTagPtr FindURL(const QString& url) const { return nullptr; }
+    // The address of the station of that name (exact name); empty when there is none.
+    virtual QString StationAddress(const QString& name) const { return {}; }
+    // The stations' names, in list order.
+    virtual QStringList StationNames() const { return {}; }
 };

@@ -20,6 +20,7 @@ class TstubPlayer : public TcustomMediaPlayer {
 public:
     int* JukeboxChanges = nullptr;
     int* NextRequests = nullptr;
+    QStringList* PlayedFiles = nullptr;
     bool IsReady() const override { return true; }
     TmediaPlayState GetState() const override { return TmediaPlayState{}; }
     TaudioTagPtr GetCurrentTag() const override { return nullptr; }
@@ -33,7 +34,10 @@ public:
     void PlayNext() override {
         if (NextRequests) ++*NextRequests;
     }
-    bool PlayFile(const QString&) override { return false; }
+    bool PlayFile(const QString& fileName) override {
+        if (PlayedFiles) *PlayedFiles << fileName;
+        return false;
+    }
     void Configure() override {}
     void JukeboxChanged() override {
         if (JukeboxChanges) ++*JukeboxChanges;
@@ -70,6 +74,7 @@ public:
     TfakeDiscs Discs;
     int JukeboxChanges = 0;
     int NextRequests = 0;
+    QStringList PlayedFiles;  // what the player was asked to play by address
     std::unique_ptr<TlocalJukeboxList> List;
 
     QString Data() const { return Dir.path() + QStringLiteral("/Data/"); }
@@ -115,6 +120,7 @@ public:
         auto player = std::make_unique<TstubPlayer>();
         player->JukeboxChanges = &JukeboxChanges;
         player->NextRequests = &NextRequests;
+        player->PlayedFiles = &PlayedFiles;
         List->Jukebox().SetPlayer(std::move(player));
         List->Jukebox().SaveHistory = false;
         if (beforeLoad) beforeLoad(*List);

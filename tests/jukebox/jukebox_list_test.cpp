@@ -260,7 +260,7 @@ TEST_F(JukeboxListLoad, SettingsRoundTripKeepingNamesNotYetResolvable) {
                        "[JukeboxDynamicRules]\nEnabled=1\nTrackMinutes=30\n"
                        "[JukeboxRatingWeights]\nActive=1\nSelectedIndex=7\n"
                        "[JukeboxAlarms]\nCount=1\n"
-                       "[Slots]\nSlot1=CD\n"));
+                       "[Slots]\nSlot1=Playlist:Party\n"));
     Load([&](TlocalJukeboxList& l) { l.LoadSettings(ini, QStringLiteral("Jukebox")); });
     EXPECT_EQ(Jukebox().PreloadedList(), nullptr);
     EXPECT_EQ(List->YearList().Mode(), ymDecades);
@@ -302,10 +302,13 @@ TEST_F(JukeboxListLoad, SettingsRoundTripKeepingNamesNotYetResolvable) {
                                QStringLiteral("StackerRandom"),     QStringLiteral("KeepSessionHistoryFiles"),
                                QStringLiteral("RandomUpNextCount"), QStringLiteral("RandomPlayURL")};
     for (int i = 1; i < order.size(); ++i) EXPECT_LT(keys.indexOf(order[i - 1]), keys.indexOf(order[i])) << i;
-    // Saved into the file it came from, the alarms' and slots' keys stay.
+    // Saved into the file it came from, the alarms' keys stay; the slots are the jukebox's and are
+    // numbered afresh.
     List->SaveSettings(ini, QStringLiteral("Jukebox"));
     EXPECT_EQ(ini.ReadString(QStringLiteral("JukeboxAlarms"), QStringLiteral("Count")), QStringLiteral("1"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Slots"), QStringLiteral("Slot1")), QStringLiteral("CD"));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Slots")), QStringList{QStringLiteral("Slot0")});
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Slots"), QStringLiteral("Slot0")),
+              QStringLiteral("Playlist:Party"));
 
     // A name that resolves after the load activates its playlist.
     ini.WriteString(QStringLiteral("Jukebox"), QStringLiteral("ActivePlaylist"), QStringLiteral("party"));

@@ -1,6 +1,7 @@
 #include "jukebox/jukebox_slots.h"
 
 #include "common/ini_file.h"
+#include "jukebox_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,92 @@ TEST(TjukeboxSlotList, OffersTheChoicesOfEachType) {
     EXPECT_EQ(slotList.Choices(jstPlayURL), QStringList{"Radio One"});
     EXPECT_EQ(slotList.Choices(jstUnassigned), QStringList());
     EXPECT_EQ(SlotTypeText(jstRandomPlayFilter), QStringLiteral("Random Play Filter"));
+}
+
+// Stations by name, as the station list will answer.
+struct TnamedStations : IstationList {
+    QString StationAddress(const QString& name) const override {
+        return name == QStringLiteral("Radio One") ? QStringLiteral("http://radio.example/one") : QString();
+    }
+    QStringList StationNames() const override { return {QStringLiteral("Radio One")}; }
+};
+
+using JukeboxSlots = JukeboxFixture;
+
+// The slots the jukebox reads with its settings act on the jukebox itself: its preloaded
+// playlist, its player, its random-play rules and pool, and stations.
+TEST_F(JukeboxSlots, EachTypeActsOnTheRealJukebox) {
+    WriteLibrary(10, 5);
+    WritePlaylists({QStringLiteral("Friday"), QStringLiteral("Saturday")});
+    TnamedStations stations;
+    TiniFile ini;
+    ini.LoadFromText(
+        QStringLiteral("[Slots]\nSlot0=Playlist:Friday\nSlot1=Activate Playlist:Saturday\n"
+                       "Slot2=Random Play Filter:Eighties\nSlot3=Play URL:Radio One\n"
+                       "Slot4=Play URL:Nowhere\nSlot5=playlist:[Deactivate]\nSlot6=Unassigned:\n"));
+    Load([&](TlocalJukeboxList& l) {
+        l.SetStations(&stations);
+        l.LoadSettings(ini, QStringLiteral("Jukebox"));
+    });
+    auto eighties = std::make_shared<TtagListRules>();
+    eighties->SetName(QStringLiteral("Eighties"));
+    eighties->UseArtists = true;
+    eighties->Artists().Add(QStringLiteral("Artist 1"));
+    List->RulesCollection().AddRules(eighties);
+    TjukeboxSlotList& slotList = Jukebox().Slots();
+    ASSERT_EQ(slotList.Count(), 7);
+    EXPECT_EQ(slotList.Choices(jstPlaylist), (QStringList{"[Deactivate]", "Friday", "Saturday"}));
+    EXPECT_EQ(slotList.Choices(jstRandomPlayFilter), (QStringList{"[Deactivate]", "Eighties"}));
+    EXPECT_EQ(slotList.Choices(jstPlayURL), QStringList{"Radio One"});
+    const auto preloaded = [&] {
+        return Jukebox().PreloadedList() ? Jukebox().PreloadedList()->Title() : QStringLiteral("none");
+    };
+
+    EXPECT_EQ(slotList.ActivateSlotNumber(1), QStringLiteral("Activated Slot 1"));
+    EXPECT_EQ(preloaded(), QStringLiteral("Friday"));
+    EXPECT_EQ(NextRequests, 0);
+    EXPECT_EQ(slotList.ActivateSlotNumber(2), QStringLiteral("Activated Slot 2"));
+    EXPECT_EQ(preloaded(), QStringLiteral("Saturday"));
+    EXPECT_EQ(NextRequests, 1);
+
+    Jukebox().SetRandomPlay(false);
+    EXPECT_EQ(slotList.ActivateSlotNumber(3), QStringLiteral("Activated Slot 3"));
+    EXPECT_EQ(Jukebox().Rules().Name(), QStringLiteral("Eighties"));
+    EXPECT_TRUE(Jukebox().IsRandomPlay());
+    EXPECT_EQ(preloaded(), QStringLiteral("none"));
+    ASSERT_EQ(Jukebox().CustomGlobal().Count(), 2);
+    for (const auto& tag : Jukebox().CustomGlobal()) EXPECT_EQ(tag->Artist(), QStringLiteral("Artist 1"));
+
+    EXPECT_EQ(slotList.ActivateSlotNumber(4), QStringLiteral("Activated Slot 4"));
+    EXPECT_EQ(slotList.ActivateSlotNumber(5), QStringLiteral("Couldn't Activate Slot 5"));
+    EXPECT_EQ(PlayedFiles, QStringList{"http://radio.example/one"});
+
+    slotList.ActivateSlot(0);
+    EXPECT_EQ(slotList.ActivateSlotNumber(6), QStringLiteral("Activated Slot 6"));
+    EXPECT_EQ(preloaded(), QStringLiteral("none"));
+    EXPECT_EQ(slotList.ActivateSlotNumber(7), QStringLiteral("Activated Slot 7"));
+    EXPECT_EQ(slotList.ActivateSlotNumber(13), QStringLiteral("Couldn't Activate Slot 13"));
+    EXPECT_EQ(NextRequests, 1);
+}
+
+// The slots go with the jukebox's settings: the section is written afresh and a restart reads
+// them back.
+TEST_F(JukeboxSlots, TheSettingsCarryTheSlots) {
+    WriteLibrary(3);
+    Load();
+    for (const char* name : {"One", "Two", "Three", "Four", "Five"})
+        Jukebox().Slots().AddSlot(TjukeboxSlot(jstPlaylist, QString::fromUtf8(name)));
+    Jukebox().Slots().DeleteSlot(1);
+    TiniFile ini;
+    ini.LoadFromText(QStringLiteral("[Slots]\nSlot4=Playlist:Stale\n"));
+    List->SaveSettings(ini, QStringLiteral("Jukebox"));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Slots")), (QStringList{"Slot0", "Slot1", "Slot2", "Slot3"}));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Slots"), QStringLiteral("Slot1")),
+              QStringLiteral("Playlist:Three"));
+
+    Load([&](TlocalJukeboxList& l) { l.LoadSettings(ini, QStringLiteral("Jukebox")); });
+    ASSERT_EQ(Jukebox().Slots().Count(), 4);
+    EXPECT_EQ(Jukebox().Slots().Slots(3), TjukeboxSlot(jstPlaylist, QStringLiteral("Five")));
 }
 
 }  // namespace
