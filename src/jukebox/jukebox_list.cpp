@@ -798,6 +798,14 @@ void TlocalJukeboxList::PreviousCD() { Fjukebox->Stacker().PreviousCD(); }
 
 void TlocalJukeboxList::SelectCD(int index) { Fjukebox->Stacker().SelectCD(index); }
 
+TstackerLoad TlocalJukeboxList::LoadCartridge(const QString& fileName, bool append, QString* damage) {
+    return Fjukebox->Stacker().LoadFromFile(fileName, append, damage);
+}
+
+bool TlocalJukeboxList::SaveCartridge(const QString& fileName) {
+    return Fjukebox->Stacker().SaveToFile(fileName);
+}
+
 bool TlocalJukeboxList::MoveQueueItemUp(int index) {
     TaudioTagList& queue = Fjukebox->Queue();
     if (index < 0 || index >= queue.Count()) return false;

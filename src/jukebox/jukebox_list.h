@@ -268,6 +268,11 @@ public:
     virtual void NextCD() = 0;
     virtual void PreviousCD() = 0;
     virtual void SelectCD(int index) = 0;
+    // A cartridge's CDs replace the stacker's (append: join them); a file that is missing or
+    // cannot be read at all changes nothing. damage gets the text for the user.
+    virtual TstackerLoad LoadCartridge(const QString& fileName, bool append, QString* damage) = 0;
+    // Writes the stacker's CDs; false when that failed (the old file stays).
+    virtual bool SaveCartridge(const QString& fileName) = 0;
     virtual int QueueList(const TaudioTagList& list) = 0;
     // Index operations change nothing and return false when an index is out of range.
     virtual bool MoveQueueItemUp(int index) = 0;
@@ -312,6 +317,8 @@ public:
     void NextCD() override;
     void PreviousCD() override;
     void SelectCD(int index) override;
+    TstackerLoad LoadCartridge(const QString& fileName, bool append, QString* damage) override;
+    bool SaveCartridge(const QString& fileName) override;
     int QueueList(const TaudioTagList& list) override;
     bool MoveQueueItemUp(int index) override;
     bool MoveQueueItemDown(int index) override;

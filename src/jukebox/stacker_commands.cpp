@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "jukebox/audio_tag_stacker.h"
+#include "jukebox/jukebox_list.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,8 +13,10 @@ const QString kCartridgeExt = QStringLiteral("ctg");
 
 }  // namespace
 
-TstackerCommands::TstackerCommands(TaudioTagStacker& stacker, QString cartridgesFolder)
-    : FStacker(stacker), FCartridgesFolder(std::move(cartridgesFolder)) {}
+TstackerCommands::TstackerCommands(TcustomlocalJukeboxList& list, QString cartridgesFolder)
+    : FList(list), FCartridgesFolder(std::move(cartridgesFolder)) {}
+
+TaudioTagStacker& TstackerCommands::Stacker() const { return FList.Jukebox().Stacker(); }
 
 TfileChooser TstackerCommands::CartridgeChooser(const QString& caption) const {
     return TfileChooser{caption, QStringLiteral("Stacker Cartridges (*.ctg)"), kCartridgeExt,
@@ -38,7 +41,7 @@ void TstackerCommands::Tell(const QString& text, TdialogIcon icon) const {
 
 bool TstackerCommands::LoadCartridgeFile(const QString& fileName, bool append) {
     QString damage;
-    switch (FStacker.LoadFromFile(fileName, append, &damage)) {
+    switch (FList.LoadCartridge(fileName, append, &damage)) {
         case TstackerLoad::Loaded:
             return true;
         case TstackerLoad::Missing:
@@ -54,7 +57,7 @@ bool TstackerCommands::LoadCartridgeFile(const QString& fileName, bool append) {
 
 bool TstackerCommands::SaveCartridgeFile(const QString& fileName) {
     try {
-        if (FStacker.SaveToFile(fileName)) return true;
+        if (FList.SaveCartridge(fileName)) return true;
         Tell(QStringLiteral("The cartridge could not be written:\n\n%1").arg(fileName), TdialogIcon::Error);
     } catch (const EvjError& e) {
         Tell(QStringLiteral("The cartridge could not be written:\n\n%1").arg(e.Message()),
@@ -106,8 +109,11 @@ bool TstackerCommands::SelectCartridge() {
 }
 
 bool TstackerCommands::Step(int delta) {
-    if (!FStacker.Active() || FStacker.Random()) return false;
-    FStacker.SelectCD(FStacker.CurrentCDIndex() + delta);
+    if (!Stacker().Active() || Stacker().Random()) return false;
+    if (delta > 0)
+        FList.NextCD();
+    else
+        FList.PreviousCD();
     if (IsPlaying && PlayNext && IsPlaying()) PlayNext();
     return true;
 }
@@ -116,6 +122,6 @@ bool TstackerCommands::NextCD() { return Step(1); }
 
 bool TstackerCommands::PreviousCD() { return Step(-1); }
 
-void TstackerCommands::ToggleRandom() { FStacker.SetRandom(!FStacker.Random()); }
+void TstackerCommands::ToggleRandom() { FList.SetStackerRandom(!Stacker().Random()); }
 
-void TstackerCommands::ToggleEnabled() { FStacker.SetActive(!FStacker.Active()); }
+void TstackerCommands::ToggleEnabled() { FList.SetStackerActive(!Stacker().Active()); }

@@ -1,7 +1,9 @@
 // The stacker window's commands without the window: loading, adding and saving cartridges
 // (stacker files with the extension ".ctg" in the cartridges folder), stepping through the CDs,
-// random mode and the enabled switch. File choosers and messages go through the dialog service.
-// UI thread only; the window (or a remote command) owns one per stacker.
+// random mode and the enabled switch. They act through the jukebox list, so the jukebox's play
+// list, events and "stacker.dat" follow as after any other change of the stacker. File choosers
+// and messages go through the dialog service. UI thread only; the window (or a remote command)
+// owns one per jukebox list.
 #pragma once
 
 #include "platform/dialog_service.h"
@@ -13,11 +15,12 @@
 #include <functional>
 
 class TaudioTagStacker;
+class TcustomlocalJukeboxList;
 
 class TstackerCommands {
 public:
     // cartridgesFolder: TjukeboxFolders::CartridgesFolder() of the running system.
-    TstackerCommands(TaudioTagStacker& stacker, QString cartridgesFolder);
+    TstackerCommands(TcustomlocalJukeboxList& list, QString cartridgesFolder);
 
     // Whether the player is playing, and how to make it play the next track at once; a CD
     // stepped to while playing starts right away. Either may be left empty.
@@ -56,6 +59,8 @@ private:
     bool Step(int delta);
     void Tell(const QString& text, TdialogIcon icon) const;
 
-    TaudioTagStacker& FStacker;
+    TaudioTagStacker& Stacker() const;
+
+    TcustomlocalJukeboxList& FList;
     QString FCartridgesFolder;
 };
