@@ -1,5 +1,6 @@
 // velmora-tool next on a folder velmora-tool scan made.
 #include "app/tool_run.h"
+#include "jukebox/audio_tag_stacker.h"
 #include "library/records/audio_tag_list.h"
 
 #include <QCryptographicHash>
@@ -109,6 +110,58 @@ TEST(VelmoraToolNext, RefusesBadOptionsAndAnUnreadableLibrary) {
             EXPECT_TRUE(run.Err.contains("jukebox.dat")) << run.Err.constData();
         }
     }
+}
+
+// With the stacker enabled the jukebox plays its CDs: in order from the current one, across the
+// CDs' ends, each track once; in random mode every track of every CD before any repeats.
+TEST(VelmoraToolNext, PlaysTheStackersCDsFromTheCurrentOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString data = dir.filePath("Data");
+    QDir().mkpath(data);
+    TaudioTagList library;
+    TaudioTagStacker stacker;
+    stacker.BeginUpdate();
+    for (const auto& [title, tracks] : {std::pair{"A", 2}, std::pair{"B", 3}, std::pair{"C", 2}}) {
+        auto cd = std::make_shared<TaudioTagList>();
+        cd->SetTitle(QString::fromUtf8(title));
+        for (int i = 0; i < tracks; ++i) {
+            auto tag = std::make_shared<TaudioTag>();
+            tag->SetFilename(QStringLiteral("/m/%1/%2.mp3").arg(title).arg(i));
+            tag->SetArtist(QStringLiteral("Artist"));
+            tag->SetTitle(QStringLiteral("%1 %2").arg(title).arg(i));
+            tag->SetMediaType(1);
+            library.AddCopy(*tag);
+            cd->Add(tag);
+        }
+        stacker.AddCD(cd);
+    }
+    stacker.EndUpdate();
+    ASSERT_TRUE(library.SaveToFile(data + "/jukebox.dat"));
+    ASSERT_TRUE(stacker.SaveToFile(data + "/stacker.dat"));
+    const auto next = [&](const QByteArray& settings, const char* count) {
+        QFile ini(dir.filePath("stacker.ini"));
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Stacker]\nEnabled=1\n[RandomPlay]\nEnabled=1\n[Jukebox]\n" + settings);
+        ini.close();
+        const ToolRun run = RunTool({"next", "--data", data, "--settings", ini.fileName(), "--count", count});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.constData();
+        QStringList files;
+        for (const QByteArray& line : run.Out.trimmed().split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            EXPECT_EQ(o["source"].toString(), "stacker") << line.constData();
+            files << o["file"].toString().mid(3).chopped(4);
+        }
+        return files;
+    };
+    const auto before = Snapshot(data);
+
+    EXPECT_EQ(next("StackerRandom=0\nStackerCurrentCD=1\n", "9"),
+              (QStringList{"B/0", "B/1", "B/2", "C/0", "C/1", "A/0", "A/1", "B/0", "B/1"}));
+    QStringList shuffled = next("StackerRandom=1\n", "7");
+    shuffled.sort();
+    EXPECT_EQ(shuffled, (QStringList{"A/0", "A/1", "B/0", "B/1", "B/2", "C/0", "C/1"}));
+    EXPECT_EQ(Snapshot(data), before);
 }
 
 }  // namespace
