@@ -59,14 +59,15 @@ inline std::shared_ptr<TaudioTag> TypicalTrack(std::mt19937& rng, int i, const Q
 
 // n typical records in the order a folder scan delivers them: albums of ten tracks, an artist's
 // two albums one after another (n/20 artists of 15 letters, n/10 albums of 20 letters).
-inline std::vector<std::shared_ptr<TaudioTag>> ScanOrderTracks(int n, unsigned seed = 42) {
+inline std::vector<std::shared_ptr<TaudioTag>> ScanOrderTracks(
+    int n, unsigned seed = 42, const QString& root = QStringLiteral("/srv/music/library/")) {
     std::mt19937 rng(seed);
     std::vector<std::shared_ptr<TaudioTag>> tags;
     QString artist, album;
     for (int i = 0; i < n; ++i) {
         if (i % 20 == 0) artist = Word(rng, 15);
         if (i % 10 == 0) album = Word(rng, 20);
-        tags.push_back(TypicalTrack(rng, i, artist, album));
+        tags.push_back(TypicalTrack(rng, i, artist, album, root));
     }
     return tags;
 }

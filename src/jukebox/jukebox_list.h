@@ -133,6 +133,9 @@ public:
     const QString& DBFilterName() const noexcept { return FdbFilterName; }
     void SetDBFilterName(const QString& name) { FdbFilterName = name; }
     const QString& FiltersFolder() const noexcept { return FfiltersFolder; }
+    // The separator of the database's CSV export ("CSVChar"); empty until the owner set one.
+    const QString& CSVChar() const noexcept { return FcsvChar; }
+    void SetCSVChar(const QString& separator) { FcsvChar = separator.left(1); }
     void SetFiltersFolder(const QString& folder);
 
     // Statistics changed (a play, a request): saved once the current burst of changes is over.

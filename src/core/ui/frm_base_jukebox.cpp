@@ -8,7 +8,9 @@
 #include "platform/dialog_service.h"
 #include "platform/system_power.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,6 +21,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcCommands, "vj.commands", QtWarningMsg)
 
@@ -60,9 +63,18 @@ QStringList SplitCommandText(const QString& text) {
 }  // namespace
 
 TfrmBaseJukebox::TfrmBaseJukebox(const TcommandLine& commandLine, TjukeboxFolders folders, QWidget* parent)
-    : QMainWindow(parent), FCommandLine(commandLine), FFolders(std::move(folders)) {
+    : QMainWindow(parent),
+      FCore(std::make_unique<TjukeboxCore>()),
+      FCommandLine(commandLine),
+      FFolders(std::move(folders)) {
     FhousekeepingTimer.setInterval(kHousekeepingInterval);
     connect(&FhousekeepingTimer, &QTimer::timeout, this, &TfrmBaseJukebox::HousekeepingTick);
+    FidleQTimer.setInterval(TidleTimer::kInterval);
+    connect(&FidleQTimer, &QTimer::timeout, this, [this] { IdleTick(); });
+    FCore->Closing = [this] { return FClosing; };
+    FCore->OnCurrentTrackChanged.Add(this, [this](TObject*) { CurrentTrackChanged(); });
+    FCore->OnStateChanged.Add(this, [this](TObject*, TmediaPlayState) { PlayerStateChanged(); });
+    FCore->OnPlayError = [](const QString& text) { qWarning("Playback: %s", qUtf8Printable(text)); };
 }
 
 TfrmBaseJukebox::~TfrmBaseJukebox() { TfrmBaseJukebox::FormDestroy(); }
@@ -151,8 +163,28 @@ void TfrmBaseJukebox::RunCreationStep(TcreationStep step) {
             prefs.SetItemHeightProvider([this] { return ItemHeight(); });
             break;
         }
+        case TcreationStep::ConnectJukeboxEvents:
+            FCore->ConnectEvents();
+            ConnectListEvents();
+            break;
+        case TcreationStep::SetLoaderJukeboxList:
+            FCore->ConnectLoader();
+            break;
+        case TcreationStep::SetPlaylistTitle:
+            FCore->JukeboxList().Jukebox().Playlist().SetTitle(QStringLiteral("RUNNING"));
+            break;
+        case TcreationStep::ConfigureJukeboxFolders:
+            FCore->ConfigureFolders(FFolders.DataFolder(),
+                                    FFolders.MappingsFolder() + QStringLiteral("mappings.txt"),
+                                    FFolders.DBFiltersFolder());
+            break;
+        case TcreationStep::ConfigurePlayer:
+            FCore->ConfigurePlayer();
+            break;
         case TcreationStep::ConfigureGlobalPrefs:
             TglobalPrefs::Instance().AddListener(this, [this](TObject*) { GlobalPrefsChanged(); });
+            // Pointer and touch activity anywhere in the application counts for the idle timer.
+            qApp->installEventFilter(this);
             break;
         default:
             // The objects of the other steps are made by the layers that own them.
@@ -272,6 +304,52 @@ void TfrmBaseJukebox::DoInitialise() {
 
 void TfrmBaseJukebox::RunInitialiseStep(TinitialiseStep step) {
     switch (step) {
+        case TinitialiseStep::PlayerEventsPlaybackStart:
+            FCore->ClearCurrentTrack();
+            break;
+        case TinitialiseStep::IniPreConfigure: {
+            TiniFile ini(SettingsFileName());
+            TlocalJukeboxList& list = FCore->JukeboxList();
+            // The separator only matters for the database's CSV export: without a database the
+            // comma is set quietly instead of asking about a view that does not exist.
+            const bool csvUnset = FCore->IniPreConfigure(ini) && list.Database().Available();
+            list.SetRandomPlay(FSettings.Other.RandomPlayEnabled);
+            list.SetStackerActive(FSettings.Other.StackerEnabled);
+            if (csvUnset)
+                DialogService().MessageBox(
+                    QStringLiteral("Your CSV separator has not been set.\n\n") + Title() +
+                        QStringLiteral(
+                            " will set this to a comma \",\" which is the default for English versions "
+                            "of Windows, however it may need to be different if you are not use the "
+                            "English version of Windows.\n\nFor example it is known at this time "
+                            "that the Dutch version of Windows requires this to be set to a semicolon "
+                            "\";\"\n\nIf you can get data into the Jukebox List and Cover Art Views, "
+                            "but the Database View is empty, then you will need to change the CSV "
+                            "separator via Settings->General from the Main Menu."),
+                    QStringLiteral("CSV Not Configured"), TdialogIcon::Warning, TdialogButtons::Ok);
+            break;
+        }
+        case TinitialiseStep::PlayerInit:
+            FCore->PlayerInit(internalWinId());
+            break;
+        case TinitialiseStep::LoaderLoad:
+            FCore->LoaderLoad();
+            break;
+        case TinitialiseStep::UpdateJukeboxRules:
+            FCore->UpdateJukeboxRules();
+            break;
+        case TinitialiseStep::DoStateChange:
+            PlayerStateChanged();
+            break;
+        case TinitialiseStep::GetNextTag:
+            FCore->GetNextTag();
+            break;
+        case TinitialiseStep::ConfigureScreenSaver:
+            FidleTimer.Restart();
+            break;
+        case TinitialiseStep::PlayerPlay:
+            if (FSettings.Prefs.AutoPlay) FCore->PlayIfIdle();
+            break;
         case TinitialiseStep::GlobalPrefsChange:
             FDisplayLive = true;
             GlobalPrefsChanged();
@@ -283,9 +361,14 @@ void TfrmBaseJukebox::RunInitialiseStep(TinitialiseStep step) {
 }
 
 void TfrmBaseJukebox::SetReady() {
+    // Whatever a listener of the preferences does, the jukebox becomes ready.
     if (FPrefsUpdateOpen) {
         FPrefsUpdateOpen = false;
-        TglobalPrefs::Instance().EndUpdate();
+        try {
+            TglobalPrefs::Instance().EndUpdate();
+        } catch (const std::exception&) {
+            LogCaughtError(QStringLiteral("Broadcasting the preferences at start-up"));
+        }
     }
     FReady = true;
 }
@@ -320,6 +403,10 @@ void TfrmBaseJukebox::PostInitialise() {
     if (FCommandLine.ParamCount() > 0) ProcessCommands(SplitCommandText(FCommandLine.CommandText()));
     ReadLateSettings(TiniFile(SettingsFileName()));
     FhousekeepingTimer.start();
+    if (FSettings.ScreenSaver.Enabled) FidleQTimer.start();
+    // Command lines a later start handed over while this one was starting run now, in order.
+    const QStringList held = std::exchange(FheldCommands, {});
+    for (const QString& text : held) HandOverCommands(1, text);
 }
 
 void TfrmBaseJukebox::AfterPostInitialise() {}
@@ -327,10 +414,44 @@ void TfrmBaseJukebox::AfterPostInitialise() {}
 void TfrmBaseJukebox::ProcessCommands(const QStringList& lines) {
     for (const QString& line : lines)
         qCInfo(lcCommands, "%s command: %s", FRemoteRequest ? "handed-over" : "own", qUtf8Printable(line));
+    RunJukeboxCommands(lines, FRemoteRequest, CommandHooks());
+}
+
+TjukeboxCommandHooks TfrmBaseJukebox::CommandHooks() {
+    TjukeboxCommandHooks hooks;
+    hooks.ActivateSlot = [this](int number) {
+        Q_UNUSED(number);
+        ShowStatusMessage(QStringLiteral("Couldn't Activate Slot %1").arg(number));
+    };
+    hooks.ActivatePlaylist = [this](const QString& name) { FCore->JukeboxList().ActivatePlaylist(name); };
+    hooks.PostMessage = [](int w, int l) { qCInfo(lcCommands, "window message %d:%d", w, l); };
+    hooks.Rescan = [this](const TrescanRequest& request) { Rescan(request); };
+    hooks.CloseWindow = [this] { CloseForTermination(); };
+    hooks.QueueFiles = [this](const QStringList& files) { QueueFiles(files); };
+    return hooks;
+}
+
+void TfrmBaseJukebox::QueueFiles(const QStringList& files) {
+    TlocalJukeboxList& list = FCore->JukeboxList();
+    TaudioTagList& queue = list.Jukebox().Queue();
+    queue.BeginUpdate();
+    for (const QString& file : files) {
+        TaudioTagPtr tag;
+        if (list.FindTrack(file, tag))
+            list.QueueTrack(tag);
+        else
+            queue.AddFromFile(file);
+    }
+    queue.EndUpdate();
 }
 
 void TfrmBaseJukebox::HandOverCommands(int paramCount, const QString& text) {
     if (FClosing) return;
+    if (!FReady) {
+        qCInfo(lcCommands, "hand-over of %d parameter(s) held until the jukebox is ready", paramCount);
+        FheldCommands << text;
+        return;
+    }
     qCInfo(lcCommands, "hand-over of %d parameter(s)", paramCount);
     FRemoteRequest = true;
     try {
@@ -376,6 +497,10 @@ void TfrmBaseJukebox::RequestExit() {
 void TfrmBaseJukebox::CloseForTermination() {
     FExitConfirmed = true;
     close();
+    // A box left open (the first-run prompt at an unattended screen) would keep its own event
+    // loop running after the window closed: the system asked the jukebox to end, so it goes.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isModal() && w->isVisible()) w->close();
 }
 
 bool TfrmBaseJukebox::ShutDownComputer() {
@@ -408,7 +533,14 @@ void TfrmBaseJukebox::closeEvent(QCloseEvent* event) {
 
 void TfrmBaseJukebox::FormClose() {
     FClosing = true;
+    try {
+        FCore->RequeueCurrentTrack(FSettings.Prefs.RestoreAtStartup);
+    } catch (const std::exception&) {
+        LogCaughtError(QStringLiteral("Queueing the playing track for the next start"));
+    }
     SaveSettings();
+    FidleQTimer.stop();
+    FCore->Shutdown();
     FhousekeepingTimer.stop();
 }
 
@@ -416,6 +548,11 @@ void TfrmBaseJukebox::FormDestroy() {
     if (FDestroyed) return;
     FDestroyed = true;
     FhousekeepingTimer.stop();
+    FidleQTimer.stop();
+    if (qApp) qApp->removeEventFilter(this);
+    FCore->OnCurrentTrackChanged.RemoveObject(this);
+    FCore->OnStateChanged.RemoveObject(this);
+    FCore->Destroy();
     TglobalPrefs& prefs = TglobalPrefs::Instance();
     prefs.RemoveListener(this);
     prefs.SetItemHeightProvider({});
@@ -423,6 +560,75 @@ void TfrmBaseJukebox::FormDestroy() {
         FPrefsUpdateOpen = false;
         prefs.EndUpdate();
     }
+}
+
+void TfrmBaseJukebox::ConnectListEvents() {
+    TcustomJukeboxListEvents& events = FCore->ListEvents();
+    events.OnListProcessStart = [this](TObject*, const QString& text) { ProgressJobStart(text); };
+    events.OnListProcess = [this](TObject*, int index, int count, TaudioTag*) {
+        ProgressJobProgress(index, count);
+        PumpMessages();
+    };
+    events.OnListProcessFinished = [this](TObject*) { ProgressJobEnd(); };
+    FCore->JukeboxList().OnPumpMessages = [this] { PumpMessages(); };
+}
+
+void TfrmBaseJukebox::PumpMessages() {
+    constexpr int kRepaintInterval = 33;
+    if (FPumping) return;
+    if (FpumpClock.isValid() && FpumpClock.elapsed() < kRepaintInterval) return;
+    FpumpClock.start();
+    FPumping = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    FPumping = false;
+}
+
+TidleTimer::Taction TfrmBaseJukebox::IdleTick() {
+    TidleTimer::Tstate state;
+    state.SaverShowing = ScreenSaverShowing();
+    state.WindowActive = isActiveWindow();
+    const TaudioTagPtr& current = FCore->CurrentTrack();
+    state.VideoPlaying = current && (current->MediaType() & (2 | 8)) != 0;
+    state.DisableDuringVideo = FSettings.Prefs.DisableScreenSaverDuringVideoPlayback;
+    state.TimeoutMinutes = FSettings.ScreenSaverTimeoutMinutes();
+    const TidleTimer::Taction action = FidleTimer.Tick(state);
+    switch (action) {
+        case TidleTimer::Taction::CloseSaver:
+            CloseScreenSaver();
+            if (!FSettings.ScreenSaver.Enabled) FidleQTimer.stop();
+            break;
+        case TidleTimer::Taction::StartSaver:
+            FidleQTimer.stop();
+            FidleTimer.SaverStarted();
+            StartScreenSaver();
+            FidleQTimer.start();
+            break;
+        case TidleTimer::Taction::None:
+            break;
+    }
+    return action;
+}
+
+bool TfrmBaseJukebox::eventFilter(QObject* watched, QEvent* event) {
+    // An event reaches the window system's window first and then the widget: count it once.
+    if (!watched->isWidgetType()) return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseMove:
+            FidleTimer.MouseMoved();
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+            FidleTimer.MouseOther();
+            break;
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool TfrmBaseJukebox::KeyboardPanelVisible() const { return false; }

@@ -6,6 +6,9 @@
 
 #include "core/command_line.h"
 #include "core/exit_request.h"
+#include "core/idle_timer.h"
+#include "core/jukebox_commands.h"
+#include "core/jukebox_core.h"
 #include "core/jukebox_folders.h"
 #include "core/jukebox_settings.h"
 #include "core/process_start.h"
@@ -14,7 +17,10 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <QElapsedTimer>
+
 #include <functional>
+#include <memory>
 
 class TfrmVJAbout;
 
@@ -34,7 +40,9 @@ public:
     // The work of one DoInitialise step, extended the same way.
     virtual void RunInitialiseStep(TinitialiseStep step);
     // Whether a jukebox list exists before creation makes one.
-    virtual bool HasJukeboxList() const { return false; }
+    virtual bool HasJukeboxList() const { return FCore->HasJukeboxList(); }
+    // The jukebox, its engine and their events.
+    TjukeboxCore& Core() const noexcept { return *FCore; }
     // Frees what the window created, most derived layer first; the process calls it after the
     // event loop ends.
     virtual void FormDestroy();
@@ -59,8 +67,10 @@ public:
 
     // Executes command lines: from the own command line in PostInitialise and from a later start.
     virtual void ProcessCommands(const QStringList& lines);
-    // A later start handed over its command text.
+    // A later start handed over its command text. Before the jukebox is ready the text is held
+    // and runs at the end of PostInitialise.
     void HandOverCommands(int paramCount, const QString& text);
+    int HeldCommandCount() const noexcept { return static_cast<int>(FheldCommands.size()); }
     // A later start asked for the window.
     void BringToFront();
 
@@ -76,6 +86,15 @@ public:
     // The on-screen keyboard was shown or a key was clicked: its idle time-out starts again.
     void KeyboardActivity() noexcept { FkeyboardCounter = 0; }
     const QString& LastStatusMessage() const noexcept { return FLastStatusMessage; }
+
+    // The idle timer's model: pointer and touch activity on any window of the application.
+    TidleTimer& IdleTimer() noexcept { return FidleTimer; }
+    // One idle-timer tick (the 500 ms timer calls it); returns what the tick decided.
+    TidleTimer::Taction IdleTick();
+    // Starts the screen saver; nothing until the screen-saver window exists.
+    virtual void StartScreenSaver() {}
+    virtual void CloseScreenSaver() {}
+    virtual bool ScreenSaverShowing() const { return false; }
 
     // An exception reached the event loop: one line in log.log, nothing shown.
     void HandleException(const QString& message);
@@ -122,6 +141,19 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The commands' effects; the local layer scans.
+    virtual TjukeboxCommandHooks CommandHooks();
+    virtual void Rescan(const TrescanRequest& request) {}
+    // Queues media files named on a command line, in order.
+    void QueueFiles(const QStringList& files);
+    // Displays follow the engine and the queue; later layers draw them.
+    virtual void PlayerStateChanged() {}
+    virtual void CurrentTrackChanged() {}
+    // A long model operation lets the window paint: at most every 33 ms, never re-entered, and
+    // without user input (a tap must not start playback in the middle of a load).
+    void PumpMessages();
 
     // Close and tear-down (FormClose): Closing is set first; derived layers add their work after
     // calling the base.
@@ -146,7 +178,14 @@ protected:
 
 private:
     void HousekeepingTick();
+    void ConnectListEvents();
 
+    std::unique_ptr<TjukeboxCore> FCore;
+    TidleTimer FidleTimer;
+    QTimer FidleQTimer;
+    QElapsedTimer FpumpClock;
+    bool FPumping = false;
+    QStringList FheldCommands;
     TcommandLine FCommandLine;
     TjukeboxFolders FFolders;
     TjukeboxSettings FSettings;

@@ -1,6 +1,8 @@
 #include "core/ui/frm_base_local_jukebox.h"
 
+#include "common/error_log.h"
 #include "common/errors.h"
+#include "platform/dialog_service.h"
 
 #include <QDir>
 
@@ -9,6 +11,43 @@ bool TfrmBaseLocalJukebox::FormCreate() {
     const bool ok = TfrmBaseJukebox::FormCreate();
     resize(0, 0);
     return ok;
+}
+
+void TfrmBaseLocalJukebox::RunCreationStep(TcreationStep step) {
+    switch (step) {
+        case TcreationStep::CreateJukebox:
+            Core().CreateJukebox(CommandLine().SwitchValue(QStringLiteral("class")));
+            break;
+        case TcreationStep::ConfigureTaggerSupportLevel:
+            ConfigureTagReaders();
+            break;
+        default:
+            TfrmBaseJukebox::RunCreationStep(step);
+            break;
+    }
+}
+
+void TfrmBaseLocalJukebox::ConfigureTagReaders() {
+    Core().ConfigureTagReaders(Folders().TagPluginsFolder(), Folders().RootFolder());
+}
+
+void TfrmBaseLocalJukebox::Rescan(const TrescanRequest& request) {
+    if (!Core().HasJukeboxList()) return;
+    setEnabled(false);
+    ProgressJobStart(QStringLiteral("Scanning Media Folders"));
+    try {
+        const TscanRunResult result = Core().ScanAudioFolders();
+        for (const QString& folder : result.Unreachable)
+            qWarning("Media scan: %s cannot be read; its tracks were kept", qUtf8Printable(folder));
+    } catch (const std::exception& e) {
+        LogCaughtError(QStringLiteral("The media scan"));
+        DialogService().MessageBox(QStringLiteral("The media scan failed:\n\n") + QString::fromUtf8(e.what()),
+                                   Title() + QStringLiteral(" Media Scan"), TdialogIcon::Error,
+                                   TdialogButtons::Ok);
+    }
+    ProgressJobEnd();
+    setEnabled(true);
+    Q_UNUSED(request);
 }
 
 void TfrmBaseLocalJukebox::MakeFolders() {
@@ -29,6 +68,31 @@ void TfrmBaseLocalJukebox::ReadSettings(const TiniFile& ini) {
     TfrmBaseJukebox::ReadSettings(ini);
     Settings().Read(ini, TsettingsLayer::Local, false);
     Folders().SetTagPluginsOverride(Settings().Other.TagReadersPath);
+    // The owner's tag-reader folder is known only now.
+    if (Core().Player()) {
+        try {
+            ConfigureTagReaders();
+        } catch (const std::exception&) {
+            LogCaughtError(QStringLiteral("Setting up the tag readers from the settings"));
+        }
+    }
+}
+
+void TfrmBaseLocalJukebox::PostInitialise() {
+    TfrmBaseJukebox::PostInitialise();
+    if (Closing() || !Settings().Other.RunScanAtStartup) return;
+    TrescanRequest request;
+    request.Kind = TrescanKind::RunScanAtStartup;
+    Rescan(request);
+    // Once: the key is reset after the scan it asked for.
+    Settings().Other.RunScanAtStartup = false;
+    try {
+        TiniFile ini(SettingsFileName());
+        ini.WriteBool(QStringLiteral("Settings"), QStringLiteral("RunScanAtStartup"), false);
+        ini.UpdateFile();
+    } catch (const std::exception&) {
+        LogCaughtError(QStringLiteral("Resetting RunScanAtStartup"));
+    }
 }
 
 void TfrmBaseLocalJukebox::ReadLateSettings(const TiniFile& ini) {

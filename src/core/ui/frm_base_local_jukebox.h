@@ -15,7 +15,12 @@ public:
     void ReadLateSettings(const TiniFile& ini) override;
     void WriteSettings(TiniFile& ini) override;
 
+    void RunCreationStep(TcreationStep step) override;
+    void PostInitialise() override;
+
 protected:
     void MakeFolders() override;
+    void Rescan(const TrescanRequest& request) override;
+    void ConfigureTagReaders();
     void DescribeWindow(TsettingsContext& context) const override;
 };

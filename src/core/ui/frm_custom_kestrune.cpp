@@ -1,6 +1,12 @@
 #include "core/ui/frm_custom_kestrune.h"
 
+#include "common/error_log.h"
+#include "common/ini_file.h"
+#include "platform/dialog_service.h"
+#include "players/dshow_player.h"
+
 #include <QGuiApplication>
+#include <QWidget>
 
 bool TfrmCustomKestrune::FormCreate() {
     ShowDebugMessage(QStringLiteral("TfrmCustomKestrune.FormCreate"));
@@ -14,7 +20,58 @@ void TfrmCustomKestrune::DoInitialise() {
     QGuiApplication::setApplicationDisplayName(Title());
     TfrmBaseLocalJukebox::DoInitialise();
     QGuiApplication::setApplicationDisplayName(Title());
-    InitialiseStep(QStringLiteral("CustomKestrune.DoInitialise"), [this] { SetReady(); });
+    InitialiseStep(QStringLiteral("CustomKestrune.DoInitialise"), [] {});
+    // Its own step: nothing that failed before can leave the jukebox not ready.
+    InitialiseStep(QStringLiteral("CustomKestrune.SetReady"), [this] { SetReady(); });
+}
+
+QString TfrmCustomKestrune::RequestedPlayerType() const {
+    const QString given = CommandLine().SwitchValue(QStringLiteral("PlayerType")).trimmed();
+    if (!given.isEmpty()) return given;
+    // No first-run question: the only engine of this system is the in-process one.
+    if (FirstRun()) return PlayerType::DShow;
+    const TiniFile ini(SettingsFileName());
+    return ini.ReadString(QStringLiteral("Player"), QStringLiteral("PlayerType"), PlayerType::DShow);
+}
+
+void TfrmCustomKestrune::RunCreationStep(TcreationStep step) {
+    switch (step) {
+        case TcreationStep::CreatePlayer:
+            Settings().Other.PlayerType =
+                Core().CreatePlayer(RequestedPlayerType(), DialogService(), Title());
+            break;
+        case TcreationStep::ConfigureVideoPlayer:
+            if (QWidget* panel = VideoPanelParent()) {
+                if (auto* dshow = dynamic_cast<TdshowPlayer*>(Core().Player()))
+                    for (int i = 0; i < dshow->VideoPlayerCount(); ++i)
+                        dshow->VideoPlayerAt(i).SetParent(panel);
+            }
+            break;
+        default:
+            TfrmBaseLocalJukebox::RunCreationStep(step);
+            break;
+    }
+}
+
+void TfrmCustomKestrune::AfterPostInitialise() {
+    TfrmBaseLocalJukebox::AfterPostInitialise();
+    if (!FirstRun() || Closing()) return;
+    DialogService().MessageBox(
+        QStringLiteral("This is the first time you have run ") + Title() +
+            QStringLiteral(", you must configure your media folders before you can use ") + Title() +
+            QStringLiteral("."),
+        QStringLiteral("First Run Configuration"), TdialogIcon::Warning, TdialogButtons::Ok);
+    if (!Closing()) ScanFolders();
+}
+
+void TfrmCustomKestrune::ScanFolders() {
+    if (!Core().HasJukeboxList() || Core().JukeboxList().AudioFolders.isEmpty()) return;
+    TrescanRequest request;
+    request.Kind = TrescanKind::RunScan;
+    request.Stoppable = true;
+    Rescan(request);
+    // What the scan found plays at once when nothing does yet.
+    if (Settings().Prefs.AutoPlay && Core().Player()) Core().PlayIfIdle();
 }
 
 void TfrmCustomKestrune::ReadSettings(const TiniFile& ini) {

@@ -16,4 +16,15 @@ public:
     void ReadLateSettings(const TiniFile& ini) override;
     void WriteSettings(TiniFile& ini) override;
     bool SupportsFullScreen() const override { return true; }
+    void RunCreationStep(TcreationStep step) override;
+    void AfterPostInitialise() override;
+
+    // The "&Scan Folders" action: until the scan window exists it scans the audio folders.
+    virtual void ScanFolders();
+
+protected:
+    // The engine type the settings or the "PlayerType" switch name.
+    QString RequestedPlayerType() const;
+    // The widget the engine's video is drawn in; none in this layer.
+    virtual QWidget* VideoPanelParent() const { return nullptr; }
 };

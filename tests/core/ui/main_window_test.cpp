@@ -117,7 +117,8 @@ TEST(TfrmMain, AFailedCreationStepShowsItsTextAndTheRestStillRun) {
             EXPECT_TRUE(dialogs.Dialogs.Boxes.empty());
             continue;
         }
-        ASSERT_EQ(dialogs.Dialogs.Boxes.size(), 1u) << c.text;
+        // Steps that need what the failed one makes report that too; the failed one comes first.
+        ASSERT_GE(dialogs.Dialogs.Boxes.size(), 1u) << c.text;
         EXPECT_EQ(dialogs.Dialogs.Boxes[0].Text,
                   QString::fromLatin1(c.text) + QStringLiteral(":\n\nout of handles"));
         EXPECT_EQ(dialogs.Dialogs.Boxes[0].Caption, QStringLiteral("Application Error"));
@@ -197,6 +198,7 @@ TEST(TfrmMain, StartsUpReadsSettingsAndTheExitChooserDecides) {
         s.SettingsFile(),
         "[Preferences]\nConfirmExit=1\nShutdownOnExit=0\nKeyboardTimeout=0\n[Geometry]\nFullScreen=0\n"
         "[View]\nJukeboxList=4294967295\n"
+        "[Jukebox]\nCSVChar=,\n"
         "[Unowned]\nKeep=me\n");
     TscopedDialogs dialogs;
     TfrmMain frm(TcommandLine(), s.Folders({}));
@@ -264,9 +266,16 @@ TEST(TfrmMain, OwnAndHandedOverCommandsReachProcessCommands) {
     const TcommandLine cl({QStringLiteral("-Debug=0"), QStringLiteral("/srv/music/a.mp3")});
     RecordingMain frm(cl, s.Folders({}));
     frm.FormCreate();
+    // Handed over while the jukebox starts: held, and run after the own command line.
+    frm.HandOverCommands(1, QStringLiteral("ActivateSlot=2"));
+    EXPECT_TRUE(frm.Lines.isEmpty());
+    EXPECT_EQ(frm.HeldCommandCount(), 1);
+    frm.DoInitialise();
     frm.PostInitialise();
-    EXPECT_EQ(frm.Lines, (QStringList{QStringLiteral("Debug=0"), QStringLiteral("/srv/music/a.mp3")}));
-    EXPECT_EQ(frm.Remote, (QList<bool>{false}));
+    EXPECT_EQ(frm.Lines, (QStringList{QStringLiteral("Debug=0"), QStringLiteral("/srv/music/a.mp3"),
+                                      QStringLiteral("ActivateSlot=2")}));
+    EXPECT_EQ(frm.Remote, (QList<bool>{false, true}));
+    EXPECT_EQ(frm.HeldCommandCount(), 0);
 
     frm.Lines.clear();
     frm.Throw = true;

@@ -1,0 +1,114 @@
+// The real main window on a library made at test time, playing through the in-process engine
+// into fake sinks.
+#include "core/ui/frm_main.h"
+
+#include "core/fake_dialogs.h"
+#include "core/process_start.h"
+#include "support/media_fixtures.h"
+#include "synthetic_tracks.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class JukeboxStartup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vjtest::ForceTestSinks();
+        ASSERT_TRUE(FDir.isValid());
+        QDir().mkpath(Root() + QStringLiteral("Data"));
+        TaudioTagList library;
+        for (const auto& tag : benchdata::ScanOrderTracks(kTracks, 7, Music())) {
+            vjtest::MakeWav(tag->Filename(), 0.4);
+            library.Add(tag);
+        }
+        ASSERT_TRUE(library.SaveToFile(Root() + QStringLiteral("Data/jukebox.dat")));
+    }
+    QString Root() const { return FDir.path() + QStringLiteral("/prog/"); }
+    QString Music() const { return FDir.path() + QStringLiteral("/music/"); }
+    void WriteSettings(const QByteArray& extra) {
+        vjtest::WriteFile(Root() + QStringLiteral("Settings/settings.ini"),
+                          "[Jukebox]\nCSVChar=,\nAudioFolders=" + Music().toUtf8() +
+                              "\n[Geometry]\nFullScreen=0\n[Preferences]\nAutoPlay=1\n" + extra);
+    }
+    std::unique_ptr<TfrmMain> Start(const QStringList& params = {}) {
+        const TcommandLine cl(params);
+        auto frm = std::make_unique<TfrmMain>(cl, TjukeboxFolders(cl, Tregistry(QString(), QString()), Root(),
+                                                                  FDir.path() + QStringLiteral("/home")));
+        EXPECT_TRUE(frm->FormCreate());
+        TstartupHooks hooks;
+        hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
+        hooks.ReadyWaitTurns = 100;
+        RunStartupPhases(*frm, FDialogs.Dialogs, hooks);
+        return frm;
+    }
+    static constexpr int kTracks = 30;
+    QTemporaryDir FDir;
+    TscopedDialogs FDialogs;
+};
+
+TEST_F(JukeboxStartup, LoadsTheLibraryAndPlaysTrackAfterTrackByItself) {
+    WriteSettings({});
+    auto frm = Start();
+    EXPECT_TRUE(FDialogs.Dialogs.Boxes.empty()) << FDialogs.Dialogs.Boxes[0].Text.toStdString();
+    ASSERT_TRUE(frm->Ready());
+    EXPECT_EQ(frm->Core().JukeboxList().GlobalList().Count(), kTracks);
+    QSet<QString> played;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (const TaudioTagPtr& t = frm->Core().CurrentTrack()) played.insert(t->Filename());
+            return played.size() >= 2;  // the first ended and the next one started
+        },
+        10000));
+    frm->CloseForTermination();
+    EXPECT_TRUE(frm->Closing());
+}
+
+TEST_F(JukeboxStartup, CommandLineFilesQueueAndALoopingQueueIsSavedWithThePlayingTrackOnce) {
+    WriteSettings("RestoreAtStartup=1\n");
+    TaudioTagList library;
+    ASSERT_TRUE(library.LoadFromFile(Root() + QStringLiteral("Data/jukebox.dat")));
+    const QString first = library.Items(3)->Filename(), second = library.Items(9)->Filename();
+    auto frm = Start({first, second});
+    TlocalJukeboxList& list = frm->Core().JukeboxList();
+    list.SetLoopQueue(true);
+    // Either the queued files are waiting or the first of them already plays.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return frm->Core().CurrentTrack() && frm->Core().CurrentTrack()->Filename() == first; },
+        10000));
+    ASSERT_GE(list.Jukebox().Queue().Count(), 1);
+    frm->CloseForTermination();
+
+    TaudioTagList saved;
+    ASSERT_TRUE(saved.LoadFromFile(Root() + QStringLiteral("Data/queue.dat")));
+    QStringList files;
+    for (int i = 0; i < saved.Count(); ++i) files << saved.Items(i)->Filename();
+    EXPECT_EQ(files.first(), first);
+    EXPECT_EQ(files.count(first), 1) << files.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(files.contains(second));
+}
+
+TEST_F(JukeboxStartup, AnEmptyOrDamagedLibraryStartsWithoutPlayingAndWithoutHanging) {
+    const struct {
+        QByteArray library;
+    } cases[] = {{QByteArray()}, {QByteArray("not a library file at all")}};
+    for (const auto& c : cases) {
+        vjtest::WriteFile(Root() + QStringLiteral("Data/jukebox.dat"), c.library);
+        WriteSettings({});
+        auto frm = Start();
+        EXPECT_TRUE(frm->Ready());
+        EXPECT_EQ(frm->Core().JukeboxList().GlobalList().Count(), 0);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(frm->Core().CurrentTrack());
+        frm->CloseForTermination();
+        FDialogs.Dialogs.Boxes.clear();
+    }
+}
+
+}  // namespace
