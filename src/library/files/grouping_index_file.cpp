@@ -7,11 +7,15 @@
 #include "library/groupings/album_grouping.h"
 #include "library/groupings/artist_grouping.h"
 #include "library/groupings/category_grouping.h"
+#include "library/groupings/group_names.h"
+#include "library/groupings/same_text.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QtEndian>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,18 +36,26 @@ public:
     // The "IXTL" block as AudioTagStream::WriteRecordNumbers writes it, filled in place: an
     // index holds every track several times over, and value-by-value appends dominate.
     void Records(const TaudioTagList& list) {
+        Records(list.ItemVector(), [](const TaudioTagPtr& tag) { return tag.get(); });
+    }
+    void Records(const std::vector<TaudioTag*>& tracks) {
+        Records(tracks, [](TaudioTag* tag) { return tag; });
+    }
+    template <class Ttracks, class Tget>
+    void Records(const Ttracks& tracks, Tget get) {
         Magic(kRecordsMagic);
-        I32(list.Count());
+        I32(static_cast<qint32>(tracks.size()));
         QByteArray& bytes = FOut.Bytes();
         const qsizetype at = bytes.size();
-        bytes.resize(at + 4 * static_cast<qsizetype>(list.Count()));
+        bytes.resize(at + 4 * static_cast<qsizetype>(tracks.size()));
         char* out = bytes.data() + at;
-        for (const TaudioTagPtr& tag : list) {
+        for (const auto& item : tracks) {
+            const TaudioTag* tag = get(item);
             const qint32 id = tag->RecordId();
             // A track not at its number in the library was added or moved since the library was
             // saved: its number names another track of the file, or none.
             if (id < 0 || static_cast<std::size_t>(id) >= FMaster.size() ||
-                FMaster[static_cast<std::size_t>(id)].get() != tag.get())
+                FMaster[static_cast<std::size_t>(id)].get() != tag)
                 throw EvjError(QStringLiteral("The grouping index was not written: the library has "
                                               "changed since it was saved (%1)")
                                    .arg(tag->Filename()));
@@ -79,6 +91,99 @@ void WriteArtists(Twriter& w, const TaudioTagArtistList& artists) {
         w.String(list.Title());
         w.Records(list);
     }
+}
+
+// The inner artists and albums of a genre or year group, as the group's own groupings hold them
+// once grouped (TaudioTagCategory::GroupInner), worked out from its tracks without making the
+// groupings: the files are rewritten after every scan, and most inner groupings are never opened.
+struct TinnerGroup {
+    QString Title;
+    QString Key;         // the folded title the groupings order their members by
+    QString Artist;      // albums: the album artist
+    QStringView Folder;  // albums: the folder of the first track
+    std::vector<TaudioTag*> Tracks;
+};
+
+QString FoldedKey(const QString& title) { return title.toCaseFolded(); }
+
+QStringView FolderOf(const QString& fileName) {
+    return QStringView(fileName).left(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+void WriteInnerGroups(Twriter& w, const char* magic, const std::vector<TinnerGroup>& groups, bool albums) {
+    std::vector<const TinnerGroup*> sorted;
+    sorted.reserve(groups.size());
+    for (const TinnerGroup& g : groups) sorted.push_back(&g);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TinnerGroup* a, const TinnerGroup* b) { return a->Key < b->Key; });
+    w.Magic(magic);
+    w.I32(static_cast<qint32>(groups.size()));
+    for (const TinnerGroup* g : sorted) {
+        w.String(g->Title);
+        if (albums) w.String(g->Artist);
+        w.Records(g->Tracks);
+    }
+}
+
+void WriteInner(Twriter& w, const TaudioTagCategory& group) {
+    std::vector<TinnerGroup> artists, albums;
+    if (group.UseArtists()) {
+        std::vector<TaudioTag*> tracks;
+        tracks.reserve(static_cast<std::size_t>(group.Count()));
+        for (const TaudioTagPtr& tag : group) tracks.push_back(tag.get());
+        std::stable_sort(tracks.begin(), tracks.end(), [](const TaudioTag* a, const TaudioTag* b) {
+            return a->RecordId() < b->RecordId();
+        });
+        QHash<QString, std::size_t> artistByKey;
+        QHash<QString, std::vector<std::size_t>> albumsByKey;
+        for (TaudioTag* tag : tracks) {
+            // As the artist grouping files a track: untagged ones under "[Not Tagged]", titled
+            // by their file name when they have no title.
+            QString artist = tag->Artist();
+            if (artist.isEmpty()) {
+                artist = GroupNames::NotTagged();
+                if (tag->Title().isEmpty()) tag->SetTitle(tag->Filename());
+            }
+            QString key = FoldedKey(artist);
+            auto a = artistByKey.constFind(key);
+            if (a == artistByKey.cend()) {
+                a = artistByKey.insert(key, artists.size());
+                artists.push_back({artist, std::move(key), {}, {}, {}});
+            }
+            artists[*a].Tracks.push_back(tag);
+            if (!group.UseAlbums() || tag->Album().isEmpty()) continue;
+            // An album of that title whose first track lies in the same folder, or a new one.
+            const QStringView folder = FolderOf(tag->Filename());
+            QString albumKey = FoldedKey(tag->Album());
+            std::vector<std::size_t>& same = albumsByKey[albumKey];
+            TinnerGroup* album = nullptr;
+            for (const std::size_t i : same)
+                if (albums[i].Folder == folder) {
+                    album = &albums[i];
+                    break;
+                }
+            if (!album) {
+                same.push_back(albums.size());
+                albums.push_back({tag->Album(), std::move(albumKey), tag->MainArtist(), folder, {}});
+                album = &albums.back();
+            }
+            if (!album->Artist.isEmpty() && !SameTextIgnoringCase(album->Artist, tag->MainArtist()))
+                album->Artist = GroupNames::Compilations();
+            album->Tracks.push_back(tag);
+        }
+        // Linking the albums adds the compilations' artist when no artist bears its name.
+        QString compilations = GroupNames::Compilations();
+        QString key = FoldedKey(compilations);
+        if (!artistByKey.contains(key))
+            artists.push_back({std::move(compilations), std::move(key), {}, {}, {}});
+        for (TinnerGroup& album : albums)
+            std::stable_sort(album.Tracks.begin(), album.Tracks.end(),
+                             [](const TaudioTag* a, const TaudioTag* b) {
+                                 return TaudioTagList::CompareTags(*a, *b, tstTrackTitle, tsoAscending) < 0;
+                             });
+    }
+    WriteInnerGroups(w, kArtistMagic, artists, false);
+    WriteInnerGroups(w, kAlbumMagic, albums, true);
 }
 
 // --- reading ---
@@ -307,11 +412,7 @@ QByteArray EncodeCategories(const TaudioTagCategoryList& groups, const char* mag
         w.String(list.Title());
         w.Records(list);
         if (const auto* group = dynamic_cast<const TaudioTagCategory*>(&list)) {
-            // Inner groupings made only for the file are dropped again.
-            const bool grouped = group->InnerGrouped();
-            WriteArtists(w, group->Artists());
-            WriteAlbums(w, group->Albums());
-            if (!grouped) group->ReleaseInner();
+            WriteInner(w, *group);
         } else {
             WriteArtists(w, TaudioTagArtistList());
             WriteAlbums(w, TaudioTagAlbumList());

@@ -42,12 +42,6 @@ void TaudioTagCategory::GroupInner() const {
     FArtists.BuildDisplayNames();
 }
 
-void TaudioTagCategory::ReleaseInner() const {
-    FArtists.Clear();
-    FAlbums.Clear();
-    FInnerStale = true;
-}
-
 std::shared_ptr<TaudioTagCategory> TaudioTagCategoryList::NewCategory(const QString& name) {
     auto group = MakeCategory();
     group->SetTitle(name);

@@ -42,12 +42,6 @@ public:
         GroupInner();
         return FAlbums;
     }
-    // Whether the inner groupings are grouped and linked now.
-    bool InnerGrouped() const noexcept { return !FInnerStale; }
-    // Drops the inner groupings until they are next used (an index writer that grouped them only
-    // to write them).
-    void ReleaseInner() const;
-
     // Adds the track; the inner groupings take it when next used.
     bool Add(const TtagPtr& tag) override;
     void Clear() override;

@@ -121,6 +121,58 @@ TEST_F(GroupingIndex, EveryGroupingComesBackAsItWasWritten) {
               2);
 }
 
+// A genre or year file holds, per group, the very artists and albums the group shows once its
+// inner groupings are opened, though the writer works them out without opening them.
+TEST_F(GroupingIndex, InnerBlocksHoldWhatTheGroupsShow) {
+    auto counted = [](const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        QByteArray out(4, '\0');
+        qToLittleEndian<qint32>(static_cast<qint32>(utf8.size()), out.data());
+        return out + utf8;
+    };
+    auto i32 = [](qint32 v) {
+        QByteArray out(4, '\0');
+        qToLittleEndian(v, out.data());
+        return out;
+    };
+    // A compilation, a same-titled album in another folder, an untagged and untitled track and
+    // an artist spelt two ways join the fixture.
+    const groupingtest::TrackSpec more[] = {
+        {"/m/e/1.mp3", "ann", "Fig", "One", "Rock", "1987", 3},
+        {"/m/e/2.mp3", "", "", "One", "Rock", "1987", 1},
+        {"/m/f/1.mp3", "Zed", "Grape", "One", "Rock", "1987", 1},
+    };
+    FMaster.BeginUpdate();
+    for (const auto& spec : more) {
+        auto t = MakeTrack(spec);
+        t->SetRecordId(FMaster.Count());
+        FMaster.Add(t);
+    }
+    FMaster.EndUpdate();
+    TaudioTagGenreList genres;
+    TaudioTagYearList years;
+    years.SetMode(ymDecades);
+    Build(genres);
+    Build(years);
+    for (const TaudioTagCategoryList* groups :
+         {static_cast<TaudioTagCategoryList*>(&genres), static_cast<TaudioTagCategoryList*>(&years)}) {
+        const char* magic =
+            groups == &genres ? GroupingIndexFile::kGenreMagic : GroupingIndexFile::kYearMagic;
+        const QByteArray bytes = GroupingIndexFile::EncodeCategories(*groups, magic, FMaster);
+        QByteArray want = QByteArray(magic, 4) + i32(groups->Count());
+        for (int i = 0; i < groups->Count(); ++i) {
+            const TaudioTagCategory* group = groups->Categories(i);
+            want += counted(group->Title()) + QByteArray("IXTL", 4) + i32(group->Count());
+            for (const auto& t : *group) want += i32(t->RecordId());
+            want += GroupingIndexFile::EncodeArtists(group->Artists(), FMaster);
+            want += GroupingIndexFile::EncodeAlbums(group->Albums(), FMaster);
+        }
+        EXPECT_EQ(bytes.toHex(), want.toHex()) << magic;
+    }
+    EXPECT_EQ(Dump(genres.Genres(2)->Albums()),
+              (QStringList{"One by Ann: 0 1", "One by [Compilations] (c): 7 6", "One by Zed: 8"}));
+}
+
 TEST_F(GroupingIndex, AlbumIndexBytesAreLaidOutAsDocumented) {
     TaudioTagAlbumList albums;
     albums.AddTrack(FMaster.Items(1));
