@@ -4,35 +4,23 @@
 #include "common/errors.h"
 #include "common/ini_file.h"
 #include "common/update_scope.h"
+#include "jukebox/jukebox_slots.h"
 #include "jukebox/tag_readers_setup.h"
 #include "library/scan/tagger_loader.h"
 #include "platform/dialog_service.h"
 #include "players/dshow_player.h"
 
 #include <QLoggingCategory>
-#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcPlayback, "vj.playback", QtWarningMsg)
 
-namespace {
-
-// A run of files that all fail to open stops here instead of spinning through the library.
-constexpr int kMaxFailedStartsInARow = 20;
-
-}  // namespace
-
 TjukeboxCore::TjukeboxCore()
     : FJukeboxEvents(std::make_shared<TcustomJukeboxEvents>()),
-      FListEvents(std::make_shared<TcustomJukeboxListEvents>()),
-      FPlayerEvents(std::make_shared<TcustomMediaPlayerEvents>()) {
+      FListEvents(std::make_shared<TcustomJukeboxListEvents>()) {
     PlayerFactory = [] { return std::make_unique<TdshowPlayer>(); };
-    WirePlayback();
 }
 
-TjukeboxCore::~TjukeboxCore() {
-    *FAlive = false;
-    Destroy();
-}
+TjukeboxCore::~TjukeboxCore() { Destroy(); }
 
 void TjukeboxCore::CreateJukebox(const QString& filePrefix) {
     auto list = std::make_unique<TlocalJukeboxList>();
@@ -59,14 +47,29 @@ TlocalJukeboxList& TjukeboxCore::JukeboxList() const {
 
 void TjukeboxCore::ConnectEvents() {
     TlocalJukeboxList& list = JukeboxList();
+    if (!FSequencer) {
+        FSequencer = std::make_unique<TplaybackSequencer>(list, *FParty);
+        FSequencer->SetSlotList(&list.Jukebox().Slots());
+        FQueueOperations = std::make_unique<TqueueOperations>(list, *FSequencer, *FParty);
+        TnotifyEventListList& named = FSequencer->Listeners();
+        named.Subscribe(NamedEvents::PlaybackStarted, this, [this](TObject*) { PlaybackStarted(); });
+        named.Subscribe(NamedEvents::StateChanged, this, [this](TObject*) { OnStateChanged.Fire(this); });
+    }
     FListEvents->JukeboxEvents = FJukeboxEvents;
-    FListEvents->PlayerEvents = FPlayerEvents;
+    FListEvents->PlayerEvents = FSequencer->PlayerEvents();
     list.SetEvents(FListEvents);
     list.Jukebox().SetJukeboxEvents(FJukeboxEvents);
-    list.Jukebox().SetPlayerEvents(FPlayerEvents);
-    for (const QString& name : {NamedEvents::PlaybackStarted, NamedEvents::StateChanged,
-                                NamedEvents::TimeChanged, NamedEvents::VolumeChanged})
-        if (!FEventLists.Contains(name)) FEventLists.AddList(name);
+    list.Jukebox().SetPlayerEvents(FSequencer->PlayerEvents());
+}
+
+TplaybackSequencer& TjukeboxCore::Sequencer() const {
+    if (!FSequencer) throw EvjError("No Jukebox List has been created.");
+    return *FSequencer;
+}
+
+TqueueOperations& TjukeboxCore::QueueOperations() const {
+    if (!FQueueOperations) throw EvjError("No Jukebox List has been created.");
+    return *FQueueOperations;
 }
 
 void TjukeboxCore::ConnectLoader() {
@@ -104,8 +107,8 @@ QString TjukeboxCore::CreatePlayer(const QString& requestedType, IdialogService&
     if (!FPendingPlayer)
         dialogs.MessageBox(QStringLiteral("The DirectShow Player could not be created"),
                            QStringLiteral("Player Error"), TdialogIcon::Error, TdialogButtons::Ok);
-    else
-        FPendingPlayer->SetEvents(FPlayerEvents.get());
+    else if (FSequencer)
+        FPendingPlayer->SetEvents(FSequencer->PlayerEvents().get());
     Q_UNUSED(title);
     FPlayerType = PlayerType::DShow;
     return FPlayerType;
@@ -126,7 +129,7 @@ void TjukeboxCore::ConfigurePlayer() {
     RequirePlayer();
     TlocalJukeboxList& list = JukeboxList();
     if (FPendingPlayer) list.Jukebox().SetPlayer(std::move(FPendingPlayer));
-    list.Jukebox().SetPlayerEvents(FPlayerEvents);
+    if (FSequencer) list.Jukebox().SetPlayerEvents(FSequencer->PlayerEvents());
 }
 
 void TjukeboxCore::ConfigureTagReaders(const QString& configuredFolder, const QString& rootFolder) {
@@ -159,8 +162,24 @@ bool TjukeboxCore::PlayIfIdle() {
     qCInfo(lcPlayback, "play requested in state %d, %d tracks in the library", int(player.GetState()),
            FList ? FList->GlobalList().Count() : -1);
     if (player.GetState() == psPlaying) return true;
-    player.Play();
+    if (FSequencer)
+        FSequencer->Play();
+    else
+        player.Play();
     return player.GetState() == psPlaying || player.GetState() == psPaused;
+}
+
+const TaudioTagPtr& TjukeboxCore::CurrentTrack() const noexcept {
+    static const TaudioTagPtr none;
+    return FSequencer ? FSequencer->CurrentTrack() : none;
+}
+
+void TjukeboxCore::SetAutoAdvance(bool on) {
+    if (FSequencer) FSequencer->SetAutoAdvance(on);
+}
+
+void TjukeboxCore::SetClosing() {
+    if (FSequencer) FSequencer->SetClosing(true);
 }
 
 TscanRunResult TjukeboxCore::ScanAudioFolders() {
@@ -191,87 +210,33 @@ void TjukeboxCore::StopScan() {
     if (FScan) FScan->Stop();
 }
 
-// The playback chain until the queue operations own it: the engine asks the jukebox for the next
-// track, a start is recorded and shown, and a finished track starts the next one from the event
-// loop (never from inside the engine's own handler).
-void TjukeboxCore::WirePlayback() {
-    TcustomMediaPlayerEvents& events = *FPlayerEvents;
-    events.OnGetNextTagger = [this](TObject*, TaudioTagPtr& tag) {
-        if ((Closing && Closing()) || !FList) return;
-        tag = FList->Jukebox().GetNextTag();
-        qCInfo(lcPlayback, "next track: %s", tag ? qUtf8Printable(tag->Filename()) : "none");
-    };
-    events.OnPlaybackStart = [this](TObject*, const TaudioTagPtr& tag) { PlaybackStarted(tag); };
-    events.OnPlaybackFinished = [this](TObject*, const TaudioTagPtr& tag) { PlaybackFinished(tag); };
-    events.OnError = [this](TObject*, const TaudioTagPtr& tag, const QString& message) {
-        const QString what = tag ? tag->Filename() : QString();
-        if (OnPlayError) OnPlayError(what.isEmpty() ? message : what + QStringLiteral(": ") + message);
-        // The track that failed leaves the queue or the pool as if it had played, so the next one
-        // is a different track.
-        if (tag && FList) FList->Jukebox().TrackStarted(tag);
-        if (++FFailedStarts < kMaxFailedStartsInARow) AdvanceLater();
-    };
-    events.OnFileNotFound = events.OnPlaybackFinished;
-    events.OnStateChange = [this](TObject* sender, TmediaPlayState state) {
-        OnStateChanged.Fire(sender, state);
-        FEventLists.Fire(NamedEvents::StateChanged, sender);
-    };
-    events.OnTimeChange = [this](TObject* sender, std::uint32_t pos, std::uint32_t length) {
-        OnTimeChanged.Fire(sender, pos, length);
-        FEventLists.Fire(NamedEvents::TimeChanged, sender);
-    };
-    events.OnVolumeChange = [this](TObject* sender, std::uint8_t volume) {
-        OnVolumeChanged.Fire(sender, volume);
-        FEventLists.Fire(NamedEvents::VolumeChanged, sender);
-    };
-}
-
-void TjukeboxCore::PlaybackStarted(const TaudioTagPtr& tag) {
-    qCInfo(lcPlayback, "started: %s", tag ? qUtf8Printable(tag->Filename()) : "nothing");
-    FCurrentTrack = tag ? tag->Clone() : nullptr;
+void TjukeboxCore::PlaybackStarted() {
     FLoopedEntry.reset();
-    if (tag && FList) {
-        FFailedStarts = 0;
-        TlocalJukebox& jukebox = FList->Jukebox();
-        const bool fromQueue = jukebox.NextSource() == srcQueue;
-        jukebox.TrackStarted(tag);
+    const TaudioTagPtr& current = CurrentTrack();
+    qCInfo(lcPlayback, "started: %s", current ? qUtf8Printable(current->Filename()) : "nothing");
+    if (current && FList) {
         // A looping queue moved the started entry to its end; remember that very record, so the
         // close can take it out again without touching a copy the user queued.
-        if (fromQueue && jukebox.LoopQueue() && !jukebox.Queue().IsEmpty())
-            FLoopedEntry = jukebox.Queue().Items(jukebox.Queue().Count() - 1);
+        TlocalJukebox& jukebox = FList->Jukebox();
+        TaudioTagList& queue = jukebox.Queue();
+        if (jukebox.CurrentSource() == srcQueue && jukebox.LoopQueue() && !queue.IsEmpty() &&
+            queue.Items(queue.Count() - 1)->Filename() == current->Filename())
+            FLoopedEntry = queue.Items(queue.Count() - 1);
     }
-    FEventLists.Fire(NamedEvents::PlaybackStarted, this);
     OnCurrentTrackChanged.Fire(this);
 }
 
 void TjukeboxCore::ClearCurrentTrack() {
-    FCurrentTrack.reset();
-    FLoopedEntry.reset();
-    FEventLists.Fire(NamedEvents::PlaybackStarted, this);
-    OnCurrentTrackChanged.Fire(this);
-}
-
-void TjukeboxCore::PlaybackFinished(const TaudioTagPtr&) {
-    if (AutoAdvance) AdvanceLater();
-}
-
-void TjukeboxCore::AdvanceLater() {
-    if (FAdvanceQueued || (Closing && Closing())) return;
-    FAdvanceQueued = true;
-    QTimer::singleShot(0, [this, alive = std::weak_ptr<bool>(FAlive)] {
-        if (alive.expired()) return;
-        FAdvanceQueued = false;
-        if ((Closing && Closing()) || !FList) return;
-        if (TcustomMediaPlayer* player = Player()) player->PlayNext();
-    });
+    if (FSequencer) FSequencer->OnPlaybackStart(nullptr);
 }
 
 void TjukeboxCore::RequeueCurrentTrack(bool queuePrevious) {
-    if (!queuePrevious || !FCurrentTrack || FCurrentTrack->Filename().isEmpty() || !FList) return;
+    const TaudioTagPtr current = CurrentTrack();
+    if (!queuePrevious || !current || current->Filename().isEmpty() || !FList) return;
     TaudioTagList& queue = FList->Jukebox().Queue();
     const TaudioTagPtr looped = FLoopedEntry.lock();
     queue.BeginUpdate();
-    queue.Insert(FCurrentTrack->Clone(), 0);
+    queue.Insert(current->Clone(), 0);
     if (looped && FList->Jukebox().LoopQueue()) queue.Remove(looped.get());
     queue.EndUpdate();
     FLoopedEntry.reset();
@@ -296,6 +261,8 @@ void TjukeboxCore::Shutdown() {
 
 void TjukeboxCore::Destroy() {
     FLoader.JukeboxList = nullptr;
+    FQueueOperations.reset();
+    FSequencer.reset();
     FPendingPlayer.reset();
     try {
         FList.reset();

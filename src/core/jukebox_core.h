@@ -6,6 +6,9 @@
 
 #include "common/event_lists.h"
 #include "common/tobject.h"
+#include "core/party_play_gate.h"
+#include "core/playback_sequencer.h"
+#include "core/queue_operations.h"
 #include "jukebox/jukebox_events.h"
 #include "jukebox/jukebox_list.h"
 #include "jukebox/jukebox_loader.h"
@@ -51,8 +54,15 @@ public:
     // Throws EvjError "No Jukebox List has been created." without one.
     TlocalJukeboxList& JukeboxList() const;
     TlocalJukeboxList* JukeboxListOrNull() const noexcept { return FList.get(); }
-    // Hands the list its events and makes the named event lists.
+    // Hands the list its events and makes the playback sequencer (with the named event lists) and
+    // the queue operations over it.
     void ConnectEvents();
+    // Throw EvjError "No Jukebox List has been created." before ConnectEvents made them.
+    TplaybackSequencer& Sequencer() const;
+    TqueueOperations& QueueOperations() const;
+    bool HasSequencer() const noexcept { return FSequencer != nullptr; }
+    // Party play and credits as the controllers see them; off until the party-play window exists.
+    void SetPartyPlayGate(IpartyPlayGate* gate) noexcept { FParty = gate ? gate : &FNoParty; }
     void ConnectLoader();
     void ConfigureFolders(const QString& dataFolder, const QString& mappingsFile,
                           const QString& filtersFolder);
@@ -93,23 +103,20 @@ public:
 
     // --- playback ---
     // The copy of what plays; empty when nothing does.
-    const TaudioTagPtr& CurrentTrack() const noexcept { return FCurrentTrack; }
+    const TaudioTagPtr& CurrentTrack() const noexcept;
     // Whether a finished track starts the next one.
-    bool AutoAdvance = true;
-    // Whether the window is closing: nothing new starts then.
-    std::function<bool()> Closing;
+    void SetAutoAdvance(bool on);
+    // The window closes: nothing new starts.
+    void SetClosing();
 
     TcustomJukeboxEvents& JukeboxEvents() const noexcept { return *FJukeboxEvents; }
     TcustomJukeboxListEvents& ListEvents() const noexcept { return *FListEvents; }
-    TcustomMediaPlayerEvents& PlayerEvents() const noexcept { return *FPlayerEvents; }
-    TnotifyEventListList& EventLists() noexcept { return FEventLists; }
-    // Fired after CurrentTrack changed (a start, or a clear with no track).
+    // The engine's events (the sequencer's); throws without a jukebox list.
+    TcustomMediaPlayerEvents& PlayerEvents() const { return *Sequencer().PlayerEvents(); }
+    // Fired after CurrentTrack changed (a start, or a clear with no track) and after the engine's
+    // state changed.
     TnotifyEventList OnCurrentTrackChanged;
-    TmediaTagTimeEventList OnTimeChanged;
-    TnewStateChangeEventList OnStateChanged;
-    TnewVolumeChangeEventList OnVolumeChanged;
-    // A track could not be played; the text says why.
-    std::function<void(const QString& text)> OnPlayError;
+    TnotifyEventList OnStateChanged;
 
     // The playback start with no track: CurrentTrack and the displays are cleared.
     void ClearCurrentTrack();
@@ -125,23 +132,18 @@ public:
     void Destroy();
 
 private:
-    void WirePlayback();
-    void PlaybackStarted(const TaudioTagPtr& tag);
-    void PlaybackFinished(const TaudioTagPtr& tag);
-    void AdvanceLater();
+    void PlaybackStarted();
 
+    IpartyPlayGate FNoParty;
+    IpartyPlayGate* FParty = &FNoParty;
     std::unique_ptr<TlocalJukeboxList> FList;
     TlocalJukeboxLoader FLoader;
     std::shared_ptr<TcustomJukeboxEvents> FJukeboxEvents;
     std::shared_ptr<TcustomJukeboxListEvents> FListEvents;
-    std::shared_ptr<TcustomMediaPlayerEvents> FPlayerEvents;
-    TnotifyEventListList FEventLists;
+    std::unique_ptr<TplaybackSequencer> FSequencer;
+    std::unique_ptr<TqueueOperations> FQueueOperations;
     std::unique_ptr<TcustomMediaPlayer> FPendingPlayer;
     QString FPlayerType = PlayerType::DShow;
-    TaudioTagPtr FCurrentTrack;
     std::weak_ptr<TaudioTag> FLoopedEntry;  // the queue entry a looping queue moved to its end
-    int FFailedStarts = 0;
     TlibraryScan* FScan = nullptr;
-    bool FAdvanceQueued = false;
-    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

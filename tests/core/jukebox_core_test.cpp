@@ -15,13 +15,18 @@ namespace {
 struct CoreFixture {
     QTemporaryDir Dir;
     TjukeboxCore Core;
-    CoreFixture() {
+    explicit CoreFixture(bool withEngine = true) {
+        vjtest::ForceTestSinks();
         Core.CreateJukebox(QString());
         Core.ConnectEvents();
         Core.ConnectLoader();
         Core.ConfigureFolders(Dir.path() + QStringLiteral("/Data/"),
                               Dir.path() + QStringLiteral("/mappings.txt"),
                               Dir.path() + QStringLiteral("/DBFilters/"));
+        if (!withEngine) return;
+        TfakeDialogs dialogs;
+        Core.CreatePlayer(QString(), dialogs, QStringLiteral("T"));
+        Core.ConfigurePlayer();
     }
     TaudioTagPtr AddTrack(const QString& name) {
         auto tag = vjtest::Track(Dir.path() + QStringLiteral("/") + name + QStringLiteral(".mp3"),
@@ -87,7 +92,6 @@ TEST(TjukeboxCore, RequeueNeedsTheSettingAndAPlayingFile) {
 }
 
 TEST(TjukeboxCore, CreatePlayerMakesTheInProcessEngineWhateverTheTypeWord) {
-    vjtest::ForceTestSinks();
     const struct {
         const char* type;
         const char* box;  // nullptr: none
@@ -99,7 +103,7 @@ TEST(TjukeboxCore, CreatePlayerMakesTheInProcessEngineWhateverTheTypeWord) {
         {"vlc", nullptr},
     };
     for (const auto& c : cases) {
-        CoreFixture f;
+        CoreFixture f(false);
         TfakeDialogs dialogs;
         EXPECT_EQ(f.Core.CreatePlayer(QString::fromLatin1(c.type), dialogs, QStringLiteral("T")),
                   PlayerType::DShow);
@@ -117,7 +121,7 @@ TEST(TjukeboxCore, CreatePlayerMakesTheInProcessEngineWhateverTheTypeWord) {
 }
 
 TEST(TjukeboxCore, WithoutAnEngineEveryPlayerStepSaysSo) {
-    CoreFixture f;
+    CoreFixture f(false);
     f.Core.PlayerFactory = []() -> std::unique_ptr<TcustomMediaPlayer> { throw EvjError("no audio device"); };
     TfakeDialogs dialogs;
     f.Core.CreatePlayer(QString(), dialogs, QStringLiteral("T"));

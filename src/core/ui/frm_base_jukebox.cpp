@@ -71,10 +71,8 @@ TfrmBaseJukebox::TfrmBaseJukebox(const TcommandLine& commandLine, TjukeboxFolder
     connect(&FhousekeepingTimer, &QTimer::timeout, this, &TfrmBaseJukebox::HousekeepingTick);
     FidleQTimer.setInterval(TidleTimer::kInterval);
     connect(&FidleQTimer, &QTimer::timeout, this, [this] { IdleTick(); });
-    FCore->Closing = [this] { return FClosing; };
     FCore->OnCurrentTrackChanged.Add(this, [this](TObject*) { CurrentTrackChanged(); });
-    FCore->OnStateChanged.Add(this, [this](TObject*, TmediaPlayState) { PlayerStateChanged(); });
-    FCore->OnPlayError = [](const QString& text) { qWarning("Playback: %s", qUtf8Printable(text)); };
+    FCore->OnStateChanged.Add(this, [this](TObject*) { PlayerStateChanged(); });
 }
 
 TfrmBaseJukebox::~TfrmBaseJukebox() { TfrmBaseJukebox::FormDestroy(); }
@@ -247,6 +245,7 @@ void TfrmBaseJukebox::ReadSettings(const TiniFile& ini) {
 void TfrmBaseJukebox::ReadLateSettings(const TiniFile& ini) {
     FSettings.Read(ini, TsettingsLayer::Base, true);
     FAutoAdvance = FSettings.Prefs.AutoAdvance;
+    FCore->SetAutoAdvance(FAutoAdvance);
     const bool onTop = FSettings.Prefs.AlwaysOnTop;
     if (onTop != windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
         const bool wasVisible = isVisible();
@@ -419,11 +418,8 @@ void TfrmBaseJukebox::ProcessCommands(const QStringList& lines) {
 
 TjukeboxCommandHooks TfrmBaseJukebox::CommandHooks() {
     TjukeboxCommandHooks hooks;
-    hooks.ActivateSlot = [this](int number) {
-        Q_UNUSED(number);
-        ShowStatusMessage(QStringLiteral("Couldn't Activate Slot %1").arg(number));
-    };
-    hooks.ActivatePlaylist = [this](const QString& name) { FCore->JukeboxList().ActivatePlaylist(name); };
+    hooks.ActivateSlot = [this](int number) { FCore->Sequencer().ActivateSlot(number - 1); };
+    hooks.ActivatePlaylist = [this](const QString& name) { FCore->Sequencer().ActivatePlaylist(name); };
     hooks.PostMessage = [](int w, int l) { qCInfo(lcCommands, "window message %d:%d", w, l); };
     hooks.Rescan = [this](const TrescanRequest& request) { Rescan(request); };
     hooks.CloseWindow = [this] { CloseForTermination(); };
@@ -533,6 +529,7 @@ void TfrmBaseJukebox::closeEvent(QCloseEvent* event) {
 
 void TfrmBaseJukebox::FormClose() {
     FClosing = true;
+    FCore->SetClosing();
     try {
         FCore->RequeueCurrentTrack(FSettings.Prefs.RestoreAtStartup);
     } catch (const std::exception&) {
