@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -50,14 +51,20 @@ void TaudioTagHistoryList::Save(const QString& fileName) {
     SaveWholeFile(fileName, lines.Text().toUtf8());
     if (!KeepSessionHistoryFiles) return;
 
-    // One row per file: of the plays of one file the latest stays.
-    std::vector<TtagPtr> rows(begin(), end());
+    // One row per file, the latest play of it. The plays of one file are found by the exact
+    // name: the sort order below ignores letter case and puts the track number first, which a
+    // rescan between two plays may have changed.
+    QSet<QString> seen;
+    std::vector<TtagPtr> rows;
+    for (auto it = ItemVector().rbegin(); it != ItemVector().rend(); ++it)
+        if (!seen.contains((*it)->Filename())) {
+            seen.insert((*it)->Filename());
+            rows.push_back(*it);
+        }
     std::stable_sort(rows.begin(), rows.end(), [](const TtagPtr& a, const TtagPtr& b) {
-        return CompareTags(*a, *b, tstTrackFilename, tsoAscending) < 0;
+        const int c = CompareTags(*a, *b, tstTrackFilename, tsoAscending);
+        return c != 0 ? c < 0 : a->Filename() < b->Filename();
     });
-    for (std::size_t i = rows.size(); i-- > 1;)
-        if (rows[i - 1]->Filename() == rows[i]->Filename())
-            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i - 1));
     QString csv = TaudioTag::CsvLine(TaudioTag::CsvHeader(true), CsvSeparator) + QLatin1Char('\n');
     for (const TtagPtr& tag : rows)
         csv += TaudioTag::CsvLine(tag->CsvFields(true, QString()), CsvSeparator) + QLatin1Char('\n');

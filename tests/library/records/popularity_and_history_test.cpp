@@ -161,6 +161,36 @@ TEST(TaudioTagHistoryList, CsvHasOneRowPerFileWithStatistics) {
     EXPECT_TRUE(rows[2].contains(QStringLiteral(";4;")));
 }
 
+// File names differ by letter case on Linux, and a file rescanned between two plays may come back
+// with another track number: still every file gets one row, its latest play.
+TEST(TaudioTagHistoryList, CsvHasOneRowPerFileWhateverItsCaseOrTrackNumber) {
+    QTemporaryDir dir;
+    TaudioTagHistoryList history;
+    history.Clock = [] { return Day(); };
+    history.KeepSessionHistoryFiles = true;
+    const struct {
+        const char* file;
+        const char* title;
+        int trackNo;
+    } plays[] = {{"/m/a.mp3", "first", 3},
+                 {"/m/A.mp3", "upper", 3},
+                 {"/m/b.mp3", "other", 2},
+                 {"/m/a.mp3", "latest", 1}};
+    for (const auto& p : plays) {
+        auto tag = Track(QString::fromUtf8(p.file), QString::fromUtf8(p.title));
+        tag->SetTrackNo(static_cast<std::uint32_t>(p.trackNo));
+        history.Add(tag);
+    }
+    history.Save(dir.filePath(QStringLiteral("history.txt")));
+    QStringList rows = QString::fromUtf8(vjtest::ReadFile(history.CsvFileName()))
+                           .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                           .mid(1);
+    for (QString& row : rows)
+        row = row.section(QLatin1Char(','), 0, 0) + " " + row.section(QLatin1Char(','), 5, 5);
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{"/m/A.mp3 upper", "/m/a.mp3 latest", "/m/b.mp3 other"}));
+}
+
 TEST(TaudioTagHistoryList, UnwritableFileIsReported) {
     QTemporaryDir dir;
     vjtest::WriteFile(dir.filePath(QStringLiteral("blocker")), "a file, not a folder");
