@@ -450,6 +450,7 @@ void TcustomJukeboxList::LoadRules() {
         ReportDamage(
             QStringLiteral("%1 could not be read: %2").arg(RulesFile(), QString::fromUtf8(e.what())));
     }
+    FdbRules.LoadFromFile(DBRulesFile());
 }
 
 void TcustomJukeboxList::LoadURLs() {
@@ -498,6 +499,12 @@ void TcustomJukeboxList::SaveRules() {
         ReportSave(RulesFile(), true);
     } catch (const std::exception& e) {
         ReportSave(RulesFile(), false, QString::fromUtf8(e.what()));
+    }
+    try {
+        FdbRules.SaveToFile(DBRulesFile());
+        ReportSave(DBRulesFile(), true);
+    } catch (const std::exception& e) {
+        ReportSave(DBRulesFile(), false, QString::fromUtf8(e.what()));
     }
 }
 
@@ -856,3 +863,9 @@ void TlocalJukeboxList::SetRandomPlay(bool on) { Fjukebox->SetRandomPlay(on); }
 void TlocalJukeboxList::RebuildRandomList() { Fjukebox->RebuildRandomList(); }
 
 void TlocalJukeboxList::SetRepeatPlay(bool on) { Fjukebox->SetRepeatPlay(on); }
+
+bool TlocalJukeboxList::EditAlarms() { return AlarmSettings().Edit(); }
+
+void TlocalJukeboxList::AddURL(const QString& name, const QString& url) { Stations().SetStation(name, url); }
+
+void TlocalJukeboxList::DeleteURL(const QString& name) { Stations().RemoveStation(name); }

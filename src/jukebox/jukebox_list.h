@@ -6,6 +6,7 @@
 
 #include "common/my_string_list.h"
 #include "common/tobject.h"
+#include "jukebox/db_rules.h"
 #include "jukebox/jukebox.h"
 #include "jukebox/jukebox_events.h"
 #include "jukebox/jukebox_seams.h"
@@ -51,6 +52,8 @@ public:
     TpopularityTagList& PopList() noexcept { return FpopList; }
     TdynamicTagInfoList& DynamicInfo() noexcept { return FdynamicInfo; }
     TtagListRulesCollection& RulesCollection() noexcept { return FrulesCollection; }
+    // The database query rules, read and written with the rule sets.
+    TdbRulesList& DBRules() noexcept { return FdbRules; }
     TimagesFilenameList& ImageFileList() noexcept { return FimageFileList; }
     const std::shared_ptr<TmyStringList>& AudioFileList() const noexcept { return FaudioFileList; }
     const std::shared_ptr<TmyStringList>& VideoFileList() const noexcept { return FvideoFileList; }
@@ -61,6 +64,8 @@ public:
     IjukeboxDatabase& Database() const noexcept { return *Fdb; }
     void SetStations(IstationList* stations) { FurlList = stations ? stations : &FnoStations; }
     IstationList& Stations() const noexcept { return *FurlList; }
+    void SetAlarmSettings(IalarmSettings* alarms) { FalarmSettings = alarms ? alarms : &FnoAlarmSettings; }
+    IalarmSettings& AlarmSettings() const noexcept { return *FalarmSettings; }
     // The mounted discs whose catalogues join the library; null: none.
     void SetOpticalDiscs(IopticalDiscs* discs) noexcept { FopticalDiscs = discs; }
 
@@ -214,6 +219,9 @@ protected:
     std::weak_ptr<TcustomJukeboxListEvents> FEvents;
     IstationList FnoStations;
     IstationList* FurlList = &FnoStations;
+    IalarmSettings FnoAlarmSettings;
+    IalarmSettings* FalarmSettings = &FnoAlarmSettings;
+    TdbRulesList FdbRules;
     TaudioTagGenreList FvideoGenreList;
     TtagListRulesCollection FrulesCollection;
     TimagesFilenameList FimageFileList;
@@ -289,6 +297,11 @@ public:
     virtual void SetRandomPlay(bool on) = 0;
     virtual void RebuildRandomList() = 0;
     virtual void SetRepeatPlay(bool on) = 0;
+    // Shows the alarm settings window; true when it was confirmed.
+    virtual bool EditAlarms() = 0;
+    // Adds a station to the station list, or gives the station of that name the new address.
+    virtual void AddURL(const QString& name, const QString& url) = 0;
+    virtual void DeleteURL(const QString& name) = 0;
 
 protected:
     void GlobalListProcessed() override;
@@ -334,6 +347,9 @@ public:
     void SetRandomPlay(bool on) override;
     void RebuildRandomList() override;
     void SetRepeatPlay(bool on) override;
+    bool EditAlarms() override;
+    void AddURL(const QString& name, const QString& url) override;
+    void DeleteURL(const QString& name) override;
 
 private:
     // Requests, auto-ratings and popularity count a track the queue took.

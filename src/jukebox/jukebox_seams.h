@@ -1,7 +1,7 @@
 // What the jukebox list asks of parts that live elsewhere or come later: the library database
-// and its query rules, and the internet radio stations. Each has a "none" implementation that
-// leaves the jukebox working without the part; the keys and files of a part are never touched
-// by the list on its behalf.
+// and its query rules, the internet radio stations and the alarm settings window. Each has a
+// "none" implementation that leaves the jukebox working without the part; the keys and files of
+// a part are never touched by the list on its behalf.
 #pragma once
 
 #include "library/records/audio_tag.h"
@@ -36,4 +36,16 @@ public:
     virtual QString StationAddress(const QString& name) const { return {}; }
     // The stations' names, in list order.
     virtual QStringList StationNames() const { return {}; }
+    // Adds the station, or gives the station of that name the new address.
+    virtual void SetStation(const QString& name, const QString& url) {}
+    // Removes the station of that name; false when there was none.
+    virtual bool RemoveStation(const QString& name) { return false; }
+};
+
+// The alarm settings window on the jukebox's alarm list.
+class IalarmSettings {
+public:
+    virtual ~IalarmSettings() = default;
+    // Shows the window and returns whether the user confirmed it; none: nothing is shown.
+    virtual bool Edit() { return false; }
 };
