@@ -296,6 +296,7 @@ void TplaybackSequencer::NextTrack(bool force) {
     if (FSkipPending || FParty.Refuses(TpartyPlayOption::DisablePlayControlShortcuts, force)) return;
     FSkipPending = true;
     const int generation = ++FSkipGeneration;
+    ++FFailureGeneration;  // a retry after a failed file gives way to this request
     try {
         // Nothing due: playback goes on unchanged.
         if (FList.Jukebox().GetNextTag()) Player().PlayNext();

@@ -50,7 +50,8 @@ public:
     virtual TaudioTagPtr GetCurrentTag() const = 0;
     // Plays the track now (the engine keeps a copy); an empty track means nothing to play.
     // False when nothing started: no track, the engine not ready, or a file that could not be
-    // opened (reported through OnError; OnPlaybackStart does not fire for it).
+    // opened (reported through OnError; OnPlaybackStart does not fire for it). An engine may open
+    // without waiting: then true means "opening", and OnPlaybackStart or OnError follows later.
     virtual bool PlayTag(const TaudioTagPtr& tag) = 0;
     virtual std::uint32_t GetPosition() const = 0;  // milliseconds
     virtual void SetPosition(std::uint32_t ms) = 0;

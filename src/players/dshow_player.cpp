@@ -26,14 +26,24 @@ bool TdshowPlayer::PlayTag(const TaudioTagPtr& tag) {
         FCurrentTag.reset();
         return false;
     }
+    DirectFileName.clear();
     FCurrentTag = tag->Clone();
     const TaudioTagPtr current = FCurrentTag;  // a handler may start the next track meanwhile
-    if (!Video().OpenAndPlay(current->Filename())) {
+    // The file prerolls without holding up the UI thread; the start (or the failure) is told
+    // when it is known. A track replaced meanwhile reports nothing.
+    const bool opening = Video().OpenAndPlayAsync(current->Filename(), [this, current, volume](bool opened) {
+        if (FCurrentTag != current) return;
+        if (!opened) {
+            OpenFailed(current, current->Filename());
+            return;
+        }
+        DoPlaybackStart(current);
+        SetVolume(volume);
+    });
+    if (!opening) {
         OpenFailed(current, current->Filename());
         return false;
     }
-    DoPlaybackStart(current);
-    SetVolume(volume);
     return true;
 }
 
@@ -44,11 +54,18 @@ bool TdshowPlayer::PlayFile(const QString& fileName) {
     tag->SetFilename(fileName);
     FCurrentTag = tag;
     DirectFileName = fileName;
-    if (!Video().OpenAndPlay(fileName)) {
+    const bool opening = Video().OpenAndPlayAsync(fileName, [this, tag, fileName](bool opened) {
+        if (FCurrentTag != tag) return;
+        if (!opened) {
+            OpenFailed(nullptr, fileName);
+            return;
+        }
+        DoPlaybackStart(nullptr);
+    });
+    if (!opening) {
         OpenFailed(nullptr, fileName);
         return false;
     }
-    DoPlaybackStart(nullptr);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "players/volume_mapping.h"
 
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 #include <QtDebug>
 
@@ -290,7 +291,8 @@ bool TmyFilterGraph::SetPipelineState(GstState state) {
     return gst_element_set_state(FPipeline.Get(), state) != GST_STATE_CHANGE_FAILURE;
 }
 
-bool TmyFilterGraph::Open(const QString& fileName) {
+TmyFilterGraph::TopenResult TmyFilterGraph::BeginOpen(const QString& fileName, bool wait) {
+    FPendingOpen = nullptr;
     FFileName.clear();
     FRequestedFile = fileName;
     // The old pipeline goes and a new one is built without running the event loop: no queued
@@ -299,7 +301,7 @@ bool TmyFilterGraph::Open(const QString& fileName) {
     Build();
     if (!IsReady()) {
         Report(NotInitialisedText);
-        return false;
+        return orFailed;
     }
     try {
         // A karaoke graphics file (".cdg") beside the track has no decoder here: the track's own
@@ -309,33 +311,79 @@ bool TmyFilterGraph::Open(const QString& fileName) {
         // renders. An empty or unreadable file fails here instead of in a streaming thread.
         const QFileInfo local(LocalPath(fileName));
         bool opened = network || (local.isFile() && local.isReadable() && local.size() > 0);
+        GstStateChangeReturn ret = GST_STATE_CHANGE_FAILURE;
         if (opened) {
             g_object_set(FPipeline.Get(), "uri", UriFor(fileName).constData(), nullptr);
-            GstStateChangeReturn ret = gst_element_set_state(FPipeline.Get(), GST_STATE_PAUSED);
-            if (ret == GST_STATE_CHANGE_ASYNC && !network)
+            ret = gst_element_set_state(FPipeline.Get(), GST_STATE_PAUSED);
+            if (ret == GST_STATE_CHANGE_ASYNC && !network && wait)
                 ret = gst_element_get_state(FPipeline.Get(), nullptr, nullptr,
                                             GstClockTime(PrerollTimeoutMs) * GST_MSECOND);
             // A network address keeps connecting in the background; its failure arrives on the bus.
-            opened = ret != GST_STATE_CHANGE_FAILURE && (network || ret != GST_STATE_CHANGE_ASYNC);
+            opened = ret != GST_STATE_CHANGE_FAILURE && (network || !wait || ret != GST_STATE_CHANGE_ASYNC);
         }
         if (!opened) {
-            gst_element_set_state(FPipeline.Get(), GST_STATE_NULL);
-            DropPipelineMessages();
-            Report(QStringLiteral("The specified file could not be opened."));
-            return false;
+            FailOpen();
+            return orFailed;
         }
         FFileName = fileName;
         FTarget = psStopped;
         FCompleted = false;
-        RefreshFilters();
-        ResizeVideo();
-        StateNotification();
-        return true;
+        return ret == GST_STATE_CHANGE_ASYNC && !network ? orPending : orReady;
     } catch (...) {
         LogCaughtError(QStringLiteral("Opening %1").arg(fileName));
         FFileName.clear();
-        return false;
+        return orFailed;
     }
+}
+
+void TmyFilterGraph::FailOpen() {
+    FFileName.clear();
+    if (FPipeline) gst_element_set_state(FPipeline.Get(), GST_STATE_NULL);
+    DropPipelineMessages();
+    Report(QStringLiteral("The specified file could not be opened."));
+}
+
+void TmyFilterGraph::FinishOpen() {
+    RefreshFilters();
+    ResizeVideo();
+    StateNotification();
+}
+
+bool TmyFilterGraph::Open(const QString& fileName) {
+    if (BeginOpen(fileName, true) == orFailed) return false;
+    FinishOpen();
+    return true;
+}
+
+bool TmyFilterGraph::OpenAndPlayAsync(const QString& fileName, TopenDone done) {
+    const std::uint8_t volume = GetVolume();
+    const TopenResult result = BeginOpen(fileName, false);
+    if (result == orFailed) return false;
+    SetVolume(volume);
+    FPendingOpen = done ? std::move(done) : [](bool) {};
+    if (result == orReady) {
+        PendingOpenDone(true);
+        return true;
+    }
+    // The preroll goes on in GStreamer's threads; its end (or its error) comes through the bus.
+    const std::uint64_t generation = FGeneration.load();
+    QTimer::singleShot(PrerollTimeoutMs, FReceiver.get(), [this, generation] {
+        if (generation != FGeneration.load() || !FPendingOpen) return;
+        qWarning() << "Opening" << FFileName << "did not finish within" << PrerollTimeoutMs << "ms";
+        FailOpen();
+        PendingOpenDone(false);
+    });
+    return true;
+}
+
+void TmyFilterGraph::PendingOpenDone(bool ok) {
+    TopenDone done = std::move(FPendingOpen);
+    FPendingOpen = nullptr;
+    if (ok) {
+        FinishOpen();
+        ok = Play();
+    }
+    if (done) done(ok);
 }
 
 bool TmyFilterGraph::Play() {
@@ -388,6 +436,8 @@ bool TmyFilterGraph::Stop() {
         Report(NotInitialisedText);
         return false;
     }
+    // A file still prerolling never starts after a Stop.
+    FPendingOpen = nullptr;
     if (GetState() != psStopped) {
         SetPipelineState(GST_STATE_READY);
         FTarget = psStopped;
@@ -574,6 +624,11 @@ void TmyFilterGraph::HandleBusMessage(GstMessage* msg) {
             qWarning() << "Playback of" << FFileName << "aborted:" << (error ? error->message : "") << debug;
             if (error) g_error_free(error);
             g_free(debug);
+            if (FPendingOpen) {  // the file never prerolled: it was not opened
+                FailOpen();
+                PendingOpenDone(false);
+                break;
+            }
             // The graph has stopped by itself: a playing track ends (so the next one follows), a
             // prerolled one is just stopped.
             if (FTarget != psStopped) {
@@ -605,7 +660,10 @@ void TmyFilterGraph::HandleBusMessage(GstMessage* msg) {
             GraphEvent(QStringLiteral("Clock Changed"));
             break;
         case GST_MESSAGE_ASYNC_DONE:
-            ResizeVideo();
+            if (FPendingOpen)
+                PendingOpenDone(true);
+            else
+                ResizeVideo();
             break;
         default:
             break;

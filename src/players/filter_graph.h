@@ -77,6 +77,13 @@ public:
     bool PauseToggle();
     bool Stop();
     bool OpenAndPlay(const QString& fileName);
+    using TopenDone = std::function<void(bool opened)>;
+    // Opens and plays without waiting on this thread for the preroll: done(true) follows once the
+    // file prerolled and plays, done(false) when it failed or did not preroll within
+    // PrerollTimeoutMs. Returns false, and never calls done, when the file failed at once; done
+    // may run before this returns. A later open or a Stop drops a pending done uncalled.
+    bool OpenAndPlayAsync(const QString& fileName, TopenDone done);
+    bool OpenPending() const noexcept { return static_cast<bool>(FPendingOpen); }
 
     void SetSoundDevice(const QString& name);
     const QString& SoundDeviceName() const noexcept { return FSoundDeviceName; }
@@ -113,8 +120,9 @@ public:
     // The panel's native window was recreated (moved into or out of the full-screen window).
     void WindowHandleChanged();
 
-    // How long Open waits for a local file to preroll before it gives up on it. Network
-    // addresses do not wait: they connect in the background and report through the bus.
+    // How long a local file may take to preroll before it counts as not opened (Open waits that
+    // long; OpenAndPlayAsync does not wait). Network addresses connect in the background and
+    // report through the bus.
     int PrerollTimeoutMs = 5000;
     bool UseDefaultSound = false;
     bool RestartOnPlay = false;
@@ -126,6 +134,12 @@ public:
     TgraphTextEvent OnGraphEvent;
 
 private:
+    enum TopenResult { orFailed, orReady, orPending };
+    // Builds a pipeline for the file and starts its preroll; waits for it only when asked.
+    TopenResult BeginOpen(const QString& fileName, bool wait);
+    void FailOpen();
+    void FinishOpen();
+    void PendingOpenDone(bool ok);
     static GstBusSyncReply BusSyncHandler(GstBus* bus, GstMessage* msg, gpointer self);
     void HandleBusMessage(GstMessage* msg);
     // Discards the messages queued on the pipeline's bus; the ones that matter were forwarded.
@@ -160,5 +174,6 @@ private:
     TaudioDeviceEnumerator FDevices;
     std::atomic<std::uint64_t> FGeneration{0};
     std::atomic<std::uintptr_t> FWindowHandle{0};
+    TopenDone FPendingOpen;              // an open waiting for its preroll
     std::unique_ptr<QObject> FReceiver;  // context of the queued bus messages; dies with the graph
 };

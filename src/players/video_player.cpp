@@ -51,6 +51,16 @@ bool TVideoPlayer::OpenAndPlay(const QString& fileName) {
     return false;
 }
 
+bool TVideoPlayer::OpenAndPlayAsync(const QString& fileName, std::function<void(bool)> done) {
+    FLastError.clear();
+    const bool started = FGraph->OpenAndPlayAsync(fileName, [this, done = std::move(done)](bool opened) {
+        if (!opened) ReportState(FGraph->GetState());
+        if (done) done(opened);
+    });
+    if (!started) ReportState(FGraph->GetState());
+    return started;
+}
+
 bool TVideoPlayer::Stop() {
     FStopRequested = true;
     const bool ok = FGraph->Stop();
@@ -94,8 +104,9 @@ void TVideoPlayer::GraphTimer(TmyFilterGraph*) {
 
 void TVideoPlayer::GraphComplete(TmyFilterGraph* graph) {
     if (FEvents && FEvents->OnPlaybackFinished) FEvents->OnPlaybackFinished(this);
-    // A handler may have started the next track: the state reported is the one now in force.
-    ReportState(graph->GetState());
+    // A handler may have started the next track: the state reported is the one now in force. A
+    // next track still prerolling reports when it plays (or fails), not a stop in between.
+    if (!graph->OpenPending()) ReportState(graph->GetState());
 }
 
 // The widget went with its parent window: keep the picture settings on a headless panel.

@@ -50,6 +50,8 @@ public:
     void Uninitialise() override {}
     // A file that cannot be opened leaves the player stopped, and says so when it was not.
     bool OpenAndPlay(const QString& fileName) override;
+    // The same without waiting for the preroll (see TmyFilterGraph::OpenAndPlayAsync).
+    bool OpenAndPlayAsync(const QString& fileName, std::function<void(bool opened)> done);
     void ShowFilters() override { FPanel->ShowFilters(); }
 
     // Besides the common keys: "AudioSink" and "VideoSink", GStreamer descriptions of sinks that

@@ -75,8 +75,11 @@ TEST_F(TdshowPlayerTest, ATrackReportsStartVolumeTimeFinishedAndStopped) {
     FPlayer.SetVolume(200);
     FLog.clear();
     const auto track = Track(FWav);
-    FPlayer.PlayTag(track);
-    EXPECT_EQ(FLog.join(", "), QStringList({"state 1", "start Tone", "volume 200 reads 200"}).join(", "));
+    EXPECT_TRUE(FPlayer.PlayTag(track));
+    // The file prerolls without holding up the caller: its start is told once it plays.
+    EXPECT_TRUE(FLog.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FLog.contains("start Tone"); }, 5000));
+    EXPECT_EQ(Events(FLog), QStringList({"state 1", "start Tone", "volume 200 reads 200"}).join(", "));
     ASSERT_NE(FPlayer.GetCurrentTag(), nullptr);
     EXPECT_NE(FPlayer.GetCurrentTag(), track);  // the engine plays its own copy
     EXPECT_EQ(FPlayer.GetTitle(), "Tone");
@@ -102,7 +105,7 @@ TEST_F(TdshowPlayerTest, PlayResumesStartsNextOrDoesNothing) {
     FQueue = {Track(FWav, "First")};
     FPlayer.Play();
     EXPECT_TRUE(FLog.contains("next?"));
-    EXPECT_TRUE(FLog.contains("start First"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FLog.contains("start First"); }, 5000));
     EXPECT_EQ(FPlayer.GetState(), psPlaying);
 
     // Playing: nothing.
@@ -142,7 +145,8 @@ TEST_F(TdshowPlayerTest, NoNextTrackPlaysNothing) {
 }
 
 TEST_F(TdshowPlayerTest, PlayFileStartsWithAnEmptyTrack) {
-    FPlayer.PlayFile(FWav);
+    EXPECT_TRUE(FPlayer.PlayFile(FWav));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FLog.contains("start -"); }, 5000));
     EXPECT_EQ(FLog.last(), "start -");
     EXPECT_EQ(FPlayer.DirectFileName, FWav);
     ASSERT_NE(FPlayer.GetCurrentTag(), nullptr);
@@ -157,7 +161,7 @@ TEST_F(TdshowPlayerTest, ABrokenTrackChangesNeitherVolumeNorTheNextTrack) {
     EXPECT_EQ(FPlayer.GetState(), psStopped);
     EXPECT_EQ(FPlayer.GetVolume(), 90);
     FPlayer.PlayTag(Track(FWav));
-    EXPECT_EQ(FPlayer.GetState(), psPlaying);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FPlayer.GetState() == psPlaying; }, 5000));
     EXPECT_EQ(FPlayer.Video().Graph().GetVolume(), 90);
 }
 
@@ -189,11 +193,17 @@ TEST_F(TdshowPlayerTest, AFileThatCannotBeOpenedIsReportedAndNeverStarts) {
         for (const bool afterATrack : {false, true}) {
             const std::string what = file.toStdString() + (afterATrack ? " after a track" : "");
             if (afterATrack) {
+                FLog.clear();
                 ASSERT_TRUE(FPlayer.PlayTag(Track(FWav, "Good")));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return FLog.contains("start Good"); }, 5000));
             }
             FLog.clear();
             FErrors.clear();
-            EXPECT_FALSE(FPlayer.PlayTag(Track(file, "Bad"))) << what;
+            // What fails before decoding fails at once; a file that does not decode fails once
+            // the engine has tried it, without holding up the caller.
+            const bool opening = FPlayer.PlayTag(Track(file, "Bad"));
+            EXPECT_EQ(opening, file == truncated || file == text) << what;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return FLog.contains("error Bad"); }, 10000)) << what;
             // A playing track stops and says so once; a stopped engine stays quiet.
             EXPECT_EQ(Events(FLog), afterATrack ? "state 0, error Bad" : "error Bad") << what;
             EXPECT_EQ(FErrors, QStringList{"The specified file could not be opened."}) << what;
@@ -204,7 +214,8 @@ TEST_F(TdshowPlayerTest, AFileThatCannotBeOpenedIsReportedAndNeverStarts) {
 
     // A file played directly fails the same way, with no track.
     FLog.clear();
-    EXPECT_FALSE(FPlayer.PlayFile(text));
+    FPlayer.PlayFile(text);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FLog.contains("error -"); }, 10000));
     EXPECT_EQ(Events(FLog), "error -");
 }
 
@@ -249,8 +260,8 @@ TEST_F(TdshowPlayerTest, OpeningTheNextFileReportsNoStop) {
     FPlayer.PlayTag(Track(FWav, "One"));
     FLog.clear();
     FPlayer.PlayTag(Track(FWav, "Two"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FLog.contains("start Two"); }, 5000));
     EXPECT_FALSE(FLog.contains("state 0")) << FLog.join(", ").toStdString();
-    EXPECT_TRUE(FLog.contains("start Two"));
 }
 
 TEST_F(TdshowPlayerTest, MuteSetsAsideAndRestoresTheVolume) {
