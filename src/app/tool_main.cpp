@@ -30,6 +30,10 @@ const ToolCommand kCommands[] = {
      "next --data DIR [--count N] [--seed S] [--settings FILE]  print the next N tracks the jukebox would "
      "play",
      VelmoraTool::Next},
+    {"setting",
+     "setting [--if-empty] FILE SECTION KEY [VALUE]  print or write one key of a settings file; --if-empty "
+     "keeps a value already there",
+     VelmoraTool::Setting},
 };
 
 int Usage(FILE* out) {

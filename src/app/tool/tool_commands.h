@@ -18,5 +18,8 @@ int Dump(const QStringList& args);
 // next --data DIR [--count N] [--seed S] [--settings FILE]: the next N tracks the jukebox would
 // play from the data folder, as JSON lines; writes nothing.
 int Next(const QStringList& args);
+// setting [--if-empty] FILE SECTION KEY [VALUE]: prints a key (exit 1 when missing) or writes it;
+// with --if-empty a key that holds a value is left alone.
+int Setting(const QStringList& args);
 
 }  // namespace VelmoraTool

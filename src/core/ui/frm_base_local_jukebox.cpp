@@ -28,7 +28,9 @@ void TfrmBaseLocalJukebox::RunCreationStep(TcreationStep step) {
 }
 
 void TfrmBaseLocalJukebox::ConfigureTagReaders() {
-    Core().ConfigureTagReaders(Folders().TagPluginsFolder(), Folders().RootFolder());
+    // The owner's folder when the settings name one, else the root's "TagPlugins" when it holds a
+    // reader, else the readers that came with the program.
+    Core().ConfigureTagReaders(Settings().Other.TagReadersPath, Folders().RootFolder());
 }
 
 void TfrmBaseLocalJukebox::Rescan(const TrescanRequest& request) {
