@@ -79,6 +79,7 @@ TcustomJukeboxList::TcustomJukeboxList() : FaudioFileList(MakeNameIndex()), Fvid
 
 TcustomJukeboxList::~TcustomJukeboxList() {
     if (FprefetchedGlobal.valid()) FprefetchedGlobal.wait();
+    if (FprefetchedVideo.valid()) FprefetchedVideo.wait();
     FglobalList.OnChange = nullptr;
     FvideoList.OnChange = nullptr;
     Fplaylists.OnChange = nullptr;
@@ -423,11 +424,53 @@ void TcustomJukeboxList::PlaylistListChanged(TaudioTagList* list) {
         events->OnPlaylistListChange(this, list);
 }
 
+void TcustomJukeboxList::PrefetchVideoList() {
+    if (FprefetchedVideo.valid()) FprefetchedVideo.get();
+    FprefetchedVideoFile = VideoListFile();
+    FprefetchedVideo = std::async(std::launch::async, [file = FprefetchedVideoFile] {
+        std::unique_ptr<TaudioTagList> list;
+        if (!QFile(file).open(QIODevice::ReadOnly)) return list;
+        list = std::make_unique<TaudioTagList>();
+        list->SetOwnsObjects(true);
+        list->SetMediaSupportLevel(2);
+        list->LoadFromFile(file);
+        return list;
+    });
+}
+
 void TcustomJukeboxList::LoadVideoList() {
     FloadingVideo = true;
-    FvideoList.LoadFromFile(VideoListFile());
+    QString damage;
+    if (FprefetchedVideo.valid() && FprefetchedVideoFile == VideoListFile()) {
+        // What LoadFromFile does to the list, with the records the worker decoded.
+        if (const std::unique_ptr<TaudioTagList> read = FprefetchedVideo.get()) {
+            FvideoList.DoListProcessStart(QStringLiteral("Loading..."));
+            {
+                const TupdateScope updating(FvideoList);
+                FvideoList.Clear();
+                FvideoList.Reserve(read->Count());
+                FvideoList.SetTitle(read->Title());
+                FvideoList.SetActive(read->Active());
+                FvideoList.SetPlayMode(read->PlayMode());
+                FvideoList.SetFilename(read->Filename());
+                FvideoList.SetLastFileSize(read->LastFileSize());
+                const int count = read->Count();
+                for (int i = 0; i < count; ++i) {
+                    const TaudioTagPtr& tag = read->ItemVector()[static_cast<std::size_t>(i)];
+                    FvideoList.Add(tag);
+                    if (i % 10 == 0) FvideoList.DoListProcess(i, count, tag.get());
+                }
+            }
+            FvideoList.DoListProcessFinished();
+            damage = read->LoadDamage();
+        }
+    } else {
+        if (FprefetchedVideo.valid()) FprefetchedVideo.get();  // the filter changed meanwhile
+        FvideoList.LoadFromFile(VideoListFile());
+        damage = FvideoList.LoadDamage();
+    }
     FloadingVideo = false;
-    if (!FvideoList.LoadDamage().isEmpty()) ReportDamage(FvideoList.LoadDamage());
+    if (!damage.isEmpty()) ReportDamage(damage);
 }
 
 void TcustomJukeboxList::LoadPlaylists() {

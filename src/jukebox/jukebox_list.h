@@ -116,6 +116,9 @@ public:
     void LoadGlobalList();
     // Why the last library load stopped early; empty when the whole file was read.
     const QString& GlobalLoadDamage() const noexcept { return FglobalLoadDamage; }
+    // As PrefetchGlobalList for the video list: decoded on a worker thread while the library
+    // loads; LoadVideoList takes it over with the same changes a load of its own makes.
+    void PrefetchVideoList();
     void LoadVideoList();
     void LoadPlaylists();
     void LoadPopularity();
@@ -243,6 +246,9 @@ protected:
     bool FstatisticsSaveQueued = false;
     std::future<std::unique_ptr<TaudioTagList>> FprefetchedGlobal;
     QString FprefetchedGlobalFile;
+    // Null when the file could not be opened: the video list then stays as it was.
+    std::future<std::unique_ptr<TaudioTagList>> FprefetchedVideo;
+    QString FprefetchedVideoFile;
     QString FglobalLoadDamage;
     std::shared_ptr<bool> FaliveToken = std::make_shared<bool>(true);
 };

@@ -8,7 +8,10 @@ void TcustomJukeboxLoader::LoadAll() {
     // Every damaged file of the start-up is told in one message at the end.
     list->BeginDamageCollection();
     if (OnStartGlobalLoad) OnStartGlobalLoad(this);
-    if (Parallel) list->PrefetchGlobalList();
+    if (Parallel) {
+        list->PrefetchGlobalList();
+        if (list->VideoSupport()) list->PrefetchVideoList();
+    }
     list->LoadDynamicInfo();
     list->LoadGlobalList();
     if (list->VideoSupport()) list->LoadVideoList();

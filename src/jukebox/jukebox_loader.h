@@ -13,7 +13,7 @@ public:
     // Not owned; each step does nothing without a list.
     TcustomlocalJukeboxList* JukeboxList = nullptr;
     TnotifyEvent OnStartGlobalLoad;
-    // The library file is decoded on a worker thread while the statistics are read.
+    // The library and video files are decoded on worker threads while the statistics are read.
     bool Parallel = true;
 
     virtual void LoadAll();

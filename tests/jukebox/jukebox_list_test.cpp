@@ -106,18 +106,28 @@ TEST_F(JukeboxListLoad, IndexFilesCountOnlyWhileTheirStampMatchesTheLibrary) {
 }
 
 TEST_F(JukeboxListLoad, AParallelLoadEqualsASerialOne) {
-    WriteLibrary(200, 7);
-    {
+    auto write = [this] {
+        WriteLibrary(200, 7);
+        WriteTrackList(QStringLiteral("vidlist.dat"),
+                       {QStringLiteral("/video/b.mkv"), QStringLiteral("/video/a.mkv")});
         TdynamicTagInfoList stats;
         stats.SetRating(QStringLiteral("/music/t005.mp3"), 4);
         stats.SaveToFile(Path(QStringLiteral("dyninfo.dat")));
-    }
+    };
+    write();
     auto describe = [this](bool parallel) {
         QStringList texts;
         auto events = std::make_shared<TcustomJukeboxListEvents>();
         events->OnListProcessStart = [&](TObject*, const QString& text) { texts << text; };
-        Load([&](TlocalJukeboxList& l) { l.SetEvents(events); }, parallel);
+        Load(
+            [&](TlocalJukeboxList& l) {
+                l.SetEvents(events);
+                l.SetVideoSupport(true);
+            },
+            parallel);
         QStringList lines = texts;
+        for (const auto& tag : List->VideoList()) lines << tag->Filename();
+        lines << QString::number(List->VideoGenreList().Count());
         for (const auto& tag : List->GlobalList())
             lines << QStringLiteral("%1 %2 %3 %4")
                          .arg(tag->Filename(), tag->Artist())
@@ -129,14 +139,11 @@ TEST_F(JukeboxListLoad, AParallelLoadEqualsASerialOne) {
     };
     const QStringList serial = describe(false);
     QDir(Data()).removeRecursively();
-    WriteLibrary(200, 7);
-    {
-        TdynamicTagInfoList stats;
-        stats.SetRating(QStringLiteral("/music/t005.mp3"), 4);
-        stats.SaveToFile(Path(QStringLiteral("dyninfo.dat")));
-    }
+    write();
     EXPECT_EQ(describe(true), serial);
     EXPECT_TRUE(serial.contains(QStringLiteral("/music/t005.mp3 Artist 5 5 4")));
+    EXPECT_TRUE(serial.contains(QStringLiteral("/video/a.mkv")));
+    EXPECT_TRUE(serial.contains(QStringLiteral("Processing Video File Information")));
 }
 
 TEST_F(JukeboxListLoad, DamagedFilesLoadWhatWasReadAndAreToldOnce) {
