@@ -323,9 +323,16 @@ void ApplyAlbums(const Tindex& index, TaudioTagAlbumList& albums, const TaudioTa
     const TupdateScope albumsUpdating(albums);
     albums.Clear();
     for (const Tgroup& g : index.Groups) {
-        const auto album = albums.NewAlbum(g.Name, g.Artist);
-        albums.Touch(*album);
+        // Filled before it joins, so it settles once with no one yet listening.
+        auto album = std::make_shared<TaudioTagAlbum>();
+        album->SetSortType(tstTrackTitle);
+        album->SetSorted(true);
+        album->SetTitle(g.Name);
+        album->SetAlbumArtist(g.Artist);
+        album->BeginUpdate();
         AddRecords(*album, g.Records, master);
+        album->EndUpdate();
+        albums.AddList(album, -1);
     }
 }
 
