@@ -49,13 +49,26 @@ QString Hash(const QString& password, int iterations) {
         .join(QLatin1Char('$'));
 }
 
-bool Verify(const QString& stored, const QString& entered, Qt::CaseSensitivity cs) {
-    if (!IsHashed(stored)) return stored.compare(entered, cs) == 0;
+bool IsDamaged(const QString& stored) {
+    if (!IsHashed(stored)) return false;
     const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 5) return false;
+    if (parts.size() != 5) return true;
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
-    if (!ok || iterations < 1 || iterations > 10000000) return false;
+    if (!ok || iterations < 1 || iterations > 10000000) return true;
+    const auto decodes = [](const QString& field, qsizetype size) {
+        const auto r =
+            QByteArray::fromBase64Encoding(field.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        return r && r.decoded.size() == size;
+    };
+    return !decodes(parts[2], 16) || !decodes(parts[3], 32) || !decodes(parts[4], 32);
+}
+
+bool Verify(const QString& stored, const QString& entered, Qt::CaseSensitivity cs) {
+    if (!IsHashed(stored)) return stored.compare(entered, cs) == 0;
+    if (IsDamaged(stored)) return false;
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    const int iterations = parts[1].toInt();
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     if (cs == Qt::CaseSensitive)
         return ConstantTimeEqual(Pbkdf2(entered.toUtf8(), salt, iterations),

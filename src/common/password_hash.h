@@ -14,6 +14,8 @@ constexpr int kDefaultIterations = 100000;
 QString Hash(const QString& password, int iterations = kDefaultIterations);
 bool Verify(const QString& stored, const QString& entered, Qt::CaseSensitivity cs);
 bool IsHashed(const QString& stored) noexcept;
+// A hashed value whose fields are missing or broken: it matches no entry.
+bool IsDamaged(const QString& stored);
 inline bool NeedsRehash(const QString& stored) { return !stored.isEmpty() && !IsHashed(stored); }
 
 }  // namespace PasswordHash
