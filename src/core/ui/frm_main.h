@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class TtouchLayout;
+
 class TfrmMain : public TfrmCustomKestrune {
     Q_OBJECT
 public:
@@ -22,7 +24,16 @@ public:
     void ReadSettings(const TiniFile& ini) override;
     void ReadLateSettings(const TiniFile& ini) override;
     void WriteSettings(TiniFile& ini) override;
+    void RunCreationStep(TcreationStep step) override;
+    void RunInitialiseStep(TinitialiseStep step) override;
+    TtouchLayout* Layout() const noexcept { return FLayout; }
+
+protected:
+    QWidget* VideoPanelParent() const override;
+    void CurrentTrackChanged() override;
+    void PlayerStateChanged() override;
 
 private:
     std::unique_ptr<TfrmVJAbout> FAbout;
+    TtouchLayout* FLayout = nullptr;  // owned by the window as its central widget
 };

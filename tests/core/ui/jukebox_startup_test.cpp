@@ -2,6 +2,9 @@
 // into fake sinks.
 #include "core/ui/frm_main.h"
 
+#include "core/ui/touch_layout.h"
+#include "skin/touch_tree_view.h"
+
 #include "core/fake_dialogs.h"
 #include "core/process_start.h"
 #include "support/media_fixtures.h"
@@ -92,6 +95,36 @@ TEST_F(JukeboxStartup, CommandLineFilesQueueAndALoopingQueueIsSavedWithThePlayin
     EXPECT_EQ(files.first(), first);
     EXPECT_EQ(files.count(first), 1) << files.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(files.contains(second));
+}
+
+// The first node below the list (depth first) whose data is a track list with tracks.
+TmyNode* FirstTrackNode(const TmyNodeList& nodes) {
+    for (int i = 0; i < nodes.Count(); ++i) {
+        TmyNode* node = nodes.Items(i);
+        if (auto* list = dynamic_cast<TaudioTagList*>(node->Data()); list && list->Count() > 0) return node;
+        if (node->ChildList())
+            if (TmyNode* found = FirstTrackNode(*node->ChildList())) return found;
+    }
+    return nullptr;
+}
+
+TEST_F(JukeboxStartup, TheTreeShowsTheLibraryAndADoubleTapQueuesATrack) {
+    WriteSettings("AutoPlay=0\n");
+    auto frm = Start();
+    TtouchLayout& layout = *frm->Layout();
+    ASSERT_GT(layout.Tree()->Items().Count(), 0);
+    TmyNode* node = FirstTrackNode(layout.Tree()->Items());
+    ASSERT_TRUE(node);
+    layout.Tree()->SelectNode(node, true);
+    const auto* shown = dynamic_cast<TaudioTagList*>(node->Data());
+    ASSERT_EQ(layout.TrackList()->Items().Count(), shown->Count());
+    EXPECT_FALSE(layout.QueueTrackAt(shown->Count()));  // past the end: nothing
+    ASSERT_TRUE(layout.QueueTrackAt(0));
+    TaudioTagList& queue = frm->Core().JukeboxList().Jukebox().Queue();
+    ASSERT_EQ(queue.Count(), 1);
+    EXPECT_EQ(queue.Items(0)->Filename(), shown->Items(0)->Filename());
+    EXPECT_EQ(layout.QueueList()->Items().Count(), 1);
+    frm->CloseForTermination();
 }
 
 TEST_F(JukeboxStartup, AnEmptyOrDamagedLibraryStartsWithoutPlayingAndWithoutHanging) {
