@@ -63,6 +63,7 @@ public:
     bool HasSequencer() const noexcept { return FSequencer != nullptr; }
     // Party play and credits as the controllers see them; off until the party-play window exists.
     void SetPartyPlayGate(IpartyPlayGate* gate) noexcept { FParty = gate ? gate : &FNoParty; }
+    IpartyPlayGate& PartyPlayGate() const noexcept { return *FParty; }
     void ConnectLoader();
     void ConfigureFolders(const QString& dataFolder, const QString& mappingsFile,
                           const QString& filtersFolder);

@@ -164,6 +164,7 @@ void TfrmBaseJukebox::RunCreationStep(TcreationStep step) {
         case TcreationStep::ConnectJukeboxEvents:
             FCore->ConnectEvents();
             ConnectListEvents();
+            CreateAutomation();
             break;
         case TcreationStep::SetLoaderJukeboxList:
             FCore->ConnectLoader();
@@ -188,6 +189,16 @@ void TfrmBaseJukebox::RunCreationStep(TcreationStep step) {
             // The objects of the other steps are made by the layers that own them.
             break;
     }
+}
+
+void TfrmBaseJukebox::CreateAutomation() {
+    if (FAutomation) return;
+    TremoteCommandHooks hooks;
+    hooks.SetPartyPlay = [this](bool on) { SetPartyPlayWithoutPassword(on); };
+    // Without a session bus the host logs once and the jukebox runs on without remote control.
+    FAutomation = std::make_unique<TautomationHost>(*FCore, FCore->PartyPlayGate(), std::move(hooks),
+                                                    QDBusConnection::sessionBus(),
+                                                    FCommandLine.SwitchValue(QStringLiteral("instance")));
 }
 
 void TfrmBaseJukebox::MakeFolders() {
@@ -370,6 +381,7 @@ void TfrmBaseJukebox::SetReady() {
         }
     }
     FReady = true;
+    if (FAutomation) FAutomation->SetReady();
 }
 
 void TfrmBaseJukebox::ShowMainWindow() {
@@ -549,6 +561,7 @@ void TfrmBaseJukebox::FormDestroy() {
     if (qApp) qApp->removeEventFilter(this);
     FCore->OnCurrentTrackChanged.RemoveObject(this);
     FCore->OnStateChanged.RemoveObject(this);
+    FAutomation.reset();
     FCore->Destroy();
     TglobalPrefs& prefs = TglobalPrefs::Instance();
     prefs.RemoveListener(this);

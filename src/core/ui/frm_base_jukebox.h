@@ -4,6 +4,7 @@
 // step says so). Lives on the UI thread; the process owns it (see jukebox_process.h).
 #pragma once
 
+#include "core/automation_host.h"
 #include "core/command_line.h"
 #include "core/exit_request.h"
 #include "core/idle_timer.h"
@@ -43,6 +44,8 @@ public:
     virtual bool HasJukeboxList() const { return FCore->HasJukeboxList(); }
     // The jukebox, its engine and their events.
     TjukeboxCore& Core() const noexcept { return *FCore; }
+    // Null before the jukebox's events are connected.
+    TautomationHost* Automation() const noexcept { return FAutomation.get(); }
     // Frees what the window created, most derived layer first; the process calls it after the
     // event loop ends.
     virtual void FormDestroy();
@@ -158,6 +161,8 @@ protected:
     // Close and tear-down (FormClose): Closing is set first; derived layers add their work after
     // calling the base.
     virtual void FormClose();
+    // The remote control objects on the core; once.
+    void CreateAutomation();
     virtual void MakeFolders();
     // Ends the preferences update begun at creation and marks the jukebox ready.
     void SetReady();
@@ -181,6 +186,9 @@ private:
     void ConnectListEvents();
 
     std::unique_ptr<TjukeboxCore> FCore;
+    // Remote control (the string commander, the "Jukebox" object, D-Bus and MPRIS): made once the
+    // core's sequencer exists, gone before the core.
+    std::unique_ptr<TautomationHost> FAutomation;
     TidleTimer FidleTimer;
     QTimer FidleQTimer;
     QElapsedTimer FpumpClock;
