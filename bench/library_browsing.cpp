@@ -1,0 +1,116 @@
+// Browsing a library of 100,000 tracks in 10,000 albums by 3,000 artists: building the jukebox
+// tree (display modes 3327) into the touch tree view and painting its rows; choosing a genre of
+// 5,000 tracks (captions, sort, the first page of rows in mark-up); and one keystroke in the
+// cover-art search (the filtered albums and the first page of tile captions).
+#include "core/cover_art_view.h"
+#include "core/format_strings.h"
+#include "core/jukebox_browsing.h"
+#include "jukebox/jukebox_list.h"
+#include "jukebox/jukebox_list_viewer.h"
+#include "jukebox/ui/tree_sinks.h"
+#include "skin/touch_tree_view.h"
+#include "synthetic_tracks.h"
+#include "widget_bench.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+namespace {
+
+constexpr int kTracks = 100000, kAlbums = 10000, kArtists = 3000;
+
+// Made once: albums of ten tracks, album k by artist k % 3000, genres of 5,000 tracks.
+TcustomJukeboxList& Library() {
+    static TcustomJukeboxList* list = [] {
+        auto* l = new TcustomJukeboxList;
+        l->ReadOnly = true;
+        std::mt19937 rng(7);
+        std::vector<QString> artists, albums;
+        for (int a = 0; a < kArtists; ++a) artists.push_back(benchdata::Word(rng, 15));
+        for (int b = 0; b < kAlbums; ++b) albums.push_back(benchdata::Word(rng, 20));
+        l->GlobalList().BeginUpdate();
+        for (int i = 0; i < kTracks; ++i) {
+            const int album = i / (kTracks / kAlbums);
+            auto t =
+                benchdata::TypicalTrack(rng, i, artists[size_t(album % kArtists)], albums[size_t(album)]);
+            t->SetGenreString(QStringLiteral("Genre %1").arg(i % (kTracks / 5000)));
+            l->GlobalList().Add(t);
+        }
+        l->GlobalList().EndUpdate();
+        return l;
+    }();
+    return *list;
+}
+
+constexpr std::uint32_t kJukeboxListModes = 3327;
+
+void BM_BuildTree(benchmark::State& state) {
+    TcustomJukeboxList& library = Library();
+    TyorvTreeView tree;
+    benchdata::TrepaintTarget screen(tree, QSize(600, 800));
+    tree.SetItemHeight(32);
+    TyorvTreeSink sink(tree);
+    TcustomJukeboxListViewer2 viewer(sink);
+    viewer.SetJukeboxList(&library);
+    viewer.DisplayMode = TtreeViewDisplayMode(kJukeboxListModes);
+    for (auto _ : state) {
+        viewer.Build();
+        screen.Repaint();
+    }
+    state.counters["rows"] = tree.Count();
+}
+BENCHMARK(BM_BuildTree)->Unit(benchmark::kMillisecond);
+
+void BM_SelectGenreOf5000(benchmark::State& state) {
+    TcustomJukeboxList& library = Library();
+    TyorvTreeView tree;
+    TyorvTreeSink sink(tree);
+    TcustomJukeboxListViewer2 viewer(sink);
+    viewer.SetJukeboxList(&library);
+    viewer.DisplayMode = TtreeViewDisplayMode(kJukeboxListModes);
+    viewer.Build();
+    TtreeSinkNode* genre = sink.Child(viewer.SpecialNode(jtsGenres), 0);
+    TformatStringContainer formats;
+    TnodeTrackListOptions options;
+    options.Formats = &formats;
+    const TfontTagLookup fonts = [](const QString& mask) {
+        return QStringLiteral("<font name=\"Liberation Sans\" color=#FFFFFF size=12>") + mask;
+    };
+    int rows = 0;
+    for (auto _ : state) {
+        const TnodeTrackList list = BuildNodeTrackList(viewer, genre, options);
+        rows = list.Count();
+        QString page;
+        for (int i = 0; i < 25; ++i) page += list.RowMarkup(i, fonts);
+        benchmark::DoNotOptimize(page);
+    }
+    state.counters["tracks"] = rows;
+}
+BENCHMARK(BM_SelectGenreOf5000)->Unit(benchmark::kMillisecond);
+
+void BM_CoverSearchKeystroke(benchmark::State& state) {
+    TcustomJukeboxList& library = Library();
+    TcoverArtView view(nullptr);  // no timer: each change applies at once
+    view.SetStoredKind(vsCoverArt);
+    view.SetCoverMatrix(4, 3);
+    view.SetSearchSource(&library);
+    TformatStringContainer formats;
+    bool flip = false;
+    size_t shown = 0;
+    for (auto _ : state) {
+        flip = !flip;
+        view.SetSearchText(flip ? QStringLiteral("B") : QStringLiteral("Bc"));
+        QString captions;
+        for (int i = view.FirstOnPage(); i < view.FirstOnPage() + view.CountOnPage(); ++i)
+            captions += view.TileCaption(view.Items()[size_t(i)], formats.Format(fsCoverArt));
+        benchmark::DoNotOptimize(captions);
+        shown = view.Items().size();
+    }
+    state.counters["albums"] = double(shown);
+}
+BENCHMARK(BM_CoverSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return benchdata::RunBenchmarksWith<QApplication>(argc, argv); }
