@@ -182,13 +182,14 @@ TEST(TcoverImageCache, DecodesOffTheUiThreadAndRefusesHugeOrBrokenFiles) {
     TcoverImageCache cache(2);
     QHash<QString, QImage> got;
     bool onUiThread = true;
+    // One at a time, so the cache's age order is the request order whatever the pool's timing.
     for (const QString& file : {good, corrupt, huge}) {
         EXPECT_FALSE(cache.Request(file, QSize(100, 100), [&, file](const QImage& image) {
             onUiThread = onUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
             got.insert(file, image);
         }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return got.contains(file); }, 10000));
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return got.size() == 3; }, 10000));
     EXPECT_TRUE(onUiThread);
     EXPECT_EQ(got[good].size(), QSize(100, 75));
     EXPECT_TRUE(got[corrupt].isNull());
