@@ -2,6 +2,8 @@
 
 #include "core/playback_fixture.h"
 #include "library/stats/dynamic_tag_info_list.h"
+#include "platform/fake_screen_saver.h"
+#include "platform/screen_saver_disabler.h"
 #include "players/media_player_events.h"
 #include "support/test_support.h"
 
@@ -352,6 +354,51 @@ TEST_F(PlaybackSequencer, EveryEngineCallWithoutAnEngineSaysSo) {
         EXPECT_EQ(e.Message(), TplaybackSequencer::NoPlayerText);
     }
     EXPECT_FALSE(Seq->SkipPending());
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's screen saver stays off while a video plays (kinds 2 and 8), and comes back when
+// audio follows and at close.
+struct TscreenSaverService : vjtest::TscreenSaverDisablerTest {
+    void TestBody() override {}
+};
+
+TEST_F(PlaybackSequencer, TheSystemScreenSaverIsKeptOffForVideoKindsOnly) {
+    TscreenSaverService service;
+    service.SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Start();
+    TscreenSaverDisabler disabler(*service.FBus);
+    Seq->SetScreenSaver(&disabler);
+    Seq->DisableScreenSaverDuringVideoPlayback = true;
+    struct KindCase {
+        std::uint32_t kind;
+        bool wantOff;
+    };
+    const KindCase cases[] = {{mtAudio, false}, {mtVideo, true}, {mtAudio, false}, {mtKaraoke, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        auto tag =
+            MakeTrack(QStringLiteral("/media/clip%1").arg(++n), QStringLiteral("A"), QStringLiteral("T"));
+        tag->SetMediaType(c.kind);
+        Player->PlayTag(tag);
+        EXPECT_EQ(disabler.Disabled(), c.wantOff) << c.kind;
+    }
+    Seq->SetClosing(true);
+    EXPECT_FALSE(disabler.Disabled());
+    // The desktop was asked, and the inhibit it granted is given back.
+    const QStringList& calls = service.FService.Calls;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !calls.isEmpty() && calls.last().startsWith(QStringLiteral("UnInhibit")) &&
+                   !disabler.Cookie();
+        },
+        5000));
+    EXPECT_TRUE(calls.first().startsWith(QStringLiteral("Inhibit")));
+    service.TearDown();
 }
 
 }  // namespace
