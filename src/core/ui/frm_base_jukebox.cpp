@@ -2,6 +2,7 @@
 
 #include "common/error_log.h"
 #include "common/global_prefs.h"
+#include "common/markup_escape.h"
 #include "core/exception_log.h"
 #include "core/ui/action_shortcuts.h"
 #include "core/ui/frm_vj_about.h"
@@ -518,7 +519,8 @@ bool TfrmBaseJukebox::ShutDownComputer() {
 
 void TfrmBaseJukebox::ShowStatusMessage(const QString& text) {
     if (!FSettings.Prefs.ShowMessages) return;
-    FLastStatusMessage = QStringLiteral("<font color=#FFFFFF size=14 name=\"arial\">") + text;
+    // Messages carry titles and file names: they must not open tags of their own.
+    FLastStatusMessage = QStringLiteral("<font color=#FFFFFF size=14 name=\"arial\">") + EscapeMarkup(text);
     statusBar()->showMessage(text, 2000);
 }
 

@@ -241,6 +241,17 @@ TEST(TfrmMain, StartsUpReadsSettingsAndTheExitChooserDecides) {
                                   QStringLiteral("ShowFullPlayingTrackDetails")));  // TfrmMain's
 }
 
+TEST(TfrmMain, AStatusMessageKeepsATitlesAngleBracketsOutOfItsMarkup) {
+    Sandbox s;
+    TscopedDialogs dialogs;
+    TfrmMain frm(TcommandLine(), s.Folders({}));
+    ASSERT_TRUE(frm.FormCreate());
+    frm.Settings().Prefs.ShowMessages = true;
+    frm.ShowStatusMessage(QStringLiteral("Now Playing <b>Loud</b>"));
+    EXPECT_TRUE(frm.LastStatusMessage().endsWith(QStringLiteral("Now Playing <lt>b<gt>Loud<lt>/b<gt>")))
+        << frm.LastStatusMessage().toStdString();
+}
+
 TEST(TfrmMain, FullScreenOnTheOwnersRectangleIsKeptAsFullScreen) {
     Sandbox s;
     vjtest::WriteFile(
