@@ -2,6 +2,7 @@
 
 #include "common/error_log.h"
 #include "common/errors.h"
+#include "common/markup_escape.h"
 #include "core/exception_log.h"
 #include "jukebox/jukebox_list.h"
 #include "jukebox/jukebox_slots.h"
@@ -21,21 +22,6 @@ const QString ListPlaybackStarted = QStringLiteral("PlaybackStarted");
 const QString ListStateChanged = QStringLiteral("StateChanged");
 const QString ListTimeChanged = QStringLiteral("TimeChanged");
 const QString ListVolumeChanged = QStringLiteral("VolumeChanged");
-
-// Outside text (titles, names, addresses) in the banner's mark-up: brackets stay literal.
-QString EscapeBracket(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'<')
-            out += QStringLiteral("<lt>");
-        else if (c == u'>')
-            out += QStringLiteral("<gt>");
-        else
-            out += c;
-    }
-    return out;
-}
 
 bool IsVideoKind(const TaudioTag& tag) { return tag.MediaType() == mtVideo || tag.MediaType() == mtKaraoke; }
 
@@ -443,13 +429,13 @@ bool TplaybackSequencer::RefreshBanner() {
                     text = Hooks.FormatTrack(*ct, format);
                 } else {
                     const QString artist = ct->Artist().isEmpty() ? MissingArtistText : ct->Artist();
-                    text = EscapeBracket(artist) + QStringLiteral(" - ") + EscapeBracket(ct->Title());
+                    text = EscapeMarkup(artist) + QStringLiteral(" - ") + EscapeMarkup(ct->Title());
                     if (format == 5)
                         text += QStringLiteral(" [%1 - Track %2]")
-                                    .arg(EscapeBracket(ct->Album()))
+                                    .arg(EscapeMarkup(ct->Album()))
                                     .arg(ct->TrackNo());
                     else if (format == 6)
-                        text += QStringLiteral(" [%1]").arg(EscapeBracket(ct->Album()));
+                        text += QStringLiteral(" [%1]").arg(EscapeMarkup(ct->Album()));
                 }
             } else if (ct && ct->MediaType() == mtURL) {
                 const TaudioTagPtr station = FList.Stations().FindURL(ct->Filename());
@@ -457,11 +443,11 @@ bool TplaybackSequencer::RefreshBanner() {
                     station ? station->Title() : QStringLiteral("Unknown Internet Radio Station");
                 ct->SetArtist(name);
                 const QString title = player->GetTitle().isEmpty() ? ct->Title() : player->GetTitle();
-                text = font(5) + EscapeBracket(name) + font(7) + QStringLiteral(" [") + font(1) +
-                       EscapeBracket(title) + font(7) + QStringLiteral("]");
+                text = font(5) + EscapeMarkup(name) + font(7) + QStringLiteral(" [") + font(1) +
+                       EscapeMarkup(title) + font(7) + QStringLiteral("]");
             } else if (!player->DirectFileName.isEmpty() && !FRadioName.isEmpty()) {
-                text = font(5) + EscapeBracket(FRadioName) + font(7) + QStringLiteral(" (") + font(1) +
-                       EscapeBracket(player->DirectFileName) + font(7) + QStringLiteral(")");
+                text = font(5) + EscapeMarkup(FRadioName) + font(7) + QStringLiteral(" (") + font(1) +
+                       EscapeMarkup(player->DirectFileName) + font(7) + QStringLiteral(")");
             }
         }
         if (text == FBannerText) return false;

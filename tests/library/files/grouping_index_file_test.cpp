@@ -143,8 +143,8 @@ TEST_F(GroupingIndex, InnerBlocksHoldWhatTheGroupsShow) {
         {"/m/f/1.mp3", "Zed", "Grape", "One", "Rock", "1987", 1},
     };
     FMaster.BeginUpdate();
-    for (const auto& spec : more) {
-        auto t = MakeTrack(spec);
+    for (const auto& row : more) {
+        auto t = MakeTrack(row);
         t->SetRecordId(FMaster.Count());
         FMaster.Add(t);
     }
