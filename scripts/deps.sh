@@ -11,6 +11,7 @@ packages=(
     mpv libtag1-dev libsqlite3-dev libxtst-dev libx11-dev
     fonts-liberation2 fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus
+    chromium-headless-shell wrk
 )
 
 missing=()
