@@ -367,12 +367,16 @@ bool TmyFilterGraph::OpenAndPlayAsync(const QString& fileName, TopenDone done) {
     }
     // The preroll goes on in GStreamer's threads; its end (or its error) comes through the bus.
     const std::uint64_t generation = FGeneration.load();
-    QTimer::singleShot(PrerollTimeoutMs, FReceiver.get(), [this, generation] {
+    auto timedOut = [this, generation] {
         if (generation != FGeneration.load() || !FPendingOpen) return;
         qWarning() << "Opening" << FFileName << "did not finish within" << PrerollTimeoutMs << "ms";
         FailOpen();
         PendingOpenDone(false);
-    });
+    };
+    if (PrerollTimer)
+        PrerollTimer(PrerollTimeoutMs, std::move(timedOut));
+    else
+        QTimer::singleShot(PrerollTimeoutMs, FReceiver.get(), std::move(timedOut));
     return true;
 }
 

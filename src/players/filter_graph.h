@@ -124,6 +124,10 @@ public:
     // long; OpenAndPlayAsync does not wait). Network addresses connect in the background and
     // report through the bus.
     int PrerollTimeoutMs = 5000;
+    // Starts the preroll deadline of OpenAndPlayAsync: fire runs when the time is up (a late
+    // fire of an earlier open does nothing). Default: a Qt timer on the graph's receiver; tests
+    // fire it by hand.
+    std::function<void(int ms, std::function<void()> fire)> PrerollTimer;
     bool UseDefaultSound = false;
     bool RestartOnPlay = false;
 

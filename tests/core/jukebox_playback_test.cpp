@@ -167,6 +167,34 @@ TEST_F(JukeboxPlayback, AutoAdvanceReportsFinishedThenStartWithOneStartPerTrack)
     EXPECT_EQ(List->DynamicInfo().Find(Tone(1))->TimesPlayed, 1);
 }
 
+// A file on a spun-down disk or a slow share: its preroll deadline passes before it prerolled.
+TEST_F(JukeboxPlayback, AFileThatDoesNotPrerollInTimeIsSkippedLikeAFailedOpen) {
+    Start(2);
+    if (HasFatalFailure()) return;
+    List->SetRandomPlay(false);
+    std::vector<std::function<void()>> deadlines;
+    Engine->Video().Graph().PrerollTimer = [&](int ms, std::function<void()> fire) {
+        EXPECT_EQ(ms, 5000);
+        deadlines.push_back(std::move(fire));
+    };
+    List->QueueTrack(Track(Tone(0)));
+    List->QueueTrack(Track(Tone(1)));
+    Engine->Play();
+    // The open did not wait: the first file is still prerolling when its time runs out.
+    ASSERT_EQ(deadlines.size(), 1u);
+    EXPECT_EQ(Seq->PlayButton(), pbStopped);
+    deadlines[0]();
+    ASSERT_TRUE(WaitForStarts(1));
+    EXPECT_EQ(Started, QStringList({Tone(1)}));
+    EXPECT_EQ(Seq->FailuresInARow(), 0);
+    EXPECT_EQ(Jukebox().History().Count(), 1);
+    const auto slow = List->DynamicInfo().Find(Tone(0));
+    EXPECT_TRUE(!slow || slow->TimesPlayed == 0);
+    EXPECT_TRUE(vjtest::ReadFile(Path(QStringLiteral("log.log"))).contains(Tone(0).toUtf8()));
+    ASSERT_TRUE(WaitForStop());
+    EXPECT_EQ(Started, QStringList({Tone(1)}));
+}
+
 TEST_F(JukeboxPlayback, FilesThatCannotBeOpenedAreSkipped) {
     Start(2);
     if (HasFatalFailure()) return;
