@@ -14,8 +14,9 @@ constexpr std::int64_t kLargestRunningStep = 2000;
 }  // namespace
 
 TautomationBridge::TautomationBridge(TcustomlocalJukeboxList& list, TplaybackSequencer& sequencer,
-                                     IpartyPlayGate& party, TmyStringCommander& commander)
-    : FList(list), FSequencer(sequencer), FParty(party), FCommander(commander) {
+                                     IpartyPlayGate& party, const IremoteCommandGate& gate,
+                                     TmyStringCommander& commander)
+    : FList(list), FSequencer(sequencer), FParty(party), FGate(gate), FCommander(commander) {
     TnotifyEventListList& listeners = FSequencer.Listeners();
     listeners.Subscribe(QStringLiteral("StateChanged"), this, [this](TObject*) { NotifyStateChanged(); });
     listeners.Subscribe(QStringLiteral("VolumeChanged"), this, [this](TObject*) { NotifyStateChanged(); });
@@ -81,7 +82,7 @@ QStringList TautomationBridge::Albums() const { return Titles(FList.AlbumList())
 const TaudioTagList* TautomationBridge::Library() const { return &FList.GlobalList(); }
 
 bool TautomationBridge::MayRun(const QString& commandName, const TcommandCaller& caller) const {
-    return RemoteCommands::MayRun(commandName, caller, FParty);
+    return RemoteCommands::MayRun(commandName, caller, FParty, FGate);
 }
 
 QString TautomationBridge::CoverFile(const TaudioTag& track) {

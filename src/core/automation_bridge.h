@@ -10,13 +10,14 @@
 #include <functional>
 
 class IpartyPlayGate;
+class IremoteCommandGate;
 class TcustomlocalJukeboxList;
 class TplaybackSequencer;
 
 class TautomationBridge : public TireVezirivInterfaceClass {
 public:
     TautomationBridge(TcustomlocalJukeboxList& list, TplaybackSequencer& sequencer, IpartyPlayGate& party,
-                      TmyStringCommander& commander);
+                      const IremoteCommandGate& gate, TmyStringCommander& commander);
     ~TautomationBridge() override;
 
     // Lent by the window; each may be empty.
@@ -52,6 +53,7 @@ private:
     TcustomlocalJukeboxList& FList;
     TplaybackSequencer& FSequencer;
     IpartyPlayGate& FParty;
+    const IremoteCommandGate& FGate;
     TmyStringCommander& FCommander;
     std::int64_t FLastPosition = 0;
 };

@@ -5,9 +5,11 @@
 
 TautomationHost::TautomationHost(TjukeboxCore& core, IpartyPlayGate& party, TremoteCommandHooks hooks,
                                  const QDBusConnection& bus, const QString& instance)
-    : FCore(core) {
-    RemoteCommands::Register(FCommander, core.QueueOperations(), core.Sequencer(), party, std::move(hooks));
-    FBridge = std::make_unique<TautomationBridge>(core.JukeboxList(), core.Sequencer(), party, FCommander);
+    : FCore(core), FGate(party) {
+    RemoteCommands::Register(FCommander, core.QueueOperations(), core.Sequencer(), party, FGate,
+                             std::move(hooks));
+    FBridge =
+        std::make_unique<TautomationBridge>(core.JukeboxList(), core.Sequencer(), party, FGate, FCommander);
     FJukebox = std::make_unique<TjukeboxAutomation>(*FBridge);
 
     // Clients hear of a track only when another file starts, not when the same one restarts.

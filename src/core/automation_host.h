@@ -7,6 +7,7 @@
 
 #include "common/event_lists.h"
 #include "core/automation_bridge.h"
+#include "core/party_play_remote_gate.h"
 #include "core/remote_commands.h"
 #include "remote/jukebox_automation.h"
 #include "remote/string_commander.h"
@@ -30,6 +31,8 @@ public:
     TautomationHost& operator=(const TautomationHost&) = delete;
 
     TmyStringCommander& Commander() noexcept { return FCommander; }
+    // What every remote command asks first.
+    const TpartyPlayGate& Gate() const noexcept { return FGate; }
     TautomationBridge& Bridge() noexcept { return *FBridge; }
     TjukeboxAutomation& Jukebox() noexcept { return *FJukebox; }
     // Null when the bus could not be used.
@@ -40,6 +43,7 @@ public:
 
 private:
     TjukeboxCore& FCore;
+    TpartyPlayGate FGate;
     TmyStringCommander FCommander;
     std::unique_ptr<TautomationBridge> FBridge;
     std::unique_ptr<TjukeboxAutomation> FJukebox;

@@ -123,7 +123,9 @@ public:
     bool Option(TpartyPlayOption option) const override;
     bool CreditModeInForce() const override;
     int Credits() const override { return FCredits.Count(); }
+    bool PasswordSet() const override { return FOptions.HasPassword(); }
     void SetCredits(int count) override { FCredits.SetCredits(count); }
+    TcommandOutcome ChangeCredits(qint64 n) override { return FCredits.ChangeCredits(n); }
 
 private:
     TpartyPlayOptions& FOptions;

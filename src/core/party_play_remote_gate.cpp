@@ -41,7 +41,7 @@ TgateVerdict InvalidValue(const QString& command, const char* what) {
 TgateVerdict TpartyPlayGate::Privileged(const TcommandCaller& caller) const {
     const QString guestReason =
         QStringLiteral("Only the owner may run this command while party play can lock");
-    if (!FState.Options().HasPassword()) {
+    if (!FState.PasswordSet()) {
         if (!caller.SameMachine)
             return TgateVerdict::Refuse(
                 TcommandOutcomeKind::Refused,

@@ -6,12 +6,13 @@
 // machine, and nobody from another. UI thread.
 #pragma once
 
-#include "core/party_play_options.h"
+#include "core/party_play_gate.h"
 #include "remote/remote_command_gate.h"
 
 class TpartyPlayGate : public IremoteCommandGate {
 public:
-    explicit TpartyPlayGate(const TpartyPlayState& state) : FState(state) {}
+    // state: party play as the controllers see it (TpartyPlayState in the program).
+    explicit TpartyPlayGate(const IpartyPlayGate& state) : FState(state) {}
 
     TgateVerdict Decide(const QString& command, const QStringList& parameters,
                         const TcommandCaller& caller) const override;
@@ -19,5 +20,5 @@ public:
 private:
     TgateVerdict Privileged(const TcommandCaller& caller) const;
 
-    const TpartyPlayState& FState;
+    const IpartyPlayGate& FState;
 };

@@ -4,10 +4,12 @@
 #include "core/playback_sequencer.h"
 #include "core/queue_operations.h"
 #include "players/custom_media_player.h"
+#include "remote/remote_command_gate.h"
 #include "remote/string_commander.h"
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -15,90 +17,59 @@ struct TcommandContext {
     TqueueOperations& Queue;
     TplaybackSequencer& Sequencer;
     IpartyPlayGate& Party;
+    const IremoteCommandGate& Gate;
     TremoteCommandHooks Hooks;
 };
 
-// Where a command finds its override: the first or the second value, or none (the owner's
-// command passes by itself).
-enum Toverride { ovNone, ovValue, ovValue1, ovOwner };
-
-// The party-play lock in front of each command that has one.
-struct TgateRule {
+// The party-play lock the window's own action applies, for a command the gate lets run without
+// force. PLAYTRACKNOW, QUEUEFILEATTOP and the switches are decided by the gate alone.
+struct Tlock {
     const char* Name;
     TpartyPlayOption Option;
-    Toverride Override;
     const char* What;
 };
 
-constexpr TgateRule kGates[] = {
-    {"TRACKSTOP", TpartyPlayOption::DisableStopControl, ovNone, "stopping"},
-    {"TRACKPAUSE", TpartyPlayOption::DisablePauseControl, ovNone, "pausing"},
-    {"TRACKNEXT", TpartyPlayOption::DisableNextControl, ovValue, "skipping"},
-    // The owner's command starts the track at once; a guest's waits on the Next lock.
-    {"PLAYTRACKNOW", TpartyPlayOption::DisableNextControl, ovOwner, "playing a track now"},
-    {"VOLUMEINC", TpartyPlayOption::DisableVolumeChange, ovValue, "changing the volume"},
-    {"VOLUMEDEC", TpartyPlayOption::DisableVolumeChange, ovValue, "changing the volume"},
-    {"VOLUMESET", TpartyPlayOption::DisableVolumeChange, ovValue1, "changing the volume"},
-    {"TRACKPOSFWD", TpartyPlayOption::DisableTrackSearching, ovValue, "seeking"},
-    {"TRACKPOSBWD", TpartyPlayOption::DisableTrackSearching, ovValue, "seeking"},
-    {"TRACKPOSSET", TpartyPlayOption::DisableTrackSearching, ovValue1, "seeking"},
-    {"QUEUEDELETE", TpartyPlayOption::DisableAllQueueControls, ovValue1, "changing the queue"},
-    {"QUEUECLEAR", TpartyPlayOption::DisableAllQueueControls, ovValue1, "changing the queue"},
-    {"QUEUEMOVEDOWN", TpartyPlayOption::DisableAllQueueControls, ovValue1, "changing the queue"},
-    {"QUEUEMOVEUP", TpartyPlayOption::DisableAllQueueControls, ovValue1, "changing the queue"},
+constexpr Tlock kLocks[] = {
+    {"TRACKSTOP", TpartyPlayOption::DisableStopControl, "stopping"},
+    {"TRACKPAUSE", TpartyPlayOption::DisablePauseControl, "pausing"},
+    {"TRACKNEXT", TpartyPlayOption::DisableNextControl, "skipping"},
+    {"VOLUMEINC", TpartyPlayOption::DisableVolumeChange, "changing the volume"},
+    {"VOLUMEDEC", TpartyPlayOption::DisableVolumeChange, "changing the volume"},
+    {"VOLUMESET", TpartyPlayOption::DisableVolumeChange, "changing the volume"},
+    {"TRACKPOSFWD", TpartyPlayOption::DisableTrackSearching, "seeking"},
+    {"TRACKPOSBWD", TpartyPlayOption::DisableTrackSearching, "seeking"},
+    {"TRACKPOSSET", TpartyPlayOption::DisableTrackSearching, "seeking"},
+    {"QUEUEDELETE", TpartyPlayOption::DisableAllQueueControls, "changing the queue"},
+    {"QUEUECLEAR", TpartyPlayOption::DisableAllQueueControls, "changing the queue"},
+    {"QUEUEMOVEDOWN", TpartyPlayOption::DisableAllQueueControls, "changing the queue"},
+    {"QUEUEMOVEUP", TpartyPlayOption::DisableAllQueueControls, "changing the queue"},
 };
 
-// Party play and the credits change only for the owner: a guest needs the party-play password.
-constexpr const char* kOwnerOnly[] = {"PARTYPLAYENABLE", "CREDITSENABLE", "CREDITSINC",
-                                      "CREDITSDEC",      "CREDITSADD",    "CREDITSCLEAR"};
-
-const TgateRule* GateOf(const QString& name) {
-    for (const TgateRule& rule : kGates)
-        if (name.compare(QLatin1String(rule.Name), Qt::CaseInsensitive) == 0) return &rule;
+const Tlock* LockOf(const QString& name) {
+    for (const Tlock& lock : kLocks)
+        if (name.compare(QLatin1String(lock.Name), Qt::CaseInsensitive) == 0) return &lock;
     return nullptr;
 }
 
-bool OwnerOnly(const QString& name) {
-    for (const char* owned : kOwnerOnly)
-        if (name.compare(QLatin1String(owned), Qt::CaseInsensitive) == 0) return true;
-    return false;
+// What keeps the command from running for its caller: the gate's refusal, or (run without force)
+// the party-play lock of the matching action. Nothing when it may run.
+std::optional<TcommandOutcome> Refusal(const QString& name, const QStringList& params,
+                                       const TcommandCaller& caller, const IpartyPlayGate& party,
+                                       const IremoteCommandGate& gate) {
+    const TgateVerdict verdict = gate.Decide(name, params, caller);
+    if (verdict.Kind == TgateVerdictKind::Refused) return verdict.Refusal;
+    if (verdict.Kind == TgateVerdictKind::Run)
+        if (const Tlock* lock = LockOf(name); lock && party.Refuses(lock->Option, false))
+            return TcommandOutcome::Error(
+                TcommandOutcomeKind::Refused,
+                QStringLiteral("Party play does not allow %1").arg(QLatin1String(lock->What)));
+    return std::nullopt;
 }
 
-// The override passes the lock only for the owner.
-bool Forced(const TgateRule& rule, const TmyStringCommandObject& c) {
-    if (!c.Caller().Owner) return false;
-    switch (rule.Override) {
-        case ovNone:
-            return false;
-        case ovValue:
-            return c.IntValue(0) != 0;
-        case ovValue1:
-            return c.IntValueN(1, 0) != 0;
-        case ovOwner:
-            return true;
-    }
-    return false;
-}
-
-// Throws what keeps the command from running: a party-play lock, or a guest changing what only
-// the owner may.
-void CheckGates(const QString& name, const TmyStringCommandObject& c, const IpartyPlayGate& party) {
-    if (const TgateRule* rule = GateOf(name); rule && party.Refuses(rule->Option, Forced(*rule, c)))
-        throw EcommandError(TcommandOutcomeKind::Refused,
-                            QStringLiteral("Party play does not allow %1").arg(QLatin1String(rule->What)));
-    if (!c.Caller().Owner && OwnerOnly(name))
-        throw EcommandError(
-            TcommandOutcomeKind::PasswordRequired,
-            QStringLiteral("The party-play password is needed to change party play or credits"));
-}
-
-// In credit mode the count moves by n and never below 0; outside it any change clears it.
+// The count moves by n within the credit counter's bounds; outside credit mode it is refused.
 void AddCredits(TcommandContext& ctx, std::int64_t n) {
-    std::int64_t count = 0;
-    if (ctx.Party.CreditModeInForce())
-        count = std::clamp<std::int64_t>(std::int64_t{ctx.Party.Credits()} + n, 0,
-                                         std::numeric_limits<int>::max());
-    ctx.Party.SetCredits(static_cast<int>(count));
+    const TcommandOutcome outcome = ctx.Party.ChangeCredits(n);
+    if (!outcome.Ok()) throw EcommandError(outcome.Kind, outcome.Reason);
 }
 
 int QueueIndex(const TmyStringCommandObject& c, const TqueueOperations& queue) {
@@ -122,21 +93,24 @@ std::int64_t WithinTrack(const TplaybackSequencer& sequencer, std::int64_t ms) {
 
 void RemoteCommands::Register(TmyStringCommander& commander, TqueueOperations& queue,
                               TplaybackSequencer& sequencer, IpartyPlayGate& party,
-                              TremoteCommandHooks hooks) {
-    auto ctx = std::make_shared<TcommandContext>(TcommandContext{queue, sequencer, party, std::move(hooks)});
+                              const IremoteCommandGate& gate, TremoteCommandHooks hooks) {
+    auto ctx =
+        std::make_shared<TcommandContext>(TcommandContext{queue, sequencer, party, gate, std::move(hooks)});
     const auto add = [&commander, ctx](const char* name,
                                        std::function<void(TcommandContext&, TmyStringCommandObject&)> body) {
         const QString command = QString::fromLatin1(name);
         commander.RegisterStringCommand(command, [ctx, body, command](TmyStringCommandObject& c) {
-            CheckGates(command, c, ctx->Party);
+            // The gate and the lock were asked here, so the operations below run with force.
+            if (auto refusal = Refusal(command, c.Params(), c.Caller(), ctx->Party, ctx->Gate))
+                throw EcommandError(refusal->Kind, refusal->Reason);
             body(*ctx, c);
             return TcommandOutcome::Done();
         });
     };
 
     add("TRACKPLAY", [](TcommandContext& x, TmyStringCommandObject&) { x.Sequencer.Play(); });
-    add("TRACKSTOP", [](TcommandContext& x, TmyStringCommandObject&) { x.Sequencer.StopAction(false); });
-    add("TRACKPAUSE", [](TcommandContext& x, TmyStringCommandObject&) { x.Sequencer.PauseAction(false); });
+    add("TRACKSTOP", [](TcommandContext& x, TmyStringCommandObject&) { x.Sequencer.Player().Stop(); });
+    add("TRACKPAUSE", [](TcommandContext& x, TmyStringCommandObject&) { x.Sequencer.Player().Pause(); });
     add("TRACKNEXT", [](TcommandContext& x, TmyStringCommandObject& c) { x.Sequencer.NextTrack(true); });
     add("PLAYTRACKNOW", [](TcommandContext& x, TmyStringCommandObject& c) {
         if (!x.Queue.PlayTrackNowByName(c.Value()))
@@ -206,8 +180,10 @@ void RemoteCommands::Register(TmyStringCommander& commander, TqueueOperations& q
     add("CREDITSCLEAR", [](TcommandContext& x, TmyStringCommandObject& c) { x.Party.SetCredits(0); });
 }
 
-bool RemoteCommands::MayRun(const QString& name, const TcommandCaller& caller, const IpartyPlayGate& party) {
-    if (const TgateRule* rule = GateOf(name))
-        return !party.Refuses(rule->Option, rule->Override == ovOwner && caller.Owner);
-    return caller.Owner || !OwnerOnly(name);
+bool RemoteCommands::MayRun(const QString& name, const TcommandCaller& caller, const IpartyPlayGate& party,
+                            const IremoteCommandGate& gate) {
+    // Asked with VALUE 0 (no override); a refusal of the value is no refusal of the caller.
+    const auto refusal = Refusal(name, {QStringLiteral("VALUE=0")}, caller, party, gate);
+    return !refusal || (refusal->Kind != TcommandOutcomeKind::Refused &&
+                        refusal->Kind != TcommandOutcomeKind::PasswordRequired);
 }

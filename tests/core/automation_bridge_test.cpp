@@ -1,5 +1,6 @@
 #include "core/automation_bridge.h"
 
+#include "core/party_play_remote_gate.h"
 #include "core/playback_fixture.h"
 #include "remote/string_commander.h"
 
@@ -10,12 +11,13 @@ namespace {
 class AutomationBridge : public PlaybackFixture {
 public:
     TmyStringCommander Commander;
+    TpartyPlayGate Gate{Party};
     std::unique_ptr<TautomationBridge> Bridge;
     QStringList Heard;
 
     void StartBridge() {
         Start();
-        Bridge = std::make_unique<TautomationBridge>(*List, *Seq, Party, Commander);
+        Bridge = std::make_unique<TautomationBridge>(*List, *Seq, Party, Gate, Commander);
         Bridge->OnStateChange.Add(this, [this] { Heard << "state"; });
         Bridge->OnSeeked.Add(this, [this](std::int64_t ms) { Heard << QStringLiteral("seek %1").arg(ms); });
     }

@@ -79,8 +79,15 @@ TEST(TautomationHost, CommandsAndChangesReachTheJukeboxObjectWithoutABus) {
     EXPECT_TRUE(f.Host->Bridge().Ready());
     EXPECT_GE(state.count(), 1);
 
-    EXPECT_TRUE(
-        f.Host->Commander().ExecuteLine(QStringLiteral("PARTYPLAYENABLE"), TcommandCaller::Alarm()).Ok());
+    // The commands ask the gate: an alarm's bare line has no VALUE, and a missing one never
+    // switches party play off.
+    EXPECT_EQ(
+        f.Host->Commander().ExecuteLine(QStringLiteral("PARTYPLAYENABLE"), TcommandCaller::Alarm()).Kind,
+        TcommandOutcomeKind::InvalidArgument);
+    EXPECT_TRUE(f.Host->Commander()
+                    .Execute({QStringLiteral("COMMAND=PARTYPLAYENABLE"), QStringLiteral("VALUE=0")},
+                             TcommandCaller::Alarm())
+                    ->Ok());
     EXPECT_EQ(f.Switches, QStringList{"party 0"});
 }
 

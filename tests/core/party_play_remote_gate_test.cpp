@@ -1,6 +1,7 @@
 #include "core/party_play_remote_gate.h"
 
 #include "common/password_hash.h"
+#include "core/party_play_options.h"
 
 #include <gtest/gtest.h>
 

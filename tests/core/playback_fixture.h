@@ -143,20 +143,22 @@ public:
     TaudioTagList Shown;  // what the track view shows: the library
     TfakeTrackView View;
 
-    // A library of `tracks` tracks, the fake engine and both controllers.
-    void Start(int tracks = 6) {
+    // A library of `tracks` tracks, the fake engine and both controllers, which read party play
+    // from `party` (the fake one unless given).
+    void Start(int tracks = 6, IpartyPlayGate* party = nullptr) {
+        IpartyPlayGate& gate = party ? *party : Party;
         WriteLibrary(tracks);
         Load();
         auto player = std::make_unique<TfakePlayer>();
         Player = player.get();
         Jukebox().SetPlayer(std::move(player));
-        Seq = std::make_unique<TplaybackSequencer>(*List, Party);
+        Seq = std::make_unique<TplaybackSequencer>(*List, gate);
         Seq->Hooks.SingleShot = [this](int ms, std::function<void()> fn) {
             Timers.emplace_back(ms, std::move(fn));
         };
         Seq->Hooks.ShowStatusMessage = [this](const QString& m) { Messages << m; };
         Seq->Hooks.ShowPlaybackError = [this](const QString& m) { Messages << "error: " + m; };
-        Ops = std::make_unique<TqueueOperations>(*List, *Seq, Party);
+        Ops = std::make_unique<TqueueOperations>(*List, *Seq, gate);
         Ops->Hooks.ShowStatusMessage = [this](const QString& m) { Messages << m; };
         for (const auto& tag : List->GlobalList()) Shown.Add(tag);
         View.List = &Shown;
