@@ -11,7 +11,15 @@
 
 TiniFile::TiniFile(const QString& fileName) : FFileName(fileName) {
     QFile f(fileName);
-    if (f.open(QIODevice::ReadOnly)) LoadFromText(TextCodec::Decode(f.readAll()));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = f.readAll();
+        if (f.error() == QFileDevice::NoError)
+            LoadFromText(TextCodec::Decode(bytes));
+        else
+            FReadError = f.errorString();
+    } else if (QFileInfo::exists(fileName)) {
+        FReadError = f.errorString();
+    }
 }
 
 void TiniFile::Clear() {
@@ -117,6 +125,11 @@ const TiniFile::Line* TiniFile::FindLine(const QString& section, const QString& 
 }
 
 QString TiniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
+    const Line* l = FindLine(section, key);
+    return l ? l->Value.trimmed() : def;
+}
+
+QString TiniFile::ReadRawString(const QString& section, const QString& key, const QString& def) const {
     const Line* l = FindLine(section, key);
     return l ? l->Value : def;
 }

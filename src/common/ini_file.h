@@ -13,17 +13,24 @@
 class TiniFile {
 public:
     TiniFile() = default;
-    // Reads the file when it exists; a missing file is an empty ini.
+    // Reads the file when it exists; a missing file is an empty ini. A file that exists but
+    // cannot be read is an empty ini too, with ReadFailed set: its owner must not write it back.
     explicit TiniFile(const QString& fileName);
 
     const QString& FileName() const noexcept { return FFileName; }
     void SetFileName(const QString& fileName) { FFileName = fileName; }
     bool Modified() const noexcept { return FModified; }
+    bool ReadFailed() const noexcept { return !FReadError.isEmpty(); }
+    // Why the file could not be read; empty when it was read or does not exist.
+    const QString& ReadError() const noexcept { return FReadError; }
 
     void LoadFromText(const QString& text);
     QString ToText() const;
 
+    // Values are read without the blanks around them, as the owner sees them in an editor.
     QString ReadString(const QString& section, const QString& key, const QString& def = {}) const;
+    // The value as written, blanks kept: for texts whose edges matter (display formats).
+    QString ReadRawString(const QString& section, const QString& key, const QString& def = {}) const;
     // A value that does not parse as a decimal integer yields the default.
     int ReadInteger(const QString& section, const QString& key, int def) const;
     qint64 ReadInt64(const QString& section, const QString& key, qint64 def) const;
@@ -72,5 +79,6 @@ private:
     QString FFileName;
     std::vector<Section> FSections;  // the first may have an empty name: lines before any header
     QHash<QString, int> FSectionIndex;
+    QString FReadError;
     bool FModified = false;
 };

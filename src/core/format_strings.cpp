@@ -73,7 +73,7 @@ void TformatStringContainer::Reset() {
 }
 
 void TformatStringContainer::LoadFromIni(const TiniFile& ini, const QString& section) {
-    for (auto& item : FItems) item.formatString = ini.ReadString(section, item.Key(), item.formatString);
+    for (auto& item : FItems) item.formatString = ini.ReadRawString(section, item.Key(), item.formatString);
     OnChange.Fire(this);
 }
 

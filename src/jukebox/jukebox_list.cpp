@@ -649,7 +649,7 @@ void TcustomJukeboxList::LoadSettings(const TiniFile& ini, const QString& sectio
     FenableIndexes = ini.ReadBool(section, QStringLiteral("EnableIndexes"), true);
     FdynamicInfo.ReadSettings(ini, section);
     SetDBFilterName(ini.ReadString(section, QStringLiteral("DBFilterName")));
-    FcsvChar = ini.ReadString(section, QStringLiteral("CSVChar")).left(1);
+    FcsvChar = ini.ReadRawString(section, QStringLiteral("CSVChar")).left(1);  // a tab is a separator
     if (VideoSupport()) {
         FvideoList.SetVideoFileMask(
             ini.ReadString(section, QStringLiteral("VideoListMask"), QStringLiteral("%t")));

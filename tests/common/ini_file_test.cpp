@@ -120,3 +120,26 @@ TEST(TiniFile, LargeFileLoads) {
     ini.LoadFromText(text);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("A"), 0), 4);
 }
+
+// A hand-edited "SkinFile = /x/skin.usk " must name the file, not " /x/skin.usk ".
+TEST(TiniFile, StringValuesAreReadWithoutTheBlanksAroundThem) {
+    TiniFile ini;
+    ini.LoadFromText(QStringLiteral("[Skin]\nSkinFile = /x/skin.usk \t\nEmpty=   \n"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Skin"), QStringLiteral("SkinFile")),
+              QStringLiteral("/x/skin.usk"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Skin"), QStringLiteral("Empty"), QStringLiteral("d")),
+              QString());
+}
+
+TEST(TiniFile, AFileThatExistsButCannotBeReadIsMarked) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("missing.ini"));
+    EXPECT_FALSE(TiniFile(missing).ReadFailed());
+    // A folder where the file belongs cannot be read, whoever runs the test.
+    const QString folder = dir.filePath(QStringLiteral("settings.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const TiniFile ini(folder);
+    EXPECT_TRUE(ini.ReadFailed());
+    EXPECT_FALSE(ini.ReadError().isEmpty());
+    EXPECT_TRUE(ini.ReadSections().isEmpty());
+}

@@ -128,7 +128,7 @@ TEST(TformatStringContainer, KeysLookupsAndTheSkinsLinesWin) {
     TiniFile out;
     formats.SaveToIni(out);
     EXPECT_EQ(out.ReadSection(QStringLiteral("FormatStrings")).size(), fsCount);
-    EXPECT_EQ(out.ReadString(QStringLiteral("FormatStrings"), QStringLiteral("TrackNumbers")),
+    EXPECT_EQ(out.ReadRawString(QStringLiteral("FormatStrings"), QStringLiteral("TrackNumbers")),
               QStringLiteral("%6 : "));
 }
 
