@@ -1,6 +1,7 @@
 #include "core/ui/frm_base_jukebox.h"
 
 #include "common/error_log.h"
+#include "common/errors.h"
 #include "common/global_prefs.h"
 #include "common/markup_escape.h"
 #include "core/exception_log.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -244,6 +246,14 @@ void TfrmBaseJukebox::LoadSettings() {
     DescribeWindow(context);
     FSettings.SetContext(context);
     const TiniFile ini(SettingsFileName());
+    if (ini.ReadFailed()) {
+        FsettingsUnreadable = true;
+        DialogService().MessageBox(
+            QStringLiteral("The settings file %1 could not be read (%2).\n\n%3 starts with its default "
+                           "settings and will not save over the file.")
+                .arg(QDir::toNativeSeparators(SettingsFileName()), ini.ReadError(), Title()),
+            QStringLiteral("Error Loading Settings"), TdialogIcon::Warning, TdialogButtons::Ok);
+    }
     ReadSettings(ini);
     TglobalPrefs::Instance().LoadFromIni(ini);
     ReadShortcuts(ini, MainActions(this));
@@ -279,17 +289,35 @@ void TfrmBaseJukebox::WriteSettings(TiniFile& ini) {
     }
     FSettings.Prefs.AutoAdvance = FAutoAdvance;
     FSettings.Prefs.AlwaysOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    FSettings.Write(ini, TsettingsLayer::Base);
+    GuardedWrite(QStringLiteral("the window"), [&] { FSettings.Write(ini, TsettingsLayer::Base); });
+}
+
+void TfrmBaseJukebox::GuardedWrite(const QString& owner, const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (...) {
+        LogCaughtError(QStringLiteral("Writing the settings of ") + owner);
+        FwriteFailures << owner + QStringLiteral(": ") + ReasonOf(std::current_exception());
+    }
 }
 
 bool TfrmBaseJukebox::SaveSettings() {
+    FwriteFailures.clear();
     try {
+        if (FsettingsUnreadable)
+            throw EvjError(QStringLiteral("%1 could not be read at start-up and is left as it is.")
+                               .arg(QDir::toNativeSeparators(SettingsFileName())));
         TiniFile ini(SettingsFileName());
-        WriteSettings(ini);
-        TglobalPrefs::Instance().SaveToIni(ini);
-        WriteShortcuts(ini, MainActions(this));
+        if (ini.ReadFailed())
+            throw EvjError(QStringLiteral("%1 could not be read (%2) and is left as it is.")
+                               .arg(QDir::toNativeSeparators(SettingsFileName()), ini.ReadError()));
+        GuardedWrite(QStringLiteral("the window layers"), [&] { WriteSettings(ini); });
+        GuardedWrite(QStringLiteral("the preferences"), [&] { TglobalPrefs::Instance().SaveToIni(ini); });
+        GuardedWrite(QStringLiteral("the shortcuts"), [&] { WriteShortcuts(ini, MainActions(this)); });
         ini.UpdateFile();
-        return true;
+        if (FwriteFailures.isEmpty()) return true;
+        throw EvjError(QStringLiteral("Some settings were not saved:\n") +
+                       FwriteFailures.join(QLatin1Char('\n')));
     } catch (...) {
         const QString reason = ReasonOf(std::current_exception());
         qWarning("Settings not saved: %s", qUtf8Printable(reason));

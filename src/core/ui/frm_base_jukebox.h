@@ -66,7 +66,12 @@ public:
     virtual void ReadLateSettings(const TiniFile& ini);
     virtual void WriteSettings(TiniFile& ini);
     // Writes settings.ini. Returns false (and tells the user once) when it could not be written.
+    // A settings.ini that existed but could not be read is never written over: every section
+    // the jukebox does not own would be lost with it. One owner failing to write its sections
+    // does not stop the others; the file is written with what they wrote.
     bool SaveSettings();
+    // settings.ini existed at start but could not be read.
+    bool SettingsUnreadable() const noexcept { return FsettingsUnreadable; }
 
     // Executes command lines: from the own command line in PostInitialise and from a later start.
     virtual void ProcessCommands(const QStringList& lines);
@@ -166,6 +171,9 @@ protected:
     virtual void MakeFolders();
     // Ends the preferences update begun at creation and marks the jukebox ready.
     void SetReady();
+    // Runs one owner's part of WriteSettings; a failure is logged and noted for SaveSettings
+    // instead of ending the save.
+    void GuardedWrite(const QString& owner, const std::function<void()>& fn);
     // Fills the settings context from what the window is and has.
     virtual void DescribeWindow(TsettingsContext& context) const;
     void ShowDebugMessage(const QString& layerStep);
@@ -212,6 +220,8 @@ private:
     bool FPrefsUpdateOpen = false;
     bool FInFullScreen = false;  // shown full screen (on a monitor or the owner's rectangle)
     bool FSaveFailureShown = false;
+    bool FsettingsUnreadable = false;
+    QStringList FwriteFailures;  // owners whose part of the current save failed
     bool FDestroyed = false;
     QString FShutdownMessage;
     QString FLastStatusMessage;

@@ -90,6 +90,7 @@ void TfrmBaseLocalJukebox::PostInitialise() {
     Settings().Other.RunScanAtStartup = false;
     try {
         TiniFile ini(SettingsFileName());
+        if (SettingsUnreadable() || ini.ReadFailed()) return;
         ini.WriteBool(QStringLiteral("Settings"), QStringLiteral("RunScanAtStartup"), false);
         ini.UpdateFile();
     } catch (const std::exception&) {
@@ -104,5 +105,5 @@ void TfrmBaseLocalJukebox::ReadLateSettings(const TiniFile& ini) {
 
 void TfrmBaseLocalJukebox::WriteSettings(TiniFile& ini) {
     TfrmBaseJukebox::WriteSettings(ini);
-    Settings().Write(ini, TsettingsLayer::Local);
+    GuardedWrite(QStringLiteral("the local jukebox"), [&] { Settings().Write(ini, TsettingsLayer::Local); });
 }

@@ -86,5 +86,5 @@ void TfrmCustomKestrune::ReadLateSettings(const TiniFile& ini) {
 
 void TfrmCustomKestrune::WriteSettings(TiniFile& ini) {
     TfrmBaseLocalJukebox::WriteSettings(ini);
-    Settings().Write(ini, TsettingsLayer::Touch);
+    GuardedWrite(QStringLiteral("the touch screen"), [&] { Settings().Write(ini, TsettingsLayer::Touch); });
 }

@@ -59,7 +59,7 @@ void TfrmMain::ReadLateSettings(const TiniFile& ini) {
 
 void TfrmMain::WriteSettings(TiniFile& ini) {
     TfrmCustomKestrune::WriteSettings(ini);
-    Settings().Write(ini, TsettingsLayer::Main);
+    GuardedWrite(QStringLiteral("the main window"), [&] { Settings().Write(ini, TsettingsLayer::Main); });
 }
 
 void TfrmMain::RunCreationStep(TcreationStep step) {

@@ -298,4 +298,50 @@ TEST(TfrmMain, OwnAndHandedOverCommandsReachProcessCommands) {
                     .endsWith(QStringLiteral(": command failed\n")));
 }
 
+// A settings.ini that cannot be read is reported at start and left alone at exit, even when it
+// can be read again by then: the defaults the jukebox ran with would replace the owner's file.
+TEST(TfrmMain, AnUnreadableSettingsFileIsReportedAndNeverWrittenOver) {
+    Sandbox s;
+    ASSERT_TRUE(QDir().mkpath(s.SettingsFile()));  // a folder where the file belongs
+    TscopedDialogs dialogs;
+    TfrmMain frm(TcommandLine(), s.Folders({}));
+    ASSERT_TRUE(frm.FormCreate());
+    frm.LoadSettings();
+    EXPECT_TRUE(frm.SettingsUnreadable());
+    ASSERT_FALSE(dialogs.Dialogs.Boxes.empty());
+    EXPECT_EQ(dialogs.Dialogs.Boxes[0].Caption, QStringLiteral("Error Loading Settings"));
+    EXPECT_TRUE(dialogs.Dialogs.Boxes[0].Text.contains(s.SettingsFile()));
+
+    ASSERT_TRUE(QDir(s.SettingsFile()).removeRecursively());
+    vjtest::WriteFile(s.SettingsFile(), "[Owner]\nKeep=me\n");
+    EXPECT_FALSE(frm.SaveSettings());
+    EXPECT_EQ(vjtest::ReadFile(s.SettingsFile()), QByteArray("[Owner]\nKeep=me\n"));
+}
+
+// One owner failing to write its sections does not cost the others theirs.
+class FailingWriterMain : public TfrmMain {
+public:
+    using TfrmMain::TfrmMain;
+    void WriteSettings(TiniFile& ini) override {
+        TfrmMain::WriteSettings(ini);
+        throw EvjError("disk quota");
+    }
+};
+
+TEST(TfrmMain, AFailingSettingsWriterDoesNotStopTheOthers) {
+    Sandbox s;
+    TscopedDialogs dialogs;
+    FailingWriterMain frm(TcommandLine(), s.Folders({}));
+    ASSERT_TRUE(frm.FormCreate());
+    frm.LoadSettings();
+    EXPECT_FALSE(frm.SaveSettings());
+    EXPECT_FALSE(frm.SaveSettings());
+    const TiniFile saved(s.SettingsFile());
+    EXPECT_TRUE(saved.ValueExists(QStringLiteral("OnScreenKeyboards"), QStringLiteral("KeySize")));
+    EXPECT_TRUE(saved.ValueExists(QStringLiteral("View"), QStringLiteral("ShowFullPlayingTrackDetails")));
+    ASSERT_EQ(dialogs.Dialogs.Boxes.size(), 1u);  // once per run
+    EXPECT_EQ(dialogs.Dialogs.Boxes[0].Caption, QStringLiteral("Error Saving Settings"));
+    EXPECT_TRUE(dialogs.Dialogs.Boxes[0].Text.contains(QStringLiteral("disk quota")));
+}
+
 }  // namespace
