@@ -3,6 +3,7 @@
 #include "common/errors.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStandardPaths>
@@ -77,6 +78,13 @@ TsingleInstance::Tclaim TsingleInstance::Claim() {
     if (FLock->tryLock(0)) return Tclaim::First;
     switch (FLock->error()) {
         case QLockFile::LockFailedError:
+            // Something that is not a lock file holds its name: no process will ever own it.
+            if (!QFileInfo(LockFileName()).isFile()) {
+                FLastError =
+                    QStringLiteral("The lock file %1 cannot be created: another kind of file has its name.")
+                        .arg(LockFileName());
+                break;
+            }
             return Tclaim::Second;
         case QLockFile::PermissionError:
             FLastError = QStringLiteral("The lock file %1 cannot be written.").arg(LockFileName());

@@ -142,4 +142,15 @@ TEST_F(TwoInstances, AfterTheFirstIsKilledANewStartBecomesTheFirst) {
     Terminate(next);
 }
 
+// A lock that can never be taken is no proof that a jukebox runs: the start says why and fails
+// instead of handing its commands to nobody and ending as if all were well.
+TEST_F(TwoInstances, AStartThatCannotTakeTheLockSaysWhyAndFails) {
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("VelmoraJukebox.lock"))));
+    QProcess* start = Start({QStringLiteral("/srv/music/a.mp3")}, true);
+    ASSERT_TRUE(start->waitForFinished(10000));
+    EXPECT_NE(start->exitCode(), 0);
+    const QByteArray output = start->readAllStandardError();
+    EXPECT_TRUE(output.contains("VelmoraJukebox.lock cannot be created")) << output.toStdString();
+}
+
 }  // namespace

@@ -36,6 +36,7 @@ int RunJukeboxProcess(int& argc, char** argv) {
     TcommandLine commandLine;
     std::unique_ptr<TsingleInstance> instance;
     QStringList handOverFailures;
+    QString lockFailure;
     {
         QCoreApplication probe(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("velmora-jukebox"));
@@ -48,16 +49,27 @@ int RunJukeboxProcess(int& argc, char** argv) {
         instance = std::make_unique<TsingleInstance>(TsingleInstance::MutexName(
             ApplicationTitle(), commandLine.SwitchValue(QStringLiteral("instance"))));
         const TsingleInstance::Tclaim claim = instance->Claim();
-        if (claim != TsingleInstance::Tclaim::First) {
-            // Without a lock of its own the process cannot tell whether a jukebox runs, so it
-            // behaves as a later start.
-            if (claim == TsingleInstance::Tclaim::Failed)
-                qWarning("%s", qUtf8Printable(instance->LastError()));
+        if (claim == TsingleInstance::Tclaim::Failed) {
+            // Without a lock the process cannot tell whether a jukebox runs: it neither starts a
+            // second one nor hands its commands to one that may not exist.
+            lockFailure = instance->LastError();
+        } else if (claim == TsingleInstance::Tclaim::Second) {
             TcollectedBoxes collected;
             HandOverToFirstInstance(*instance, commandLine, collected);
             if (collected.Texts.isEmpty()) return 0;
             handOverFailures = collected.Texts;
         }
+    }
+    if (!lockFailure.isEmpty()) {
+        const QString text = lockFailure + QStringLiteral("\n\n") + ApplicationTitle() +
+                             QStringLiteral(" cannot tell whether it is already running and will not start.");
+        qCritical("%s", qUtf8Printable(text));
+        if (HasWindowSystem()) {
+            QApplication app(argc, argv);
+            TqtDialogService dialogs;
+            dialogs.MessageBox(text, QStringLiteral("Error"), TdialogIcon::Error, TdialogButtons::Ok);
+        }
+        return 2;
     }
     if (!handOverFailures.isEmpty()) {
         for (const QString& text : handOverFailures) qWarning("%s", qUtf8Printable(text));
