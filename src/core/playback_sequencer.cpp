@@ -385,6 +385,10 @@ bool TplaybackSequencer::SetStackerEnabled(bool on, bool force) {
 
 void TplaybackSequencer::SetStackerRandom(bool on) { FList.SetStackerRandom(on); }
 
+bool TplaybackSequencer::StackerActive() const { return FList.Jukebox().Stacker().Active(); }
+
+bool TplaybackSequencer::StackerRandom() const { return FList.Jukebox().Stacker().Random(); }
+
 void TplaybackSequencer::NextCD() {
     if (!FList.Jukebox().Stacker().CanStepCD()) return;
     FList.NextCD();

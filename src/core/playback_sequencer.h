@@ -152,6 +152,8 @@ public:
     // Refused under "Disable Stacker Control" unless forced.
     bool SetStackerEnabled(bool on, bool force = false);
     void SetStackerRandom(bool on);
+    bool StackerActive() const;
+    bool StackerRandom() const;
     void NextCD();
     void PreviousCD();
     void DeactivatePlaylist();

@@ -1,14 +1,19 @@
 #include "core/ui/queue_actions.h"
 
 #include "common/error_log.h"
+#include "core/message_bindings.h"
+#include "core/playback_menus.h"
 #include "core/playback_sequencer.h"
 #include "core/queue_operations.h"
+#include "jukebox/jukebox_list.h"
+
+#include "common/update_scope.h"
 
 #include <QKeySequence>
 
 TqueueActions::TqueueActions(QObject* window, TqueueOperations& queue, TplaybackSequencer& playback,
-                             Tlists lists)
-    : FWindow(window), FQueue(queue), FPlayback(playback), FLists(std::move(lists)) {
+                             TplaybackMenus& menus, Tlists lists)
+    : FWindow(window), FQueue(queue), FPlayback(playback), FMenus(menus), FLists(std::move(lists)) {
     auto view = [this]() -> ItrackListView* { return FLists.TrackList ? FLists.TrackList() : nullptr; };
     auto withView = [view](const std::function<void(ItrackListView&)>& fn) {
         return [view, fn] {
@@ -116,10 +121,60 @@ TqueueActions::TqueueActions(QObject* window, TqueueOperations& queue, Tplayback
     Add("actnStackerPreviousCD", QStringLiteral("Previous CD"), [this] { FPlayback.PreviousCD(); });
     Add("actnPlaylistEnabled", QStringLiteral("&Deactivate Playlist"),
         [this] { FPlayback.DeactivatePlaylist(); });
+    Add("actnRandomPlayFilters", QStringLiteral("&Configure"), [this] { FMenus.ConfigureRandomPlay(); });
+    Add(
+        "actnStackerEnabled", QStringLiteral("&Enabled"),
+        [this] { FPlayback.SetStackerEnabled(!FPlayback.StackerActive()); }, true);
+    Add(
+        "actnStackerRandom", QStringLiteral("Random"),
+        [this] { FPlayback.SetStackerRandom(!FPlayback.StackerRandom()); }, true);
+    Add("actnStackerConfigure", QStringLiteral("&Configure"), [this] { FMenus.ConfigureStacker(); });
+    Add("actnPlaylistsActivate", QStringLiteral("Choose Playlist"), [this] { FMenus.ChoosePlaylist(); });
+    Add("actnPlaylistsActivateSelected", QStringLiteral("Activate Playlist"),
+        [this] { FMenus.ActivateSelectedPlaylist(); });
+    Add("actnPlaylistsAddCurrentTrackToPlaylist", QStringLiteral("Add Current Track to Playlist"),
+        [this] { FMenus.AddCurrentTrackToPlaylist(); });
+    Add("actnSongScrollerClick", QStringLiteral("Song Scroller Options"), [this] { SongScrollerOptions(); });
+    Add("actnActivateSlot", QStringLiteral("Activate Slot"),
+        [this] { FMenus.ActivateSlotFromMessage(FMessageLParam); });
     for (int n = 1; n <= 12; ++n)
         Add(QStringLiteral("actnSlotActivate%1").arg(n).toLatin1().constData(),
             QStringLiteral("Activate Slot %1").arg(n), [this, n] { FPlayback.ActivateSlot(n - 1); });
+    // What may be added to a playlist changes with the playing track.
+    for (const QString& list : {QStringLiteral("PlaybackStarted"), QStringLiteral("StateChanged")})
+        FPlayback.Listeners().Subscribe(list, this, [this](TObject*) { Update(); });
     Update();
+}
+
+TqueueActions::~TqueueActions() {
+    for (const QString& list : {QStringLiteral("PlaybackStarted"), QStringLiteral("StateChanged")})
+        FPlayback.Listeners().Unsubscribe(list, this);
+}
+
+void TqueueActions::SongScrollerOptions() {
+    const QString chosen = FMenus.AskSongScrollerOption();
+    if (chosen == TplaybackMenus::ToggleScrollingText)
+        Action(QStringLiteral("actnSettingsScrollSongTitle"))->trigger();
+    else if (chosen == TplaybackMenus::AddToPlaylistText)
+        FMenus.AddCurrentTrackToPlaylist();
+    else if (chosen == TplaybackMenus::RateTrackText)
+        FMenus.RatePlayingTrack();
+    else if (chosen == TplaybackMenus::ShowLyricsText)
+        FMenus.ShowLyrics();
+}
+
+void TqueueActions::BindMessages(TmessageDispatcher& dispatcher) {
+    for (const TmessageBinding& binding : MainWindowBindings()) {
+        const QString name = binding.Action;
+        QAction* action = Action(name);
+        if (!action && FWindow) action = FWindow->findChild<QAction*>(name);
+        if (!action) continue;  // the window has no such action (yet)
+        dispatcher.Handlers[name] = [this, action](int lParam) {
+            FMessageLParam = lParam;
+            const TscopeExit reset([this] { FMessageLParam = 0; });
+            action->trigger();
+        };
+    }
 }
 
 QAction* TqueueActions::Add(const char* name, const QString& caption, std::function<void()> run,
@@ -131,6 +186,7 @@ QAction* TqueueActions::Add(const char* name, const QString& caption, std::funct
     QObject::connect(action, &QAction::triggered, action, [this, key, run = std::move(run)] {
         Guard(key, run);
         Update();
+        if (OnChanged) OnChanged();
     });
     FActions[key] = action;
     return action;
@@ -175,5 +231,13 @@ void TqueueActions::Update() {
     tick("actnSettingsShowTimeRemaining", FPlayback.ShowTimeRemaining);
     tick("actnSettingsScrollSongTitle", FPlayback.ScrollSongTitle);
     tick("actnRandomPlayEnabled", FPlayback.RandomPlay());
-    Action(QStringLiteral("actnPlaylistsCancelEditing"))->setEnabled(FQueue.EditTarget() != nullptr);
+    tick("actnStackerEnabled", FPlayback.StackerActive());
+    tick("actnStackerRandom", FPlayback.StackerRandom());
+    auto enable = [this](const char* name, bool on) {
+        if (QAction* a = Action(QString::fromLatin1(name))) a->setEnabled(on);
+    };
+    enable("actnPlaylistsCancelEditing", FQueue.EditTarget() != nullptr);
+    enable("actnPlaylistsAddCurrentTrackToPlaylist", FMenus.CanAddCurrentTrack());
+    enable("actnRandomPlayFilters", FMenus.CanConfigureRandomPlay());
+    enable("actnStackerConfigure", FMenus.CanConfigureStacker());
 }
