@@ -4,7 +4,14 @@
 
 bool RunExitRequest(const TexitOptions& o, IdialogService& dialogs, const TexitHooks& hooks) {
     bool confirmed = !(o.PartyPlayOn && o.DisableApplicationClose);
-    if (o.PartyPlayOn && hooks.SetPartyPlay) hooks.SetPartyPlay(false);
+    // Party play stays on while the chooser is open: every gate holds until leaving is confirmed.
+    // It goes off before the settings are saved, so they keep the owner's view.
+    bool partyPlayOff = !o.PartyPlayOn;
+    auto switchPartyPlayOff = [&] {
+        if (partyPlayOff) return;
+        partyPlayOff = true;
+        if (hooks.SetPartyPlay) hooks.SetPartyPlay(false);
+    };
 
     if (confirmed && o.ConfirmExit) {
         const bool shutdownOnly = o.PartyPlayOn && o.OnlyAllowShutdown;
@@ -20,6 +27,7 @@ bool RunExitRequest(const TexitOptions& o, IdialogService& dialogs, const TexitH
         if (entries.isEmpty() || !dialogs.SelectString(kExitChooserCaption, entries, preselected, &chosen)) {
             confirmed = false;
         } else {
+            switchPartyPlayOff();
             if (hooks.SaveSettings) hooks.SaveSettings();
             if (chosen == kShutDownEntry && hooks.ShutDownComputer) {
                 QString message;
@@ -30,9 +38,8 @@ bool RunExitRequest(const TexitOptions& o, IdialogService& dialogs, const TexitH
     }
 
     if (confirmed) {
+        switchPartyPlayOff();
         if (hooks.Close) hooks.Close();
-    } else if (o.PartyPlayOn && hooks.SetPartyPlay) {
-        hooks.SetPartyPlay(true);
     }
     return confirmed;
 }

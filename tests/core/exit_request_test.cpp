@@ -32,17 +32,17 @@ TEST(RunExitRequest, DecisionTable) {
          "Exit Velmora Jukebox|Shut Down the Computer", 1, "save poweroff close"},
         {"cancel keeps running", false, false, false, true, true, true, "<cancel>", true, false,
          "Exit Velmora Jukebox|Shut Down the Computer", 1, ""},
-        {"party play, close disabled", true, true, false, true, true, true, "", true, false, "-", 0,
-         "party-off party-on"},
+        {"party play, close disabled", true, true, false, true, true, true, "", true, false, "-", 0, ""},
         {"party play without confirm", true, false, false, false, false, true, "", true, true, "-", 0,
          "party-off close"},
         {"party play, only shutdown", true, false, true, true, true, false, "", true, true,
          "Shut Down the Computer", 0, "party-off save poweroff close"},
-        {"party play, cancel restores party play", true, false, false, true, false, true, "<cancel>", true,
-         false, "Exit Velmora Jukebox", 0, "party-off party-on"},
+        // Party play holds through the question: a cancel never lifted a gate.
+        {"party play, cancel keeps party play", true, false, false, true, false, true, "<cancel>", true,
+         false, "Exit Velmora Jukebox", 0, ""},
         // Only shut-down allowed but shut-down is off: nothing to choose, the jukebox stays.
         {"party play, only shutdown, shutdown off", true, false, true, true, false, true, "", true, false,
-         "-", 0, "party-off party-on"},
+         "-", 0, ""},
     };
     for (const auto& c : cases) {
         TfakeDialogs dialogs;
