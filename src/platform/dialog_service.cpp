@@ -16,6 +16,13 @@ bool TsilentDialogService::SelectString(const QString& captionLine, const QStrin
     return true;
 }
 
+bool IdialogService::AskPassword(const QString& prompt,
+                                 const std::function<bool(const QString& entry)>& accept) {
+    QString entry;
+    if (!InputText(prompt, &entry)) return false;
+    return accept && accept(entry);
+}
+
 bool TsilentDialogService::InputText(const QString& prompt, QString*) {
     qWarning("%s", qUtf8Printable(prompt));
     return false;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 enum class TdialogIcon { None, Information, Warning, Error, Question };
 enum class TdialogButtons { Ok, OkCancel, YesNo };
 enum class TdialogResult { Ok, Cancel, Yes, No };
@@ -36,6 +38,10 @@ public:
     // A line of text asked for under a prompt, *text holding the proposal. False when the user
     // cancelled; otherwise *text is what was entered.
     virtual bool InputText(const QString& prompt, QString* text) = 0;
+    // A password asked for under a prompt, masked, until accept takes an entry (true) or the user
+    // gives up. accept tells the user itself why it refused an entry; the entry is then emptied
+    // for another try. This default asks once through InputText.
+    virtual bool AskPassword(const QString& prompt, const std::function<bool(const QString& entry)>& accept);
 };
 
 // Answers every box with its first button (OK, Yes), every choice with the preselected entry and

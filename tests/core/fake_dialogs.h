@@ -35,6 +35,9 @@ struct TfakeDialogs : IdialogService {
     std::deque<TdialogResult> BoxAnswers;  // default: the first button
     // The entry to pick; empty picks the preselected one; "<cancel>" cancels.
     QString ChoiceAnswer;
+    // Entries typed into the password window, tried in order until one is taken; when they run
+    // out the user gives up. Empty: one try with TextAnswer.
+    std::deque<QString> PasswordEntries;
 
     TdialogResult MessageBox(const QString& text, const QString& caption, TdialogIcon icon,
                              TdialogButtons buttons) override {
@@ -64,6 +67,16 @@ struct TfakeDialogs : IdialogService {
         if (TextAnswer == QStringLiteral("<cancel>")) return false;
         *text = TextAnswer;
         return true;
+    }
+    bool AskPassword(const QString& prompt, const std::function<bool(const QString&)>& accept) override {
+        if (PasswordEntries.empty()) return IdialogService::AskPassword(prompt, accept);
+        Prompts.push_back(prompt);
+        while (!PasswordEntries.empty()) {
+            const QString entry = PasswordEntries.front();
+            PasswordEntries.pop_front();
+            if (accept(entry)) return true;
+        }
+        return false;
     }
     bool ChooseFile(const TfileChooser& chooser, bool save, QString* chosen) {
         Files.push_back({chooser, save});

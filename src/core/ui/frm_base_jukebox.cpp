@@ -4,12 +4,16 @@
 #include "common/errors.h"
 #include "common/global_prefs.h"
 #include "common/markup_escape.h"
+#include "common/update_scope.h"
 #include "core/exception_log.h"
 #include "core/ui/action_shortcuts.h"
 #include "core/ui/frm_vj_about.h"
+#include "core/ui/party_play_window_hooks.h"
 #include "platform/dialog_service.h"
 #include "platform/system_power.h"
+#include "players/custom_media_player.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -76,6 +80,158 @@ TfrmBaseJukebox::TfrmBaseJukebox(const TcommandLine& commandLine, TjukeboxFolder
     connect(&FidleQTimer, &QTimer::timeout, this, [this] { IdleTick(); });
     FCore->OnCurrentTrackChanged.Add(this, [this](TObject*) { CurrentTrackChanged(); });
     FCore->OnStateChanged.Add(this, [this](TObject*) { PlayerStateChanged(); });
+    FCore->SetPartyPlayGate(&FPartyPlay.State());
+    ConnectPartyPlay();
+}
+
+void TfrmBaseJukebox::ConnectPartyPlay() {
+    CreatePartyPlayActions(this);
+    FPartyPlay.CheckPassword = [this](const QString& prompt) {
+        return CheckPassword(FPartyPlay.Options().StoredPassword(), prompt, QStringLiteral("party play"));
+    };
+    FPartyPlay.Apply = [this] { ApplyPartyPlay(); };
+    // The gates read the options live; what the options hide follows at once too.
+    FPartyPlay.Options().OnChange.Add(this, [this] {
+        if (FPartyPlayApplied) ApplyPartyPlay();
+    });
+    FPartyPlay.Passwords().Log = [this](const QString& line) {
+        AppendExceptionLog(FFolders.LogFileName(), line);
+    };
+    QAction* enabled = FindWindowAction(this, QStringLiteral("actnPartyPlayEnabled"));
+    connect(enabled, &QAction::triggered, this, [this, enabled] {
+        SetPartyPlay(!PartyPlayOn(), false);
+        enabled->setChecked(PartyPlayOn());  // a refused password leaves the tick as it was
+    });
+    connect(FindWindowAction(this, QStringLiteral("actnPartyPlayConfigure")), &QAction::triggered, this,
+            &TfrmBaseJukebox::ConfigurePartyPlay);
+    QAction* byPassword = FindWindowAction(this, QStringLiteral("actnSettingsMenuByPassword"));
+    connect(byPassword, &QAction::triggered, this, [this, byPassword] {
+        FSettings.Other.MainMenuPasswordProtected = byPassword->isChecked();
+        ApplyPartyPlay();
+    });
+    auto keys = std::make_unique<TcreditKeypadFilter>();
+    keys->Active = [this] { return FPartyPlay.State().CreditModeInForce(); };
+    keys->ChangeCredits = [this](int n) { FPartyPlay.ChangeCredits(n); };
+    keys->ClearCredits = [this] { FPartyPlay.SetCredits(0); };
+    FCreditKeys = std::move(keys);
+}
+
+void TfrmBaseJukebox::ApplyPartyPlay() {
+    const bool on = PartyPlayOn();
+    FPartyPlaySwitching = on != FPartyPlayApplied;
+    FPartyPlayApplied = on;
+    ApplyBasePartyPlay(FPartyPlaySwitching);
+}
+
+void TfrmBaseJukebox::ApplyBasePartyPlay(bool switched) {
+    const TpartyPlayOptions& o = FPartyPlay.Options();
+    const bool on = PartyPlayOn();
+    TpartyPlayRemembered& r = FPartyPlayRemembered;
+    if (switched && on) {
+        r.JukeboxList = FSettings.View.JukeboxList;
+        r.FullScreen = SupportsFullScreen() && (FInFullScreen || isFullScreen());
+        r.MainMenuVisible = FSettings.Other.MainMenuVisible;
+        r.QueueControlsVisible = FSettings.Other.QueueControlsVisible;
+        if (SupportsFullScreen() && !r.FullScreen && isVisible()) {
+            FInFullScreen = true;
+            showFullScreen();
+        }
+        if (r.MainMenuVisible) {
+            FSettings.Other.MainMenuVisible = false;
+            ShowMainMenu(false);
+        }
+        FSettings.Other.QueueControlsVisible =
+            r.QueueControlsVisible && !o.Get(TpartyPlaySetting::DisableQueueControls);
+    } else if (switched) {
+        if (SupportsFullScreen() && !r.FullScreen && isVisible()) {
+            FInFullScreen = false;
+            showNormal();
+        }
+        FSettings.Other.QueueControlsVisible = r.QueueControlsVisible;
+        if (r.JukeboxList != FSettings.View.JukeboxList) {
+            FSettings.View.JukeboxList = r.JukeboxList;
+            JukeboxListBitsChanged();
+        }
+        // Asks again for the password while the main menu is protected.
+        if (r.MainMenuVisible) SetMainMenuVisible(true);
+    }
+    if (on) {
+        // Nodes follow the options live; the owner's bits stay remembered.
+        const qint64 bits = PartyPlayJukeboxListBits(r.JukeboxList, o);
+        if (bits != FSettings.View.JukeboxList) {
+            FSettings.View.JukeboxList = bits;
+            JukeboxListBitsChanged();
+        }
+    }
+    if (FCore->HasJukeboxList()) FCore->JukeboxList().Jukebox().Queue().SetMax(on ? o.QueueLimit() : 0);
+    setContextMenuPolicy(on || FSettings.Other.MainMenuPasswordProtected ? Qt::PreventContextMenu
+                                                                         : Qt::DefaultContextMenu);
+    ApplyPartyPlayActions(this, o, on);
+    if (QAction* byPassword = FindWindowAction(this, QStringLiteral("actnSettingsMenuByPassword")))
+        byPassword->setChecked(FSettings.Other.MainMenuPasswordProtected);
+}
+
+bool TfrmBaseJukebox::CheckPassword(const QString& stored, const QString& prompt, const QString& guarded) {
+    if (stored.isEmpty()) return true;
+    // One question at a time: a second one (the idle timer, a remote command) is refused.
+    if (FAskingPassword) return false;
+    FAskingPassword = true;
+    const TscopeExit done([this] { FAskingPassword = false; });
+    TpasswordCheck& check = FPartyPlay.Passwords();
+    IdialogService& dialogs = DialogService();
+    return dialogs.AskPassword(prompt, [&](const QString& entry) {
+        const TpasswordAnswer answer =
+            check.Check(stored, entry, Qt::CaseInsensitive, QStringLiteral("the screen"), guarded);
+        if (answer.Accepted()) return true;
+        dialogs.MessageBox(answer.Message(),
+                           answer.Verdict == TpasswordVerdict::Blank ? QStringLiteral("Blank Entry")
+                                                                     : QStringLiteral("Invalid Password"),
+                           TdialogIcon::Error, TdialogButtons::Ok);
+        return false;
+    });
+}
+
+void TfrmBaseJukebox::ConfigurePartyPlay() {
+    if (CheckPassword(FPartyPlay.Options().StoredPassword(),
+                      QStringLiteral("Enter the Password to configure Party Play Mode..."),
+                      QStringLiteral("the party-play options")))
+        ShowPartyPlayOptions();
+}
+
+void TfrmBaseJukebox::SetMainMenuVisible(bool on) {
+    if (on && FSettings.Other.MainMenuVisible) return;
+    if (on && FSettings.Other.MainMenuPasswordProtected &&
+        !CheckPassword(FPartyPlay.Options().StoredPassword(),
+                       QStringLiteral("Enter the password to Show the Main Menu..."),
+                       QStringLiteral("the main menu")))
+        return;
+    FSettings.Other.MainMenuVisible = on;
+    ShowMainMenu(on);
+    if (QAction* menu = FindWindowAction(this, QStringLiteral("actnViewMainMenu"))) menu->setChecked(on);
+}
+
+bool TfrmBaseJukebox::ScreenSaverCloseAllowed() {
+    if (!FSettings.ScreenSaver.PasswordProtected) return true;
+    if (FAskingPassword) return false;
+    const QString& own = FSettings.ScreenSaver.Password;
+    return CheckPassword(own.isEmpty() ? FPartyPlay.Options().StoredPassword() : own,
+                         QStringLiteral("Enter the password to disable the Screen Saver"),
+                         QStringLiteral("the screen saver"));
+}
+
+void TfrmBaseJukebox::PartyPlayQueueChanged() {
+    if (FPartyPlayStarting || !PartyPlayOn() ||
+        !FPartyPlay.Options().Get(TpartyPlaySetting::HidePlayControls))
+        return;
+    TcustomMediaPlayer* player = FCore->Player();
+    if (!player || !FCore->HasSequencer() || player->GetState() == psPlaying) return;
+    FPartyPlayStarting = true;
+    const TscopeExit done([this] { FPartyPlayStarting = false; });
+    try {
+        FCore->Sequencer().Play();
+    } catch (const std::exception&) {
+        LogCaughtError(QStringLiteral("Starting playback for a queued track in party play"));
+    }
 }
 
 TfrmBaseJukebox::~TfrmBaseJukebox() { TfrmBaseJukebox::FormDestroy(); }
@@ -187,6 +343,7 @@ void TfrmBaseJukebox::RunCreationStep(TcreationStep step) {
             TglobalPrefs::Instance().AddListener(this, [this](TObject*) { GlobalPrefsChanged(); });
             // Pointer and touch activity anywhere in the application counts for the idle timer.
             qApp->installEventFilter(this);
+            qApp->installEventFilter(FCreditKeys.get());
             break;
         default:
             // The objects of the other steps are made by the layers that own them.
@@ -197,7 +354,10 @@ void TfrmBaseJukebox::RunCreationStep(TcreationStep step) {
 void TfrmBaseJukebox::CreateAutomation() {
     if (FAutomation) return;
     TremoteCommandHooks hooks;
-    hooks.SetPartyPlay = [this](bool on) { SetPartyPlayWithoutPassword(on); };
+    hooks.SetPartyPlay = [this](bool on) { SetPartyPlay(on, true); };
+    hooks.SetCreditMode = [this](bool on) {
+        FPartyPlay.Options().Set(TpartyPlaySetting::EnableCreditMode, on);
+    };
     // Without a session bus the host logs once and the jukebox runs on without remote control.
     FAutomation = std::make_unique<TautomationHost>(*FCore, FCore->PartyPlayGate(), std::move(hooks),
                                                     QDBusConnection::sessionBus(),
@@ -278,7 +438,9 @@ void TfrmBaseJukebox::ReadLateSettings(const TiniFile& ini) {
 
 void TfrmBaseJukebox::WriteSettings(TiniFile& ini) {
     if (isVisible()) {
-        if (SupportsFullScreen()) FSettings.Geometry.FullScreen = FInFullScreen || isFullScreen();
+        if (SupportsFullScreen())
+            FSettings.Geometry.FullScreen =
+                PartyPlayOn() ? FPartyPlayRemembered.FullScreen : FInFullScreen || isFullScreen();
         if (!FInFullScreen && !isFullScreen() && !isMaximized() && !isMinimized()) {
             const QRect g = geometry();
             FSettings.Geometry.Left = g.left();
@@ -290,6 +452,7 @@ void TfrmBaseJukebox::WriteSettings(TiniFile& ini) {
     FSettings.Prefs.AutoAdvance = FAutoAdvance;
     FSettings.Prefs.AlwaysOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     GuardedWrite(QStringLiteral("the window"), [&] { FSettings.Write(ini, TsettingsLayer::Base); });
+    GuardedWrite(QStringLiteral("party play"), [&] { FPartyPlay.Options().Write(ini); });
 }
 
 void TfrmBaseJukebox::GuardedWrite(const QString& owner, const std::function<void()>& fn) {
@@ -311,7 +474,19 @@ bool TfrmBaseJukebox::SaveSettings() {
         if (ini.ReadFailed())
             throw EvjError(QStringLiteral("%1 could not be read (%2) and is left as it is.")
                                .arg(QDir::toNativeSeparators(SettingsFileName()), ini.ReadError()));
-        GuardedWrite(QStringLiteral("the window layers"), [&] { WriteSettings(ini); });
+        {
+            // While party play is on the file keeps the owner's view, not the locked one.
+            auto ownerView = [this] {
+                if (!PartyPlayOn()) return;
+                TpartyPlayRemembered& r = FPartyPlayRemembered;
+                std::swap(FSettings.View.JukeboxList, r.JukeboxList);
+                std::swap(FSettings.Other.MainMenuVisible, r.MainMenuVisible);
+                std::swap(FSettings.Other.QueueControlsVisible, r.QueueControlsVisible);
+            };
+            ownerView();
+            const TscopeExit back(ownerView);
+            GuardedWrite(QStringLiteral("the window layers"), [&] { WriteSettings(ini); });
+        }
         GuardedWrite(QStringLiteral("the preferences"), [&] { TglobalPrefs::Instance().SaveToIni(ini); });
         GuardedWrite(QStringLiteral("the shortcuts"), [&] { WriteShortcuts(ini, MainActions(this)); });
         ini.UpdateFile();
@@ -354,6 +529,7 @@ void TfrmBaseJukebox::RunInitialiseStep(TinitialiseStep step) {
             const bool csvUnset = FCore->IniPreConfigure(ini) && list.Database().Available();
             list.SetRandomPlay(FSettings.Other.RandomPlayEnabled);
             list.SetStackerActive(FSettings.Other.StackerEnabled);
+            FPartyPlay.Options().Read(ini);
             if (csvUnset)
                 DialogService().MessageBox(
                     QStringLiteral("Your CSV separator has not been set.\n\n") + Title() +
@@ -442,6 +618,8 @@ void TfrmBaseJukebox::PostInitialise() {
     if (FClosing) return;
     if (FCommandLine.ParamCount() > 0) ProcessCommands(SplitCommandText(FCommandLine.CommandText()));
     ReadLateSettings(TiniFile(SettingsFileName()));
+    // After the late settings, so what party play remembers is the owner's view.
+    if (FPartyPlay.Options().Get(TpartyPlaySetting::StartInPartyPlay)) SetPartyPlay(true, true);
     FhousekeepingTimer.start();
     if (FSettings.ScreenSaver.Enabled) FidleQTimer.start();
     // Command lines a later start handed over while this one was starting run now, in order.
@@ -511,13 +689,13 @@ void TfrmBaseJukebox::RequestExit() {
     TexitOptions options;
     options.Title = Title();
     options.PartyPlayOn = PartyPlayOn();
-    options.DisableApplicationClose = PartyPlayDisableApplicationClose();
-    options.OnlyAllowShutdown = PartyPlayOnlyAllowShutdown();
+    options.DisableApplicationClose = FPartyPlay.Options().Get(TpartyPlaySetting::DisabledApplicationClose);
+    options.OnlyAllowShutdown = FPartyPlay.Options().Get(TpartyPlaySetting::OnlyAllowShutdown);
     options.ConfirmExit = FSettings.Prefs.ConfirmExit;
     options.ShutdownOnExit = FSettings.Prefs.ShutdownOnExit;
     options.DefaultToShutdown = FSettings.Prefs.DefaultToShutdown;
     TexitHooks hooks;
-    hooks.SetPartyPlay = [this](bool on) { SetPartyPlayWithoutPassword(on); };
+    hooks.SetPartyPlay = [this](bool on) { SetPartyPlay(on, true); };
     hooks.SaveSettings = [this] { SaveSettings(); };
     hooks.ShutDownComputer = [this](QString* message) {
         const bool ok = ShutDownComputer();
@@ -561,7 +739,8 @@ void TfrmBaseJukebox::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!CanCloseMainWindow(FExitConfirmed, PartyPlayOn(), PartyPlayDisableApplicationClose())) {
+    if (!CanCloseMainWindow(FExitConfirmed, PartyPlayOn(),
+                            FPartyPlay.Options().Get(TpartyPlaySetting::DisabledApplicationClose))) {
         event->ignore();
         return;
     }
@@ -588,7 +767,11 @@ void TfrmBaseJukebox::FormDestroy() {
     FDestroyed = true;
     FhousekeepingTimer.stop();
     FidleQTimer.stop();
-    if (qApp) qApp->removeEventFilter(this);
+    if (qApp) {
+        qApp->removeEventFilter(this);
+        qApp->removeEventFilter(FCreditKeys.get());
+    }
+    FPartyPlay.Options().OnChange.RemoveObject(this);
     FCore->OnCurrentTrackChanged.RemoveObject(this);
     FCore->OnStateChanged.RemoveObject(this);
     FAutomation.reset();
@@ -634,6 +817,7 @@ TidleTimer::Taction TfrmBaseJukebox::IdleTick() {
     const TidleTimer::Taction action = FidleTimer.Tick(state);
     switch (action) {
         case TidleTimer::Taction::CloseSaver:
+            if (!ScreenSaverCloseAllowed()) break;
             CloseScreenSaver();
             if (!FSettings.ScreenSaver.Enabled) FidleQTimer.stop();
             break;

@@ -12,6 +12,7 @@
 #include "core/jukebox_core.h"
 #include "core/jukebox_folders.h"
 #include "core/jukebox_settings.h"
+#include "core/party_play_mode.h"
 #include "core/process_start.h"
 #include "core/startup_steps.h"
 
@@ -134,11 +135,26 @@ public:
     bool TouchScreen() const noexcept { return FTouchScreen; }
     virtual bool SupportsFullScreen() const { return false; }
 
-    // Party play is not part of the window yet; these describe it to the exit and close rules.
-    virtual bool PartyPlayOn() const { return false; }
-    virtual bool PartyPlayDisableApplicationClose() const { return false; }
-    virtual bool PartyPlayOnlyAllowShutdown() const { return false; }
-    virtual void SetPartyPlayWithoutPassword(bool) {}
+    // Party play: the options, the state the gates read, the switch (see core/party_play_mode.h).
+    TpartyPlayMode& PartyPlay() noexcept { return FPartyPlay; }
+    bool PartyPlayOn() const noexcept { return FPartyPlay.On(); }
+    // Switches the mode; unless forced, only after the party-play password. True when it changed.
+    bool SetPartyPlay(bool on, bool force) { return FPartyPlay.SetPartyPlay(on, force); }
+    // Applies the mode to every layer, each adding its part after its base. Called while the mode
+    // did not change, it only follows changed options (what is hidden, the queue limit).
+    virtual void ApplyPartyPlay();
+    // What the window looked like before party play went on (only meaningful while it is on).
+    const TpartyPlayRemembered& PartyPlayRemembered() const noexcept { return FPartyPlayRemembered; }
+    // Asks for the password whose stored form is given, under prompt; true when it was entered
+    // (in any letter case) or none is set. guarded names what it protects, for log.log.
+    bool CheckPassword(const QString& stored, const QString& prompt, const QString& guarded);
+    // "&Configure": the party-play options after the password.
+    void ConfigurePartyPlay();
+    // The main menu; showing it asks for the party-play password while it is protected.
+    void SetMainMenuVisible(bool on);
+    bool MainMenuVisible() const noexcept { return FSettings.Other.MainMenuVisible; }
+    // Whether the screen saver may close now: asks for its password while it is protected.
+    bool ScreenSaverCloseAllowed();
 
     // Runs fn as a window-creation step: a failure shows step + ":" + two line breaks + the
     // reason, caption "Application Error", and creation goes on.
@@ -150,6 +166,17 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The party-play options window; none in the base layers.
+    virtual void ShowPartyPlayOptions() {}
+    // A layer shows or hides its main menu; the base only keeps the setting.
+    virtual void ShowMainMenu(bool) {}
+    // View/JukeboxList changed (party play hides nodes); a layer with a tree rebuilds it.
+    virtual void JukeboxListBitsChanged() {}
+    // Whether ApplyPartyPlay runs for a switch of the mode (else for changed options).
+    bool PartyPlaySwitching() const noexcept { return FPartyPlaySwitching; }
+    // The queue changed: with hidden play controls in party play, playback starts by itself.
+    void PartyPlayQueueChanged();
 
     // The commands' effects; the local layer scans.
     virtual TjukeboxCommandHooks CommandHooks();
@@ -191,8 +218,18 @@ protected:
 
 private:
     void HousekeepingTick();
+    void ConnectPartyPlay();
+    void ApplyBasePartyPlay(bool switched);
     void ConnectListEvents();
 
+    // Before the core: the core's gates point into it.
+    TpartyPlayMode FPartyPlay;
+    TpartyPlayRemembered FPartyPlayRemembered;
+    bool FPartyPlayApplied = false;  // the mode the window shows
+    bool FPartyPlaySwitching = false;
+    bool FPartyPlayStarting = false;
+    bool FAskingPassword = false;
+    std::unique_ptr<QObject> FCreditKeys;
     std::unique_ptr<TjukeboxCore> FCore;
     // Remote control (the string commander, the "Jukebox" object, D-Bus and MPRIS): made once the
     // core's sequencer exists, gone before the core.

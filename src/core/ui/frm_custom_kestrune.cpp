@@ -13,6 +13,9 @@ bool TfrmCustomKestrune::FormCreate() {
     // The touch-screen kind is what allows internet radio stations; set before the base layers
     // create anything that asks.
     FTouchScreen = true;
+    // The touch layout has the volume and track-position controls these options lock.
+    PartyPlay().Options().Offer(TpartyPlaySetting::DisableVolumeChanging);
+    PartyPlay().Options().Offer(TpartyPlaySetting::DisableTrackSearching);
     return TfrmBaseLocalJukebox::FormCreate();
 }
 
@@ -23,6 +26,8 @@ void TfrmCustomKestrune::DoInitialise() {
     InitialiseStep(QStringLiteral("CustomKestrune.DoInitialise"), [] {});
     // Its own step: nothing that failed before can leave the jukebox not ready.
     InitialiseStep(QStringLiteral("CustomKestrune.SetReady"), [this] { SetReady(); });
+    // Offered only now, so the saved credit mode applies once start-up is through.
+    PartyPlay().Options().Offer(TpartyPlaySetting::EnableCreditMode);
 }
 
 QString TfrmCustomKestrune::RequestedPlayerType() const {

@@ -1,10 +1,13 @@
 #include "core/ui/frm_main.h"
 
 #include "common/error_log.h"
+#include "core/ui/frm_party_play.h"
 #include "core/ui/frm_vj_about.h"
+#include "core/ui/party_play_window_hooks.h"
 #include "core/ui/touch_layout.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -23,7 +26,15 @@ TfrmMain::TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWi
     exitButton->setObjectName(QStringLiteral("ExitButton"));
     exitButton->setToolTip(QStringLiteral("Exit ") + Title());
     exitButton->setMinimumHeight(48);
-    layout->addWidget(exitButton, 0, Qt::AlignRight);
+    // The way into and out of party play on a touch screen (the password guards leaving).
+    auto* partyButton = new QPushButton(QStringLiteral("Party Play"), central);
+    partyButton->setObjectName(QStringLiteral("PartyPlayButton"));
+    partyButton->setMinimumHeight(48);
+    auto* buttons = new QHBoxLayout();
+    buttons->addStretch(1);
+    buttons->addWidget(partyButton);
+    buttons->addWidget(exitButton);
+    layout->addLayout(buttons);
     setCentralWidget(central);
     // The owner's sizes win over what the controls would like: a kiosk rectangle may be small.
     setMinimumSize(100, 100);
@@ -34,6 +45,8 @@ TfrmMain::TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWi
     addAction(actnFileExit);
     connect(actnFileExit, &QAction::triggered, this, &TfrmBaseJukebox::RequestExit);
     connect(exitButton, &QPushButton::clicked, actnFileExit, &QAction::trigger);
+    connect(partyButton, &QPushButton::clicked,
+            FindWindowAction(this, QStringLiteral("actnPartyPlayEnabled")), &QAction::trigger);
 }
 
 TfrmMain::~TfrmMain() { TfrmMain::FormDestroy(); }
@@ -68,7 +81,10 @@ void TfrmMain::RunCreationStep(TcreationStep step) {
     FLayout->Attach(&Core());
     Core().Sequencer().Listeners().Subscribe(NamedEvents::TimeChanged, this,
                                              [this](TObject*) { FLayout->RefreshState(); });
-    Core().JukeboxEvents().OnQueueChange = [this](TObject*) { FLayout->RefreshQueue(); };
+    Core().JukeboxEvents().OnQueueChange = [this](TObject*) {
+        FLayout->RefreshQueue();
+        PartyPlayQueueChanged();
+    };
 }
 
 void TfrmMain::RunInitialiseStep(TinitialiseStep step) {
@@ -88,4 +104,26 @@ void TfrmMain::CurrentTrackChanged() {
 
 void TfrmMain::PlayerStateChanged() {
     if (FLayout) FLayout->RefreshState();
+}
+
+void TfrmMain::JukeboxListBitsChanged() {
+    if (FLayout && Core().HasJukeboxList())
+        FLayout->RebuildTree(static_cast<quint32>(Settings().View.JukeboxList));
+}
+
+void TfrmMain::ApplyPartyPlay() {
+    TfrmCustomKestrune::ApplyPartyPlay();
+    const bool on = PartyPlayOn();
+    const TpartyPlayOptions& o = PartyPlay().Options();
+    using S = TpartyPlaySetting;
+    SetWidgetShown(this, QStringLiteral("VolumeBar"), !(on && o.Get(S::DisableVolumeChanging)));
+    SetWidgetShown(this, QStringLiteral("PlayPause"), !(on && o.Get(S::HidePlayControls)));
+    SetWidgetShown(this, QStringLiteral("NextTrack"), !(on && o.Get(S::DisableNextControl)));
+    SetWidgetShown(this, QStringLiteral("ExitButton"), !(on && o.Get(S::DisabledApplicationClose)));
+    SetWidgetShown(this, QStringLiteral("PartyPlayButton"), !(on && o.Get(S::HideMenuButton)));
+}
+
+void TfrmMain::ShowPartyPlayOptions() {
+    TfrmPartyPlay2 options(PartyPlay().Options(), this);
+    options.exec();
 }

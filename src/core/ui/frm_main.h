@@ -27,11 +27,14 @@ public:
     void RunCreationStep(TcreationStep step) override;
     void RunInitialiseStep(TinitialiseStep step) override;
     TtouchLayout* Layout() const noexcept { return FLayout; }
+    void ApplyPartyPlay() override;
 
 protected:
     QWidget* VideoPanelParent() const override;
     void CurrentTrackChanged() override;
     void PlayerStateChanged() override;
+    void JukeboxListBitsChanged() override;
+    void ShowPartyPlayOptions() override;
 
 private:
     std::unique_ptr<TfrmVJAbout> FAbout;

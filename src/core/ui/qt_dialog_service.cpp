@@ -1,9 +1,10 @@
 #include "core/ui/qt_dialog_service.h"
 
+#include "core/ui/frm_password.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -93,12 +94,13 @@ bool TqtDialogService::ChooseFile(const TfileChooser& chooser, bool save, QStrin
 }
 
 bool TqtDialogService::InputText(const QString& prompt, QString* text) {
-    bool ok = false;
-    const QString entered =
-        QInputDialog::getText(Parent(), prompt, prompt, QLineEdit::Normal, text ? *text : QString(), &ok);
-    if (!ok) return false;
-    if (text) *text = entered;
-    return true;
+    TfrmPassword2 window(Parent());
+    return window.AskText(text, prompt);
+}
+
+bool TqtDialogService::AskPassword(const QString& prompt, const std::function<bool(const QString&)>& accept) {
+    TfrmPassword2 window(Parent());
+    return window.CheckPassword(prompt, accept);
 }
 
 bool TqtDialogService::OpenFileName(const TfileChooser& chooser, QString* chosen) {

@@ -1,5 +1,5 @@
-// The plain Qt forms behind the dialog service until the skinned forms take over: a message box
-// a list chooser sized for a touch screen and the file choosers. UI thread only.
+// The Qt forms behind the dialog service: a message box, a list chooser sized for a touch screen,
+// the file choosers, and the skinned password window for passwords and typed text. UI thread only.
 #pragma once
 
 #include "platform/dialog_service.h"
@@ -17,7 +17,9 @@ public:
                       QString* chosen) override;
     bool OpenFileName(const TfileChooser& chooser, QString* chosen) override;
     bool SaveFileName(const TfileChooser& chooser, QString* chosen) override;
+    // Both in the skinned password window with its on-screen keyboard.
     bool InputText(const QString& prompt, QString* text) override;
+    bool AskPassword(const QString& prompt, const std::function<bool(const QString& entry)>& accept) override;
 
 private:
     QWidget* Parent() const;

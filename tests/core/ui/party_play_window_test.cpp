@@ -1,0 +1,213 @@
+#include "common/password_hash.h"
+#include "core/fake_dialogs.h"
+#include "core/process_start.h"
+#include "core/ui/frm_main.h"
+#include "core/ui/party_play_window_hooks.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace {
+
+using S = TpartyPlaySetting;
+
+struct Sandbox {
+    QTemporaryDir dir;
+    QString Root() const { return dir.path() + QStringLiteral("/prog/"); }
+    TjukeboxFolders Folders() const {
+        QDir().mkpath(Root());
+        return TjukeboxFolders(TcommandLine(), Tregistry(QString(), QString()), Root(),
+                               dir.path() + QStringLiteral("/datahome"));
+    }
+    QString SettingsFile() const { return Root() + QStringLiteral("Settings/settings.ini"); }
+    QString LogFile() const { return Root() + QStringLiteral("Data/log.log"); }
+};
+
+void StartUp(TfrmBaseJukebox& frm, IdialogService& dialogs) {
+    TstartupHooks hooks;
+    hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
+    hooks.ReadyWaitTurns = 100;
+    RunStartupPhases(frm, dialogs, hooks);
+}
+
+// A started main window whose party-play password is "Door Key" (a cheap hash for tests).
+struct LockedJukebox {
+    Sandbox Box;
+    TscopedDialogs Dialogs;
+    std::unique_ptr<TfrmMain> Frm;
+
+    explicit LockedJukebox(const QByteArray& extra = {}) {
+        const QByteArray hash = PasswordHash::Hash(QStringLiteral("Door Key"), 1000).toUtf8();
+        vjtest::WriteFile(Box.SettingsFile(),
+                          "[Geometry]\nFullScreen=0\n[Jukebox]\nCSVChar=,\n[View]\nJukeboxList=" +
+                              QByteArray::number(TjukeboxSettings::kJukeboxListBits) +
+                              "\n[PartyPlay]\nPassword=" + hash + "\n" + extra);
+        Frm = std::make_unique<TfrmMain>(TcommandLine(), Box.Folders());
+        EXPECT_TRUE(Frm->FormCreate());
+        StartUp(*Frm, Dialogs.Dialogs);
+    }
+    ~LockedJukebox() {
+        if (Frm && !Frm->Closing()) Frm->CloseForTermination();
+    }
+    QAction* Action(const char* name) const { return FindWindowAction(Frm.get(), QString::fromLatin1(name)); }
+    bool Shown(const char* widget) const {
+        auto* w = Frm->findChild<QWidget*>(QString::fromLatin1(widget));
+        return w && !w->isHidden();
+    }
+    // Taps "&Enabled" and answers the password window with the entries.
+    void TapEnabled(std::initializer_list<const char*> entries) {
+        for (const char* e : entries) Dialogs.Dialogs.PasswordEntries.push_back(QString::fromUtf8(e));
+        Action("actnPartyPlayEnabled")->trigger();
+    }
+};
+
+TEST(PartyPlayWindow, LockingHidesTheGatedControlsAndUnlockingNeedsThePassword) {
+    LockedJukebox j;
+    ASSERT_TRUE(j.Frm->Ready());
+    TfrmMain& frm = *j.Frm;
+    const IpartyPlayGate& gate = frm.Core().PartyPlayGate();
+    EXPECT_TRUE(j.Shown("ExitButton"));
+
+    j.TapEnabled({"door key"});
+    ASSERT_TRUE(frm.PartyPlayOn());
+    EXPECT_EQ(j.Dialogs.Dialogs.Prompts.back(),
+              QStringLiteral("Enter the password to Enable Party Play Mode..."));
+    EXPECT_TRUE(j.Action("actnPartyPlayEnabled")->isChecked());
+    // The gates the operations ask and what the screen shows.
+    EXPECT_TRUE(gate.Refuses(TpartyPlayOption::DisableNextControl, false));
+    EXPECT_TRUE(gate.Refuses(TpartyPlayOption::DisableVolumeChange, false));
+    EXPECT_FALSE(j.Action("actnFileExit")->isVisible());
+    EXPECT_FALSE(j.Action("actnFileExit")->isEnabled());  // its Alt+F4 shortcut does nothing
+    EXPECT_FALSE(j.Shown("ExitButton"));
+    EXPECT_FALSE(j.Shown("VolumeBar"));
+    EXPECT_FALSE(j.Shown("NextTrack"));
+    EXPECT_TRUE(j.Shown("PlayPause"));
+    EXPECT_EQ(frm.Core().JukeboxList().Jukebox().Queue().Max(), 15);
+    EXPECT_EQ(frm.Settings().View.JukeboxList & (1 << TjukeboxSettings::kVideoNodeBit), 0);
+    EXPECT_EQ(frm.contextMenuPolicy(), Qt::PreventContextMenu);
+    // Close and Exit are refused.
+    EXPECT_FALSE(frm.close());
+    frm.RequestExit();
+    EXPECT_FALSE(frm.Closing());
+
+    // Wrong, blank, then cancelled: party play stays on.
+    j.Dialogs.Dialogs.Boxes.clear();
+    j.TapEnabled({"door", ""});
+    EXPECT_TRUE(frm.PartyPlayOn());
+    EXPECT_TRUE(j.Action("actnPartyPlayEnabled")->isChecked());
+    ASSERT_EQ(j.Dialogs.Dialogs.Boxes.size(), 2u);
+    EXPECT_EQ(j.Dialogs.Dialogs.Boxes[0].Text, QStringLiteral("The password is incorrect."));
+    EXPECT_EQ(j.Dialogs.Dialogs.Boxes[0].Caption, QStringLiteral("Invalid Password"));
+    EXPECT_EQ(j.Dialogs.Dialogs.Boxes[1].Text, QStringLiteral("You must enter something!"));
+    EXPECT_EQ(j.Dialogs.Dialogs.Boxes[1].Caption, QStringLiteral("Blank Entry"));
+    // The failure is in log.log, without what was typed.
+    const QString log = QString::fromUtf8(vjtest::ReadFile(j.Box.LogFile()));
+    EXPECT_TRUE(log.contains(QStringLiteral("the screen"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("party play"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("door"), Qt::CaseInsensitive)) << log.toStdString();
+
+    // The right password in another letter case unlocks everything again.
+    j.TapEnabled({"DOOR KEY"});
+    EXPECT_FALSE(frm.PartyPlayOn());
+    EXPECT_FALSE(gate.Refuses(TpartyPlayOption::DisableNextControl, false));
+    EXPECT_TRUE(j.Action("actnFileExit")->isVisible());
+    EXPECT_TRUE(j.Action("actnFileExit")->isEnabled());
+    EXPECT_TRUE(j.Shown("ExitButton"));
+    EXPECT_TRUE(j.Shown("VolumeBar"));
+    EXPECT_EQ(frm.Core().JukeboxList().Jukebox().Queue().Max(), 0);
+    EXPECT_EQ(frm.Settings().View.JukeboxList, TjukeboxSettings::kJukeboxListBits);
+}
+
+TEST(PartyPlayWindow, StartsLockedFollowsOptionsLiveAndSavesTheOwnersViewWithoutAClearPassword) {
+    // An old settings file with the password in clear text.
+    Sandbox box;
+    vjtest::WriteFile(box.SettingsFile(),
+                      "[Geometry]\nFullScreen=0\n[Jukebox]\nCSVChar=,\n[View]\nJukeboxList=262143\n"
+                      "[PartyPlay]\nStartInPartyPlay=1\nPassword=Door Key\nQueueLimit=250\n");
+    TscopedDialogs dialogs;
+    TfrmMain frm(TcommandLine(), box.Folders());
+    ASSERT_TRUE(frm.FormCreate());
+    StartUp(frm, dialogs.Dialogs);
+    // Switched on at start without a question.
+    ASSERT_TRUE(frm.PartyPlayOn());
+    EXPECT_TRUE(dialogs.Dialogs.Prompts.empty());
+    EXPECT_EQ(frm.Core().JukeboxList().Jukebox().Queue().Max(), 100);
+    auto* exitAction = FindWindowAction(&frm, QStringLiteral("actnFileExit"));
+    EXPECT_FALSE(exitAction->isVisible());
+
+    TpartyPlayOptions& options = frm.PartyPlay().Options();
+    options.Set(S::DisabledApplicationClose, false);
+    options.SetQueueLimit(0);
+    options.Set(S::HideVideosNode, false);
+    EXPECT_TRUE(exitAction->isVisible());
+    EXPECT_EQ(frm.Core().JukeboxList().Jukebox().Queue().Max(), 0);
+    EXPECT_NE(frm.Settings().View.JukeboxList & (1 << TjukeboxSettings::kVideoNodeBit), 0);
+    EXPECT_EQ(frm.Settings().View.JukeboxList & (1 << TjukeboxSettings::kRadioNodeBit), 0);
+
+    options.SetHashIterations(1000);
+    ASSERT_TRUE(frm.SaveSettings());
+    EXPECT_TRUE(frm.PartyPlayOn());
+    EXPECT_EQ(frm.Settings().View.JukeboxList & (1 << TjukeboxSettings::kRadioNodeBit), 0);
+    const QByteArray saved = vjtest::ReadFile(box.SettingsFile());
+    EXPECT_FALSE(saved.contains("Door Key")) << saved.constData();
+    const TiniFile ini(box.SettingsFile());
+    // The owner's node bits, not the ones party play shows.
+    EXPECT_EQ(ini.ReadInt64(QStringLiteral("View"), QStringLiteral("JukeboxList"), 0), 262143);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("PartyPlay"), QStringLiteral("DisabledApplicationClose"), -1),
+              0);
+    const QString stored = ini.ReadString(QStringLiteral("PartyPlay"), QStringLiteral("Password"));
+    EXPECT_TRUE(PasswordHash::IsHashed(stored));
+    EXPECT_TRUE(PasswordHash::Verify(stored, QStringLiteral("door key"), Qt::CaseInsensitive));
+    frm.CloseForTermination();
+}
+
+TEST(PartyPlayWindow, ExitKeepsPartyPlayOnUntilLeavingIsConfirmed) {
+    LockedJukebox j("DisabledApplicationClose=0\nOnlyAllowShutdown=0\n[Preferences]\nConfirmExit=1\n");
+    TfrmMain& frm = *j.Frm;
+    ASSERT_TRUE(frm.SetPartyPlay(true, true));
+    j.Dialogs.Dialogs.ChoiceAnswer = QStringLiteral("<cancel>");
+    frm.RequestExit();
+    EXPECT_TRUE(frm.PartyPlayOn());
+    EXPECT_FALSE(frm.Closing());
+    j.Dialogs.Dialogs.ChoiceAnswer.clear();
+    frm.RequestExit();
+    EXPECT_TRUE(frm.Closing());
+    EXPECT_FALSE(frm.PartyPlayOn());
+}
+
+TEST(PartyPlayWindow, KeypadKeysChangeCreditsOnlyInCreditMode) {
+    LockedJukebox j("EnableCreditMode=1\n");
+    TfrmMain& frm = *j.Frm;
+    TcreditKeypadFilter keys;
+    keys.Active = [&] { return frm.PartyPlay().State().CreditModeInForce(); };
+    keys.ChangeCredits = [&](int n) { frm.PartyPlay().ChangeCredits(n); };
+    keys.ClearCredits = [&] { frm.PartyPlay().SetCredits(0); };
+    // Outside party play the keys type as usual.
+    EXPECT_FALSE(keys.HandleKey(Qt::Key_5, Qt::KeypadModifier));
+    ASSERT_TRUE(frm.SetPartyPlay(true, true));
+    ASSERT_TRUE(frm.PartyPlay().State().CreditModeInForce());  // the saved credit mode applies
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool taken;
+        int credits;
+    };
+    const Step steps[] = {
+        {Qt::Key_0, Qt::KeypadModifier, true, 10},     {Qt::Key_3, Qt::KeypadModifier, true, 13},
+        {Qt::Key_3, Qt::NoModifier, false, 13},        {Qt::Key_Plus, Qt::KeypadModifier, true, 14},
+        {Qt::Key_Minus, Qt::KeypadModifier, true, 13}, {Qt::Key_Period, Qt::KeypadModifier, true, 0},
+        {Qt::Key_Minus, Qt::KeypadModifier, true, 0},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(keys.HandleKey(s.key, s.mods), s.taken) << s.key;
+        EXPECT_EQ(frm.PartyPlay().State().Credits(), s.credits) << s.key;
+    }
+}
+
+}  // namespace
