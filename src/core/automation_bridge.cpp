@@ -5,6 +5,9 @@
 #include "core/remote_commands.h"
 #include "jukebox/jukebox_list.h"
 #include "players/custom_media_player.h"
+#include "remote/remote_log.h"
+
+#include <climits>
 
 namespace {
 
@@ -41,7 +44,15 @@ void TautomationBridge::RaiseWindow() {
 }
 
 void TautomationBridge::PostWindowMessage(std::uint32_t msg, std::int64_t wParam, std::int64_t lParam) {
-    if (WindowMessage) WindowMessage(msg, wParam, lParam);
+    // Window messages carry ints, as "Message=w:l" does: a wider value names no action.
+    const auto fits = [](std::int64_t v) { return v >= INT_MIN && v <= INT_MAX; };
+    if (msg > INT_MAX || !fits(wParam) || !fits(lParam)) {
+        qCInfo(lcRemote, "window message %u %lld:%lld ignored: out of range", msg,
+               static_cast<long long>(wParam), static_cast<long long>(lParam));
+        return;
+    }
+    if (WindowMessage)
+        WindowMessage(static_cast<int>(msg), static_cast<int>(wParam), static_cast<int>(lParam));
 }
 
 TaudioTagPtr TautomationBridge::CurrentTrack() const { return FSequencer.CurrentTrack(); }

@@ -23,7 +23,8 @@ public:
     // Lent by the window; each may be empty.
     std::function<std::uint64_t()> WindowId;
     std::function<void()> Raise;
-    std::function<void(std::uint32_t msg, std::int64_t wParam, std::int64_t lParam)> WindowMessage;
+    // Handled as "Message=w:l"; values that do not fit an int never reach it.
+    std::function<void(int msg, int wParam, int lParam)> WindowMessage;
     std::function<QString(const TaudioTag&)> FindCoverFile;
     std::function<QImage(const TaudioTag&)> LoadEmbeddedCover;
 

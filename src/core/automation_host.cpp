@@ -10,6 +10,10 @@ TautomationHost::TautomationHost(TjukeboxCore& core, IpartyPlayGate& party, Trem
                              std::move(hooks));
     FBridge =
         std::make_unique<TautomationBridge>(core.JukeboxList(), core.Sequencer(), party, FGate, FCommander);
+    FBridge->FindCoverFile = [this](const TaudioTag& track) { return FCovers.FindCoverFile(track); };
+    FBridge->LoadEmbeddedCover = [](const TaudioTag& track) {
+        return TcoverArtLookup::EmbeddedPicture(track.Filename());
+    };
     FJukebox = std::make_unique<TjukeboxAutomation>(*FBridge);
 
     // Clients hear of a track only when another file starts, not when the same one restarts.

@@ -9,6 +9,7 @@
 #include "core/automation_bridge.h"
 #include "core/party_play_remote_gate.h"
 #include "core/remote_commands.h"
+#include "library/scan/cover_art.h"
 #include "remote/jukebox_automation.h"
 #include "remote/string_commander.h"
 
@@ -44,6 +45,8 @@ public:
 private:
     TjukeboxCore& FCore;
     TpartyPlayGate FGate;
+    // Covers for media players: a picture file beside the track, else the embedded one.
+    TcoverArtLookup FCovers;
     TmyStringCommander FCommander;
     std::unique_ptr<TautomationBridge> FBridge;
     std::unique_ptr<TjukeboxAutomation> FJukebox;

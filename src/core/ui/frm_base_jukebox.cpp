@@ -6,6 +6,7 @@
 #include "common/markup_escape.h"
 #include "common/update_scope.h"
 #include "core/exception_log.h"
+#include "core/message_bindings.h"
 #include "core/ui/action_shortcuts.h"
 #include "core/ui/frm_vj_about.h"
 #include "core/ui/party_play_window_hooks.h"
@@ -362,6 +363,12 @@ void TfrmBaseJukebox::CreateAutomation() {
     FAutomation = std::make_unique<TautomationHost>(*FCore, FCore->PartyPlayGate(), std::move(hooks),
                                                     QDBusConnection::sessionBus(),
                                                     FCommandLine.SwitchValue(QStringLiteral("instance")));
+    TautomationBridge& bridge = FAutomation->Bridge();
+    bridge.WindowId = [this]() -> std::uint64_t {
+        return QGuiApplication::platformName() == QLatin1String("xcb") ? internalWinId() : 0;
+    };
+    bridge.Raise = [this] { BringToFront(); };
+    bridge.WindowMessage = [this](int message, int w, int l) { WindowMessage(message, w, l); };
 }
 
 void TfrmBaseJukebox::MakeFolders() {
@@ -639,7 +646,13 @@ TjukeboxCommandHooks TfrmBaseJukebox::CommandHooks() {
     TjukeboxCommandHooks hooks;
     hooks.ActivateSlot = [this](int number) { FCore->Sequencer().ActivateSlot(number - 1); };
     hooks.ActivatePlaylist = [this](const QString& name) { FCore->Sequencer().ActivatePlaylist(name); };
-    hooks.PostMessage = [](int w, int l) { qCInfo(lcCommands, "window message %d:%d", w, l); };
+    hooks.PostMessage = [this](int w, int l) { WindowMessage(WmUser, w, l); };
+    // The owner's lines on to the remote commands ("COMMAND=TRACKNEXT", "VALUE=1").
+    hooks.StringCommands = [this](const QStringList& lines) {
+        if (FAutomation)
+            FAutomation->Commander().Execute(
+                lines, FRemoteRequest ? TcommandCaller::HandOver() : TcommandCaller::CommandLine());
+    };
     hooks.Rescan = [this](const TrescanRequest& request) { Rescan(request); };
     hooks.CloseWindow = [this] { CloseForTermination(); };
     hooks.QueueFiles = [this](const QStringList& files) { QueueFiles(files); };
@@ -682,6 +695,15 @@ void TfrmBaseJukebox::BringToFront() {
     if (isMinimized()) showNormal();
     raise();
     activateWindow();
+}
+
+void TfrmBaseJukebox::WindowMessage(int message, int wParam, int lParam) {
+    qCInfo(lcCommands, "window message %d %d:%d", message, wParam, lParam);
+    TmessageDispatcher dispatcher;
+    for (QAction* action : MainActions(this))
+        dispatcher.Handlers[action->objectName()] = [action](int) { action->trigger(); };
+    dispatcher.ShowMessage = [this](const QString& text) { ShowStatusMessage(text); };
+    dispatcher.Dispatch(message, wParam, lParam);
 }
 
 void TfrmBaseJukebox::RequestExit() {

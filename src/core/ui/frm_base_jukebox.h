@@ -82,6 +82,9 @@ public:
     int HeldCommandCount() const noexcept { return static_cast<int>(FheldCommands.size()); }
     // A later start asked for the window.
     void BringToFront();
+    // A window message ("Message=w:l", D-Bus PostMessage): the action bound to it runs as its
+    // menu item would, so a disabled action stays still.
+    void WindowMessage(int message, int wParam, int lParam);
 
     // "E&xit": the exit chooser and the close.
     void RequestExit();

@@ -2,11 +2,13 @@
 
 #include "common/errors.h"
 #include "core/fake_dialogs.h"
+#include "core/message_bindings.h"
 #include "core/process_start.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -342,6 +344,41 @@ TEST(TfrmMain, AFailingSettingsWriterDoesNotStopTheOthers) {
     ASSERT_EQ(dialogs.Dialogs.Boxes.size(), 1u);  // once per run
     EXPECT_EQ(dialogs.Dialogs.Boxes[0].Caption, QStringLiteral("Error Saving Settings"));
     EXPECT_TRUE(dialogs.Dialogs.Boxes[0].Text.contains(QStringLiteral("disk quota")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TfrmMain, CommandLinesReachTheRemoteCommandsAndWindowMessagesTheBoundAction) {
+    Sandbox s;
+    TscopedDialogs dialogs;
+    TfrmMain frm(TcommandLine(), s.Folders({}));
+    frm.FormCreate();
+    frm.DoInitialise();
+    frm.PostInitialise();
+    ASSERT_TRUE(frm.Automation());
+    int lowered = 0;
+    auto* lower = new QAction(&frm);  // owned by the window, as its actions are
+    lower->setObjectName(QStringLiteral("actnControlLowerVolume"));
+    QObject::connect(lower, &QAction::triggered, [&lowered] { ++lowered; });
+
+    frm.HandOverCommands(3, QStringLiteral("COMMAND=VOLUMESET\r\nVALUE=40\r\nMessage=8:0\r\n"));
+    EXPECT_EQ(frm.Core().Sequencer().Player().GetVolume(), 40);
+    EXPECT_EQ(lowered, 1);
+
+    // D-Bus's PostMessage is the same message; one that does not fit an int names nothing.
+    TautomationBridge& bridge = frm.Automation()->Bridge();
+    bridge.PostWindowMessage(WmUser, 8, 0);
+    EXPECT_EQ(lowered, 2);
+    bridge.PostWindowMessage(WmUser, 8 + (std::int64_t{1} << 32), 0);
+    bridge.PostWindowMessage(WmUser, 9999, 0);
+    EXPECT_EQ(lowered, 2);
+    lower->setEnabled(false);  // party play's gates disable actions: a message cannot pass them
+    bridge.PostWindowMessage(WmUser, 8, 0);
+    EXPECT_EQ(lowered, 2);
+    // Not on X11 here: there is no window id to give out.
+    EXPECT_EQ(bridge.WindowHandle(), 0u);
 }
 
 }  // namespace
