@@ -26,6 +26,7 @@
   let coverKey = null;
   let pollTimer = 0;
   let toastTimer = 0;
+  let openEntry = null;  // the queue entry whose edits are open: file name and place
 
   // --- helpers ---
 
@@ -165,10 +166,20 @@
     row.append(main);
     if (opts.add) row.append(addButton(track));
     if (opts.edits) {
+      // A tap on the entry opens its edits below it, so the title keeps the row's width.
       const index = opts.number - 1;
-      row.append(editButton('QUEUEMOVEUP', index, SVG.up, 'Move up'));
-      row.append(editButton('QUEUEMOVEDOWN', index, SVG.down, 'Move down'));
-      row.append(editButton('QUEUEDELETE', index, SVG.remove, 'Remove'));
+      const edits = el('div', 'row-edits');
+      edits.hidden = openEntry !== track.Filename + '#' + index;
+      edits.append(editButton('QUEUEMOVEUP', index, SVG.up, 'Up'),
+                   editButton('QUEUEMOVEDOWN', index, SVG.down, 'Down'),
+                   editButton('QUEUEDELETE', index, SVG.remove, 'Remove'));
+      main.setAttribute('role', 'button');
+      main.setAttribute('aria-expanded', String(!edits.hidden));
+      main.addEventListener('click', () => {
+        openEntry = edits.hidden ? track.Filename + '#' + index : null;
+        renderQueue();
+      });
+      row.append(el('span', 'row-chev', edits.hidden ? '\u22ef' : '\u2212'), edits);
     }
     return row;
   }
@@ -197,9 +208,9 @@
   }
 
   function editButton(name, index, icon, label) {
-    const button = el('button', 'act');
+    const button = el('button', 'edit');
     button.innerHTML = icon;
-    button.setAttribute('aria-label', label);
+    button.append(el('span', '', label));
     button.classList.toggle('locked', !may(name));
     button.addEventListener('click', () => command(name, { VALUE: String(index) }));
     return button;
@@ -308,12 +319,14 @@
   let view = 'now';
 
   function show(name) {
+    if (!['now', 'queue', 'browse', 'search'].includes(name)) name = 'now';
     view = name;
+    if (location.hash !== '#' + name) history.replaceState(null, '', '#' + name);
     document.querySelectorAll('.tab').forEach((t) => t.classList.toggle('active', t.dataset.view === name));
     ['now', 'queue', 'browse', 'search'].forEach((v) => { $('view-' + v).hidden = v !== name; });
     if (name === 'browse' && !$('browse').children.length) renderBrowse();
     if (name === 'queue' && status) renderQueue();
-    if (name === 'search') $('search-box').focus();
+    if (name === 'search' && status) $('search-box').focus();
   }
 
   document.querySelectorAll('.tab').forEach((tab) => tab.addEventListener('click', () => show(tab.dataset.view)));
@@ -352,5 +365,6 @@
 
   document.addEventListener('visibilitychange', () => { if (!document.hidden) refresh(); });
   setInterval(tick, 500);
+  show(location.hash.slice(1));
   refresh();
 })();
