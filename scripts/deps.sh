@@ -10,7 +10,7 @@ packages=(
     gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav
     mpv libtag1-dev libsqlite3-dev libxtst-dev libx11-dev
     fonts-liberation2 fonts-dejavu-core
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth dbus playerctl
     chromium-headless-shell wrk
 )
 

@@ -11,9 +11,15 @@
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <functional>
 
@@ -74,6 +80,10 @@ protected:
     QString Path(const QString& rel) const { return FDir.path() + QLatin1Char('/') + rel; }
     QString Service() const { return QStringLiteral("org.velmora.Jukebox.instance") + FInstance; }
     QString Mpris() const { return QStringLiteral("org.mpris.MediaPlayer2.velmora.instance") + FInstance; }
+    QVariant JukeboxProperty(const char* name) const {
+        return Property(Service(), QStringLiteral("/Jukebox"), QStringLiteral("org.velmora.Jukebox"),
+                        QString::fromLatin1(name));
+    }
 
     static QDBusMessage Call(const QString& service, const QString& path, const QString& interface,
                              const QString& method, const QList<QVariant>& args = {}) {
@@ -87,11 +97,11 @@ protected:
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
         return reply.arguments().constFirst().value<QDBusVariant>().variant();
     }
-    QString CurrentFile() const {
-        const QVariant track =
-            Property(Service(), QStringLiteral("/Jukebox"), QStringLiteral("org.velmora.Jukebox"),
-                     QStringLiteral("CurrentTrack"));
-        return qdbus_cast<QVariantMap>(track).value(QStringLiteral("Filename")).toString();
+    QVariantMap CurrentTrack() const { return qdbus_cast<QVariantMap>(JukeboxProperty("CurrentTrack")); }
+    QString CurrentFile() const { return CurrentTrack().value(QStringLiteral("Filename")).toString(); }
+    bool WaitReadyAndPlaying(QString* playing) const {
+        return WaitFor([&] { return JukeboxProperty("Ready").toBool(); }) &&
+               WaitFor([&] { return !(*playing = CurrentFile()).isEmpty(); });
     }
     static bool WaitFor(const std::function<bool()>& done, int ms = 30000) {
         const QDeadlineTimer deadline(ms);
@@ -107,16 +117,29 @@ protected:
     QProcess FProcess;
 };
 
-TEST_F(JukeboxOnTheBus, BecomesReadyPlaysAndSkipsOnACommandAndShowsTheTrackToMediaPlayers) {
-    ASSERT_TRUE(WaitFor([&] {
-        return Property(Service(), QStringLiteral("/Jukebox"), QStringLiteral("org.velmora.Jukebox"),
-                        QStringLiteral("Ready"))
-            .toBool();
-    })) << "the jukebox never said it was ready";
+// The desktop's own media-player client: what a panel applet or a media-key daemon would run.
+class JukeboxUnderPlayerctl : public JukeboxOnTheBus {
+protected:
+    void SetUp() override {
+        FPlayerctl = QStandardPaths::findExecutable(QStringLiteral("playerctl"));
+        if (FPlayerctl.isEmpty()) GTEST_SKIP() << "playerctl is not installed (scripts/deps.sh installs it)";
+        JukeboxOnTheBus::SetUp();
+    }
+    // playerctl's output for the jukebox of this test alone.
+    QString Playerctl(const QStringList& args) const {
+        QProcess p;
+        p.start(FPlayerctl,
+                QStringList{QStringLiteral("-p"), QStringLiteral("velmora.instance") + FInstance} + args);
+        if (!p.waitForFinished(10000)) return QStringLiteral("<no answer>");
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    QString FPlayerctl;
+};
 
-    // Auto-play starts the library by itself.
+TEST_F(JukeboxOnTheBus, BecomesReadyPlaysAndSkipsOnACommandAndShowsTheTrackToMediaPlayers) {
+    // Auto-play starts the library by itself once the jukebox is ready.
     QString playing;
-    ASSERT_TRUE(WaitFor([&] { return !(playing = CurrentFile()).isEmpty(); }));
+    ASSERT_TRUE(WaitReadyAndPlaying(&playing)) << "the jukebox never became ready and played";
     EXPECT_TRUE(playing.startsWith(Path(QStringLiteral("music")))) << playing.toStdString();
 
     // The media player sees the same track.
@@ -146,6 +169,42 @@ TEST_F(JukeboxOnTheBus, BecomesReadyPlaysAndSkipsOnACommandAndShowsTheTrackToMed
     ASSERT_TRUE(FProcess.waitForFinished(15000));
     EXPECT_EQ(FProcess.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(FProcess.exitCode(), 0);
+}
+
+TEST_F(JukeboxUnderPlayerctl, ReadsTheTrackAndStatusSkipsAndSetsTheVolume) {
+    // A picture beside the tracks is the cover media players show.
+    QSet<QString> folders;
+    for (QDirIterator it(Path(QStringLiteral("music")), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        folders << QFileInfo(it.next()).absolutePath();
+    ASSERT_FALSE(folders.isEmpty());
+    QImage cover(8, 8, QImage::Format_RGB32);
+    cover.fill(Qt::darkCyan);
+    for (const QString& folder : folders) ASSERT_TRUE(cover.save(folder + QStringLiteral("/Folder.jpg")));
+
+    QString playing;
+    ASSERT_TRUE(WaitReadyAndPlaying(&playing));
+    EXPECT_EQ(Playerctl({QStringLiteral("status")}).toStdString(), "Playing");
+    const QVariantMap track = CurrentTrack();
+    EXPECT_EQ(Playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:title")}).toStdString(),
+              track.value(QStringLiteral("Title")).toString().toStdString());
+    EXPECT_EQ(Playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:length")}).toStdString(),
+              std::to_string(track.value(QStringLiteral("Duration")).toLongLong() * 1000000));
+    const QString art = Playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:artUrl")});
+    const QString coverFile = QFileInfo(playing).absolutePath() + QStringLiteral("/Folder.jpg");
+    EXPECT_EQ(art.toStdString(), QUrl::fromLocalFile(coverFile).toString(QUrl::FullyEncoded).toStdString());
+
+    Playerctl({QStringLiteral("next")});
+    EXPECT_TRUE(WaitFor([&] {
+        const QString now = CurrentFile();
+        return !now.isEmpty() && now != playing &&
+               Playerctl({QStringLiteral("metadata"), QStringLiteral("xesam:url")}) ==
+                   QUrl::fromLocalFile(now).toString(QUrl::FullyEncoded);
+    })) << "playerctl next did not move the jukebox on, or playerctl did not see it";
+
+    Playerctl({QStringLiteral("volume"), QStringLiteral("0.5")});
+    EXPECT_TRUE(WaitFor([&] { return JukeboxProperty("Volume").toInt() == 128; }))
+        << JukeboxProperty("Volume").toInt();
 }
 
 }  // namespace
