@@ -28,7 +28,9 @@ if [ ! -d "$music" ]; then
 fi
 music="$(cd "$music" && pwd)"
 
-mkdir -p "$root/Settings"
+mkdir -p "$root/Settings" "$root/Skins"
+# The skins that ship with the jukebox; the owner's own changes to them are kept.
+cp -rn data/skins/. "$root/Skins/"
 settings="$root/Settings/settings.ini"
 # A folder that cannot be read keeps its tracks; the jukebox still starts on what is there.
 "$bin/velmora-tool" scan --data "$root/Data" "$music" || true
