@@ -1,15 +1,18 @@
 #include "core/ui/frm_main.h"
 
 #include "common/error_log.h"
+#include "common/paths.h"
 #include "core/ui/frm_party_play.h"
 #include "core/ui/frm_vj_about.h"
 #include "core/ui/party_play_window_hooks.h"
 #include "core/ui/touch_layout.h"
+#include "platform/dialog_service.h"
+#include "skin/default_skin.h"
+#include "skin/my_skin_button.h"
+
+#include <QFileInfo>
 
 #include <QAction>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TfrmMain::TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWidget* parent)
@@ -19,23 +22,32 @@ TfrmMain::TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWi
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setContentsMargins(0, 0, 0, 0);
     FLayout = new TtouchLayout(central);
     layout->addWidget(FLayout, 1);
-    auto* exitButton = new QPushButton(QStringLiteral("E&xit"), central);
-    exitButton->setObjectName(QStringLiteral("ExitButton"));
-    exitButton->setToolTip(QStringLiteral("Exit ") + Title());
-    exitButton->setMinimumHeight(48);
-    // The way into and out of party play on a touch screen (the password guards leaving).
-    auto* partyButton = new QPushButton(QStringLiteral("Party Play"), central);
-    partyButton->setObjectName(QStringLiteral("PartyPlayButton"));
-    partyButton->setMinimumHeight(48);
-    auto* buttons = new QHBoxLayout();
-    buttons->addStretch(1);
-    buttons->addWidget(partyButton);
-    buttons->addWidget(exitButton);
-    layout->addLayout(buttons);
     setCentralWidget(central);
+    // The exit button sits at the end of the control strip.
+    auto* exitButton = new TmySkinButton(FLayout->ControlPanel());
+    exitButton->setObjectName(QStringLiteral("ExitButton"));
+    exitButton->SetPanelButtonSkin(true);
+    exitButton->SetDefaultSkinBitmap(DefaultSkinImage(QString::fromLatin1(default_skin::PanelButton)));
+    exitButton->SetCaption(QStringLiteral("Exit"));
+    exitButton->setToolTip(QStringLiteral("Exit ") + Title());
+    exitButton->setMinimumSize(120, 60);
+    // The way into and out of party play on a touch screen (the password guards leaving).
+    auto* partyButton = new TmySkinButton(FLayout->ControlPanel());
+    partyButton->setObjectName(QStringLiteral("PartyPlayButton"));
+    partyButton->SetPanelButtonSkin(true);
+    partyButton->SetDefaultSkinBitmap(DefaultSkinImage(QString::fromLatin1(default_skin::PanelButton)));
+    partyButton->SetCaption(QStringLiteral("Party Play"));
+    partyButton->setMinimumSize(150, 60);
+    FLayout->AddControl(partyButton);
+    FLayout->AddControl(exitButton);
+
+    FSkin.RegisterWindow(this);
+    FSkin.RegisterFontContainer(&FLayout->ListFonts());
+    FSkin.RegisterFontContainer(&FLayout->ScreenFonts());
+    FSkin.OnSkinApplied.Add(this, [this](TObject*) { FLayout->ApplySkin(FSkin); });
     // The owner's sizes win over what the controls would like: a kiosk rectangle may be small.
     setMinimumSize(100, 100);
 
@@ -44,12 +56,27 @@ TfrmMain::TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWi
     actnFileExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     addAction(actnFileExit);
     connect(actnFileExit, &QAction::triggered, this, &TfrmBaseJukebox::RequestExit);
-    connect(exitButton, &QPushButton::clicked, actnFileExit, &QAction::trigger);
-    connect(partyButton, &QPushButton::clicked,
-            FindWindowAction(this, QStringLiteral("actnPartyPlayEnabled")), &QAction::trigger);
+    exitButton->OnClick = [actnFileExit](TObject*) { actnFileExit->trigger(); };
+    if (QAction* party = FindWindowAction(this, QStringLiteral("actnPartyPlayEnabled")))
+        partyButton->OnClick = [party](TObject*) { party->trigger(); };
 }
 
-TfrmMain::~TfrmMain() { TfrmMain::FormDestroy(); }
+TfrmMain::~TfrmMain() {
+    TfrmMain::FormDestroy();
+    FSkin.OnSkinApplied.RemoveObject(this);
+    FSkin.UnregisterWindow(this);
+}
+
+void TfrmMain::LoadSkin(const QString& fileName) {
+    FLayout->ResetFonts();
+    FSkin.LoadSkin(fileName);
+    for (const QString& problem : FSkin.Problems) qWarning("Skin: %s", qUtf8Printable(problem));
+}
+
+QString TfrmMain::DarkSkinFile() const {
+    const QString file = Paths::IncludeTrailingSlash(FSkin.SkinsFolder()) + QStringLiteral("Dark/skin.usk");
+    return QFileInfo::exists(file) ? file : QString();
+}
 
 bool TfrmMain::FormCreate() { return TfrmCustomKestrune::FormCreate(); }
 
@@ -63,6 +90,16 @@ void TfrmMain::FormDestroy() {
 void TfrmMain::ReadSettings(const TiniFile& ini) {
     TfrmCustomKestrune::ReadSettings(ini);
     Settings().Read(ini, TsettingsLayer::Main, false);
+    FLayout->ReadSettings(ini);
+    FLayout->SetTrackNumbers(Settings().View.TrackNumbers);
+    // A missing or broken skin leaves the built-in look; the jukebox starts all the same.
+    FSkin.SetSkinsFolder(Folders().SkinsFolder());
+    try {
+        LoadSkin(
+            ini.ReadString(QStringLiteral("Skins"), QStringLiteral("SkinFile"), FSkin.DefaultSkinFile()));
+    } catch (const std::exception&) {
+        LogCaughtError(QStringLiteral("Applying the skin"));
+    }
 }
 
 void TfrmMain::ReadLateSettings(const TiniFile& ini) {
@@ -73,6 +110,24 @@ void TfrmMain::ReadLateSettings(const TiniFile& ini) {
 void TfrmMain::WriteSettings(TiniFile& ini) {
     TfrmCustomKestrune::WriteSettings(ini);
     GuardedWrite(QStringLiteral("the main window"), [&] { Settings().Write(ini, TsettingsLayer::Main); });
+    GuardedWrite(QStringLiteral("the display formats"), [&] { FLayout->WriteSettings(ini); });
+    GuardedWrite(QStringLiteral("the skin"), [&] { FSkin.SaveToSettings(ini); });
+}
+
+void TfrmMain::AfterPostInitialise() {
+    // Offered before the first-run prompt, so the library the prompt leads to shows in it.
+    if (FirstRun() && !Closing()) {
+        const QString dark = DarkSkinFile();
+        if (!dark.isEmpty() &&
+            DialogService().MessageBox(
+                QStringLiteral("Would you like the Dark skin?\n\nIt has light text on dark panels and "
+                               "larger rows, easier to read in a dim room. You can change the skin "
+                               "later from the main menu."),
+                QStringLiteral("Choose a Skin"), TdialogIcon::Question,
+                TdialogButtons::YesNo) == TdialogResult::Yes)
+            LoadSkin(dark);
+    }
+    TfrmCustomKestrune::AfterPostInitialise();
 }
 
 void TfrmMain::RunCreationStep(TcreationStep step) {

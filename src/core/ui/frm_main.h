@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/ui/frm_custom_kestrune.h"
+#include "skin/skin_file.h"
 
 #include <memory>
 
@@ -26,8 +27,15 @@ public:
     void WriteSettings(TiniFile& ini) override;
     void RunCreationStep(TcreationStep step) override;
     void RunInitialiseStep(TinitialiseStep step) override;
+    void AfterPostInitialise() override;
     TtouchLayout* Layout() const noexcept { return FLayout; }
     void ApplyPartyPlay() override;
+    // The skin of the main window and its font containers; saved with the settings.
+    TskinFile& Skin() noexcept { return FSkin; }
+    // Applies a skin file from the designed fonts up (a skin names only what it changes).
+    void LoadSkin(const QString& fileName);
+    // The shipped dark skin, when the skins folder has it.
+    QString DarkSkinFile() const;
 
 protected:
     QWidget* VideoPanelParent() const override;
@@ -37,6 +45,7 @@ protected:
     void ShowPartyPlayOptions() override;
 
 private:
+    TskinFile FSkin;
     std::unique_ptr<TfrmVJAbout> FAbout;
     TtouchLayout* FLayout = nullptr;  // owned by the window as its central widget
 };

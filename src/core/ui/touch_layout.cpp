@@ -1,40 +1,38 @@
 #include "core/ui/touch_layout.h"
 
 #include "common/error_log.h"
+#include "common/ini_file.h"
+#include "common/markup_escape.h"
 #include "core/jukebox_core.h"
+#include "core/track_text.h"
+#include "core/ui/track_fonts.h"
 #include "jukebox/jukebox_list_viewer.h"
 #include "jukebox/ui/tree_sinks.h"
 #include "players/custom_media_player.h"
+#include "skin/default_skin.h"
+#include "skin/markup.h"
+#include "skin/my_skin_button.h"
+#include "skin/my_skin_panel.h"
+#include "skin/my_skin_scroll_bar.h"
+#include "skin/scroll_banner.h"
+#include "skin/skin_file.h"
 #include "skin/touch_tree_view.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPushButton>
-#include <QSlider>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
-QString TrackCaption(const TaudioTag& tag) {
-    if (tag.Artist().isEmpty()) return tag.Title();
-    return tag.Artist() + QStringLiteral(" - ") + tag.Title();
-}
-
-void FillFlat(TyorvTreeView& view, const TaudioTagList* list) {
-    TmyNodeList& items = view.Items();
-    items.BeginUpdate();
-    items.Clear();
-    if (list)
-        for (int i = 0; i < list->Count(); ++i) {
-            const TaudioTagPtr tag = list->Items(i);
-            if (!tag) continue;
-            TmyNode* node = items.AddData(tag.get(), false);
-            node->SetCaption(TrackCaption(*tag));
-        }
-    items.EndUpdate();
+// Mid-grey panels take dark text, dark panels light text.
+QColor InkOn(const QColor& background) {
+    return background.lightness() >= 128 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 // A touch list with room for a finger.
@@ -46,67 +44,105 @@ TyorvTreeView* MakeList(QWidget* parent, const char* name) {
     return view;
 }
 
+TmySkinButton* MakeButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = new TmySkinButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->SetPanelButtonSkin(true);
+    button->SetDefaultSkinBitmap(DefaultSkinImage(QString::fromLatin1(default_skin::PanelButton)));
+    button->SetCaption(caption);
+    button->setMinimumSize(120, 60);
+    return button;
+}
+
+QFont DesignedFont(int points, bool bold = false, bool italic = false) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    f.setItalic(italic);
+    return f;
+}
+
+// The list font container's items by name; the fonts the captions and formats draw in.
+enum { lfHeading, lfSubHeading, lfArtist, lfAlbum, lfTitle, lfDetails };
+enum { lcBackground, lcSelected, lcSelectedText };
+enum { sfSongTitle, sfTimer, sfButtons, sfQueueTitle };
+enum { scBanner };
+
 }  // namespace
 
-TtouchLayout::TtouchLayout(QWidget* parent) : QWidget(parent) {
+TtouchLayout::TtouchLayout(QWidget* parent)
+    : QWidget(parent),
+      FListFonts(QStringLiteral("ListFonts"), QStringLiteral("Lists"), QStringLiteral("Main Window")),
+      FScreenFonts(QStringLiteral("TouchScreenFonts"), QStringLiteral("Touch Screen"),
+                   QStringLiteral("Main Window")) {
     setObjectName(QStringLiteral("TouchLayout"));
+    ResetFonts();
     FTree = MakeList(this, "JukeboxList");
     FTracks = MakeList(this, "TrackList");
-    FQueue = MakeList(this, "QueueList");
-    FBanner = new QLabel(this);
+    FBanner = new TScrollBanner3(this);
     FBanner->setObjectName(QStringLiteral("SongTitle"));
-    FBanner->setTextFormat(Qt::PlainText);
-    FBanner->setAlignment(Qt::AlignCenter);
-    QFont big = FBanner->font();
-    big.setPointSize(18);
-    big.setBold(true);
-    FBanner->setFont(big);
-    FBanner->setMinimumHeight(48);
-    FCover = new QLabel(this);
+    FBanner->setMinimumHeight(56);
+    FBanner->SetSpaces(8);
+    FBanner->SetScrollInc(2);
+    FBanner->SetScrollDelay(30);
+
+    FQueuePanel = new TmySkinPanel(this);
+    FQueuePanel->setObjectName(QStringLiteral("QueuePanel"));
+    FCover = new QLabel(FQueuePanel);
     FCover->setObjectName(QStringLiteral("CoverArt"));
     FCover->setAlignment(Qt::AlignCenter);
     FCover->setFixedSize(240, 240);
-    FCover->setFrameShape(QFrame::Box);
-    FTime = new QLabel(QStringLiteral("0:00"), this);
+    FQueueTitle = new QLabel(QStringLiteral("Queue"), FQueuePanel);
+    FQueueTitle->setObjectName(QStringLiteral("QueueTitle"));
+    FQueue = MakeList(FQueuePanel, "QueueList");
+    auto* right = new QVBoxLayout(FQueuePanel);
+    right->setContentsMargins(8, 8, 8, 8);
+    right->addWidget(FCover, 0, Qt::AlignHCenter);
+    right->addWidget(FQueueTitle);
+    right->addWidget(FQueue, 1);
+
+    FControlPanel = new TmySkinPanel(this);
+    FControlPanel->setObjectName(QStringLiteral("ControlPanel"));
+    FPlay = MakeButton(FControlPanel, "PlayPause", QStringLiteral("Play"));
+    FNext = MakeButton(FControlPanel, "NextTrack", QStringLiteral("Next"));
+    FTime = new QLabel(QStringLiteral("0:00"), FControlPanel);
     FTime->setObjectName(QStringLiteral("Timer"));
     FTime->setMinimumWidth(120);
-    FPlay = new QPushButton(QStringLiteral("Play"), this);
-    FPlay->setObjectName(QStringLiteral("PlayPause"));
-    FNext = new QPushButton(QStringLiteral("Next"), this);
-    FNext->setObjectName(QStringLiteral("NextTrack"));
-    for (QPushButton* b : {FPlay, FNext}) b->setMinimumSize(96, 56);
-    FVolume = new QSlider(Qt::Horizontal, this);
+    FTime->setAlignment(Qt::AlignCenter);
+    FVolume = new TmySkinScrollBar(FControlPanel);
     FVolume->setObjectName(QStringLiteral("VolumeBar"));
-    FVolume->setRange(0, 255);
-    FVolume->setMinimumWidth(160);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(FCover, 0, Qt::AlignHCenter);
-    auto* queueTitle = new QLabel(QStringLiteral("Queue"), this);
-    queueTitle->setObjectName(QStringLiteral("QueueTitle"));
-    right->addWidget(queueTitle);
-    right->addWidget(FQueue, 1);
-    auto* lists = new QHBoxLayout;
-    lists->addWidget(FTree, 2);
-    lists->addWidget(FTracks, 3);
-    lists->addLayout(right, 2);
-    auto* controls = new QHBoxLayout;
+    FVolume->SetKind(msbHorizontal);
+    FVolume->SetMin(0);
+    FVolume->SetMax(255);
+    FVolume->SetSmallStep(8);
+    FVolume->SetLargeStep(32);
+    FVolume->setMinimumSize(220, 40);
+    auto* controls = new QHBoxLayout(FControlPanel);
+    controls->setContentsMargins(8, 6, 8, 6);
     controls->addWidget(FPlay);
     controls->addWidget(FNext);
     controls->addWidget(FTime);
     controls->addStretch(1);
-    controls->addWidget(new QLabel(QStringLiteral("Volume"), this));
-    controls->addWidget(FVolume);
+    controls->addWidget(FVolume, 0, Qt::AlignVCenter);
+
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(FTree, 2);
+    lists->addWidget(FTracks, 3);
+    lists->addWidget(FQueuePanel, 2);
     auto* main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
     main->addWidget(FBanner);
     main->addLayout(lists, 1);
-    main->addLayout(controls);
+    main->addWidget(FControlPanel);
 
     FSink = std::make_unique<TyorvTreeSink>(*FTree);
     FViewer = std::make_unique<TcustomJukeboxListViewer2>(*FSink);
     FTree->OnItemIndexChange = [this](TObject*) { TreeSelectionChanged(); };
     FTracks->installEventFilter(this);
-    connect(FPlay, &QPushButton::clicked, this, [this] {
+    FListFonts.OnChange.Add(this, [this](TObject*) { ApplyFonts(); });
+    FScreenFonts.OnChange.Add(this, [this](TObject*) { ApplyFonts(); });
+    FFormats.OnChange.Add(this, [this](TObject*) { RedrawTrackRows(); });
+    FPlay->OnClick = [this](TObject*) {
         if (!FCore) return;
         try {
             TcustomMediaPlayer& player = FCore->RequirePlayer();
@@ -117,24 +153,149 @@ TtouchLayout::TtouchLayout(QWidget* parent) : QWidget(parent) {
         } catch (const std::exception&) {
             LogCaughtError(QStringLiteral("The play button"));
         }
-    });
-    connect(FNext, &QPushButton::clicked, this, [this] {
+    };
+    FNext->OnClick = [this](TObject*) {
         if (FCore && FCore->HasSequencer()) FCore->Sequencer().NextAction(false);
-    });
-    connect(FVolume, &QSlider::valueChanged, this, [this](int value) {
-        if (FCore && FCore->HasSequencer() && FCore->Player()) FCore->Sequencer().ChangeVolume(value, false);
-    });
+    };
+    FVolume->PositionChanged = [this](TObject*) {
+        if (FCore && FCore->HasSequencer() && FCore->Player())
+            FCore->Sequencer().ChangeVolume(FVolume->Position(), false);
+    };
+    ApplyFonts();
 }
 
-TtouchLayout::~TtouchLayout() { Detach(); }
+TtouchLayout::~TtouchLayout() {
+    FListFonts.OnChange.RemoveObject(this);
+    FScreenFonts.OnChange.RemoveObject(this);
+    FFormats.OnChange.RemoveObject(this);
+    Detach();
+}
+
+void TtouchLayout::ResetFonts() {
+    FListFonts.Items.clear();
+    FListFonts.Colors.clear();
+    FListFonts.AddFont(QStringLiteral("Heading"), DesignedFont(14, true), QColor(0, 0, 128));
+    FListFonts.AddFont(QStringLiteral("Sub Heading"), DesignedFont(13, true), QColor(0, 0, 128));
+    FListFonts.AddFont(QStringLiteral("Artist"), DesignedFont(13, true), Qt::black);
+    FListFonts.AddFont(QStringLiteral("Album"), DesignedFont(13, false, true), Qt::black);
+    FListFonts.AddFont(QStringLiteral("Title"), DesignedFont(13), Qt::black);
+    FListFonts.AddFont(QStringLiteral("Duration/Details"), DesignedFont(10), QColor(96, 96, 96));
+    FListFonts.AddFont(QStringLiteral("Track Index"), DesignedFont(10), QColor(96, 96, 96));
+    FListFonts.AddFont(QStringLiteral("Genre"), DesignedFont(13), Qt::black);
+    FListFonts.AddFont(QStringLiteral("Comment"), DesignedFont(10, false, true), QColor(96, 96, 96));
+    FListFonts.AddFont(QStringLiteral("Characters"), DesignedFont(13), Qt::black);
+    FListFonts.AddFont(QStringLiteral("Extra Fields"), DesignedFont(10), QColor(96, 96, 96));
+    FListFonts.AddColor(QStringLiteral("Background"), Qt::white);
+    FListFonts.AddColor(QStringLiteral("Selected"), QColor(0, 96, 192));
+    FListFonts.AddColor(QStringLiteral("Selected Text"), Qt::white);
+    FScreenFonts.Items.clear();
+    FScreenFonts.Colors.clear();
+    FScreenFonts.AddFont(QStringLiteral("Song Title"), DesignedFont(20, true), Qt::white);
+    FScreenFonts.AddFont(QStringLiteral("Timer"), DesignedFont(18, true), Qt::black);
+    FScreenFonts.AddFont(QStringLiteral("Buttons"), DesignedFont(14, true), Qt::black);
+    FScreenFonts.AddFont(QStringLiteral("Queue Title"), DesignedFont(14, true), Qt::black);
+    FScreenFonts.AddColor(QStringLiteral("Banner"), Qt::black);
+    // Only the field tags are wanted here; the call also resets the formats it is given.
+    TformatStringContainer scratch;
+    UpdateFontMasks(scratch, {&FListFonts});
+}
+
+void TtouchLayout::ApplyFonts() {
+    if (FListFonts.Items.size() <= lfDetails || FScreenFonts.Items.size() <= sfQueueTitle) return;
+    const QColor background = FListFonts.Colors[lcBackground].color;
+    for (TyorvTreeView* list : {FTree, FTracks, FQueue}) {
+        list->setFont(FListFonts.Items[lfTitle].font);
+        list->SetColor(background);
+        list->SetFocusColor(background);
+        QPalette pal = list->palette();
+        pal.setColor(QPalette::Text, FListFonts.Items[lfTitle].FontColor);
+        pal.setColor(QPalette::Highlight, FListFonts.Colors[lcSelected].color);
+        pal.setColor(QPalette::HighlightedText, FListFonts.Colors[lcSelectedText].color);
+        list->setPalette(pal);
+        list->SetItemHeight(FItemHeight);
+        list->SetIndent(QFontMetrics(FListFonts.Items[lfHeading].font).horizontalAdvance(QLatin1Char('W')) +
+                        4);
+    }
+    FBanner->BeginLoading();
+    FBanner->SetBannerFont(FScreenFonts.Items[sfSongTitle].font);
+    FBanner->SetFontColor(FScreenFonts.Items[sfSongTitle].FontColor);
+    FBanner->SetColor(FScreenFonts.Colors[scBanner].color);
+    FBanner->setMinimumHeight(QFontMetrics(FScreenFonts.Items[sfSongTitle].font).height() + 16);
+    FBanner->EndLoading();
+    const auto label = [](QLabel* l, const TfontItem& item) {
+        l->setFont(item.font);
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, item.FontColor);
+        l->setPalette(pal);
+    };
+    label(FTime, FScreenFonts.Items[sfTimer]);
+    label(FQueueTitle, FScreenFonts.Items[sfQueueTitle]);
+    label(FCover, FScreenFonts.Items[sfQueueTitle]);
+    for (TmySkinButton* b : Buttons()) {
+        b->setFont(FScreenFonts.Items[sfButtons].font);
+        b->SetFontColor(FScreenFonts.Items[sfButtons].FontColor);
+    }
+    // Node captions and rows carry the fonts' mark-up: they are made again.
+    FCaptioned.clear();
+    if (FCore && FCore->HasJukeboxList() && FTree->Items().Count() > 0) {
+        CaptionChildren(nullptr);
+        if (const TmyNode* selected = FTree->SelectedNode()) CaptionChildren(selected);
+    }
+    RedrawTrackRows();
+    RefreshQueue();
+}
+
+void TtouchLayout::ReadSettings(const TiniFile& ini) {
+    FSettingsFormats.LoadFromIni(ini);
+    FDisplay.LoadFromIni(ini, TtagListDisplaySettings::TrackListSection());
+    FFormats.LoadFromIni(ini);
+}
+
+void TtouchLayout::WriteSettings(TiniFile& ini) const { FSettingsFormats.SaveToIni(ini); }
+
+void TtouchLayout::ApplySkin(const TskinFile& skin) {
+    const QFont& rowFont = FListFonts.Items.size() > lfTitle ? FListFonts.Items[lfTitle].font : font();
+    const int fromFont = QFontMetrics(rowFont).height() * 2;
+    FItemHeight = std::clamp(skin.UseFontHeightForItemHeight ? fromFont : skin.CustomItemHeight, 16, 400);
+    // The settings' formats, then the skin's lines over them.
+    TiniFile settingsLines;
+    FSettingsFormats.SaveToIni(settingsLines);
+    TiniFile skinLines;
+    skinLines.LoadFromText(QStringLiteral("[FormatStrings]\n") + skin.FormatStrings.join(QLatin1Char('\n')));
+    FFormats.LoadFromIni(settingsLines);
+    FFormats.LoadFromIni(skinLines);
+    ApplyFonts();
+    // A skin that does not colour the panels' text still gets text that reads on its panels.
+    if (!TiniFile(skin.SkinFile()).SectionExists(FScreenFonts.Name)) {
+        const QColor ink = InkOn(skin.PanelColor);
+        for (QLabel* l : {FTime, FQueueTitle, FCover}) {
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::WindowText, ink);
+            l->setPalette(pal);
+        }
+        for (TmySkinButton* b : Buttons()) b->SetFontColor(InkOn(skin.ButtonColor));
+    }
+}
 
 QWidget* TtouchLayout::CoverPanel() const { return FCover; }
+
+QWidget* TtouchLayout::ControlPanel() const { return FControlPanel; }
+
+void TtouchLayout::AddControl(QWidget* control) {
+    if (auto* strip = qobject_cast<QHBoxLayout*>(FControlPanel->layout())) strip->addWidget(control);
+    // Buttons the window adds take the strip's font like its own.
+    if (auto* button = dynamic_cast<TmySkinButton*>(control)) {
+        FExtraButtons.push_back(button);
+        ApplyFonts();
+    }
+}
 
 void TtouchLayout::Attach(TjukeboxCore* core) { FCore = core; }
 
 void TtouchLayout::Detach() {
     FCore = nullptr;
-    FShown = nullptr;
+    FShown = TnodeTrackList();
+    FCaptioned.clear();
     if (FViewer) FViewer->SetJukeboxList(nullptr);
     // The rows point at records of the list that goes away.
     FTree->Items().Clear();
@@ -142,26 +303,93 @@ void TtouchLayout::Detach() {
     FQueue->Items().Clear();
 }
 
+std::vector<TmySkinButton*> TtouchLayout::Buttons() const {
+    std::vector<TmySkinButton*> all{FPlay, FNext};
+    for (const auto& b : FExtraButtons)
+        if (b) all.push_back(b);
+    return all;
+}
+
+TfontTagLookup TtouchLayout::FontLookup() const { return FontTagLookup(FListFonts); }
+
+TnodeCaptionFonts TtouchLayout::CaptionFonts() const {
+    TnodeCaptionFonts fonts;
+    if (FListFonts.Items.size() <= lfDetails) return fonts;
+    fonts.Heading = FListFonts.HTMLTag(lfHeading);
+    fonts.SubHeading = FListFonts.HTMLTag(lfSubHeading);
+    fonts.Artist = FListFonts.HTMLTag(lfArtist);
+    fonts.Album = FListFonts.HTMLTag(lfAlbum);
+    fonts.Details = FListFonts.HTMLTag(lfDetails);
+    return fonts;
+}
+
+void TtouchLayout::CaptionChildren(const TmyNode* parent) {
+    if (!FCaptioned.insert(parent).second) return;
+    const TmyNodeList* children = parent ? parent->ChildList() : &FTree->Items();
+    if (!children || children->Count() == 0) return;
+    const TnodeCaptionFonts fonts = CaptionFonts();
+    for (int i = 0; i < children->Count(); ++i) {
+        TmyNode* node = children->Items(i);
+        node->SetCaption(JukeboxNodeCaption(*FViewer, TyorvTreeSink::HandleOf(node), fonts,
+                                            FDisplay.UnknownArtistString()));
+    }
+    FTree->update();
+}
+
 void TtouchLayout::RebuildTree(quint32 nodeBits) {
     if (!FCore || !FCore->HasJukeboxList()) return;
+    FShown = TnodeTrackList();
+    FTracks->Items().Clear();
+    FCaptioned.clear();
     FViewer->SetJukeboxList(&FCore->JukeboxList());
     FViewer->DisplayMode = TtreeViewDisplayMode(nodeBits);
     FViewer->Build();
+    CaptionChildren(nullptr);
+    // The track list shows something from the start: the first top-level node with tracks.
+    const TmyNodeList& top = FTree->Items();
+    for (int i = 0; i < top.Count(); ++i) {
+        auto* list = dynamic_cast<const TaudioTagList*>(top.Items(i)->Data());
+        if (list && list->Count() > 0) {
+            ShowTracksOf(top.Items(i));
+            break;
+        }
+    }
 }
 
 void TtouchLayout::TreeSelectionChanged() {
     const TmyNode* node = FTree->SelectedNode();
-    ShowTracksOf(node ? dynamic_cast<const TaudioTagList*>(node->Data()) : nullptr);
+    if (node && node->Expanded()) CaptionChildren(node);
+    ShowTracksOf(node);
 }
 
-void TtouchLayout::ShowTracksOf(const TaudioTagList* list) {
-    FShown = list;
-    FillFlat(*FTracks, list);
+void TtouchLayout::ShowTracksOf(const TmyNode* node) {
+    if (!node || !FCore) {
+        FShown = TnodeTrackList();
+    } else {
+        TnodeTrackListOptions options;
+        options.Formats = &FFormats;
+        options.Display = &FDisplay;
+        options.TrackNumbers = FTrackNumbers;
+        FShown = BuildNodeTrackList(*FViewer, TyorvTreeSink::HandleOf(node), options);
+    }
+    RedrawTrackRows();
+}
+
+void TtouchLayout::RedrawTrackRows() {
+    TmyNodeList& items = FTracks->Items();
+    items.BeginUpdate();
+    items.Clear();
+    const TfontTagLookup fonts = FontLookup();
+    for (int i = 0; i < FShown.Count(); ++i) {
+        TmyNode* row = items.AddData(FShown.Tracks[static_cast<size_t>(i)].get(), false);
+        row->SetCaption(FShown.RowMarkup(i, fonts));
+    }
+    items.EndUpdate();
 }
 
 bool TtouchLayout::QueueTrackAt(int row) {
-    if (!FCore || !FShown || row < 0 || row >= FShown->Count()) return false;
-    return FCore->JukeboxList().QueueTrack(FShown->Items(row)) > 0;
+    if (!FCore || row < 0 || row >= FShown.Count()) return false;
+    return FCore->JukeboxList().QueueTrack(FShown.Tracks[static_cast<size_t>(row)]) > 0;
 }
 
 bool TtouchLayout::eventFilter(QObject* watched, QEvent* event) {
@@ -174,14 +402,38 @@ bool TtouchLayout::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TtouchLayout::RefreshQueue() {
-    if (!FCore || !FCore->HasJukeboxList()) return;
-    FillFlat(*FQueue, &FCore->JukeboxList().Jukebox().Queue());
+    TmyNodeList& items = FQueue->Items();
+    items.BeginUpdate();
+    items.Clear();
+    if (FCore && FCore->HasJukeboxList()) {
+        const TaudioTagList& queue = FCore->JukeboxList().Jukebox().Queue();
+        const QString tmpl = ExpandFormat(FFormats.Format(fsQueueList), false);
+        const TfontTagLookup fonts = FontLookup();
+        for (int i = 0; i < queue.Count(); ++i) {
+            const TaudioTagPtr tag = queue.Items(i);
+            if (!tag) continue;
+            TmyNode* node = items.AddData(tag.get(), false);
+            node->SetCaption(
+                RenderTrackText(tag.get(), tmpl, fonts, false, 2, FDisplay.UnknownArtistString()));
+        }
+    }
+    items.EndUpdate();
 }
 
 void TtouchLayout::RefreshNowPlaying() {
     if (!FCore) return;
     const TaudioTagPtr& current = FCore->CurrentTrack();
-    FBanner->setText(current ? TrackCaption(*current) : QStringLiteral("Velmora Jukebox"));
+    if (current) {
+        const QString tmpl = ExpandFormat(FFormats.Format(fsSongTitleFull), true);
+        // The banner draws in its own font: the field fonts are left out of its mark-up.
+        const QString text = RenderTrackText(
+            current.get(), tmpl, [](const QString&) { return QString(); }, false, 2,
+            FDisplay.UnknownArtistString());
+        FBanner->SetCaption(text.simplified());
+    } else {
+        FBanner->SetCaption(QStringLiteral("Velmora Jukebox"));
+    }
+    UpdateBannerScrolling();
     QImage picture;
     if (current) {
         if (TcustomMediaPlayer* player = FCore->Player()) {
@@ -203,17 +455,27 @@ void TtouchLayout::RefreshNowPlaying() {
     RefreshQueue();
 }
 
+void TtouchLayout::UpdateBannerScrolling() {
+    // A title that fits stands still; a longer one scrolls round.
+    const bool scroll = FBanner->StripWidth() > FBanner->width();
+    if (scroll == FBanner->ScrollEnabled()) return;
+    FBanner->SetScrollEnabled(scroll);
+    if (!scroll) FBanner->SetCaption(FBanner->Caption());  // back to its start
+}
+
+void TtouchLayout::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    UpdateBannerScrolling();
+}
+
 void TtouchLayout::RefreshState() {
     if (!FCore || !FCore->HasSequencer()) return;
     const TplaybackSequencer& s = FCore->Sequencer();
-    FPlay->setText(s.PlayButton() == pbPlaying ? QStringLiteral("Pause") : QStringLiteral("Play"));
+    FPlay->SetCaption(s.PlayButton() == pbPlaying ? QStringLiteral("Pause") : QStringLiteral("Play"));
     const int secs = s.TimeDisplay();
     FTime->setText(QStringLiteral("%1%2:%3")
                        .arg(secs < 0 ? QStringLiteral("-") : QString())
                        .arg(std::abs(secs) / 60)
                        .arg(std::abs(secs) % 60, 2, 10, QLatin1Char('0')));
-    if (TcustomMediaPlayer* player = FCore->Player()) {
-        const QSignalBlocker block(FVolume);
-        FVolume->setValue(player->GetVolume());
-    }
+    if (TcustomMediaPlayer* player = FCore->Player()) FVolume->SetPositionSilently(player->GetVolume());
 }

@@ -1,21 +1,36 @@
 // The touch layout of the main window: the library tree, the track list of the selected node,
 // the queue, the song-title banner, the playing track's cover (where video is drawn too) and the
-// play controls. A tap on a tree row opens it; a double tap on a track queues it. The window
-// owns it; it draws what the jukebox core reports and acts through the core. UI thread only.
+// play controls, built from the skin kit's controls under stable object names (their sections in
+// a skin file). A tap on a tree row opens it; a double tap on a track queues it. The window owns
+// it and its skin; the layout owns the fonts and display formats its lists draw with. It draws
+// what the jukebox core reports and acts through the core. UI thread only.
 #pragma once
 
+#include "core/format_strings.h"
+#include "core/jukebox_browsing.h"
+#include "core/tag_list_display_settings.h"
+#include "skin/font_container.h"
+
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 class QLabel;
-class QPushButton;
-class QSlider;
 class TjukeboxCore;
 class TyorvTreeView;
 class TyorvTreeSink;
 class TcustomJukeboxListViewer2;
 class TaudioTagList;
+class TmyNode;
+class TmySkinButton;
+class TmySkinPanel;
+class TmySkinScrollBar;
+class TScrollBanner3;
+class TskinFile;
+class TiniFile;
 
 class TtouchLayout : public QWidget {
     Q_OBJECT
@@ -26,37 +41,84 @@ public:
     // Not owned; the core outlives the layout's use of it (Detach before the core frees its list).
     void Attach(TjukeboxCore* core);
     void Detach();
-    // Rebuilds the tree from the jukebox list with the node kinds of the bits (View/JukeboxList).
+    // Rebuilds the tree from the jukebox list with the node kinds of the bits (View/JukeboxList)
+    // and shows the tracks of the first node that has any.
     void RebuildTree(quint32 nodeBits);
-    void ShowTracksOf(const TaudioTagList* list);
+    // Shows the tracks of a tree node (null: none).
+    void ShowTracksOf(const TmyNode* node);
     void RefreshQueue();
     void RefreshNowPlaying();
     void RefreshState();
 
+    // The fonts of the lists (field fonts of the track formats, node headings) and of the other
+    // controls; sections "ListFonts" and "TouchScreenFonts" of a skin file.
+    TfontContainer& ListFonts() noexcept { return FListFonts; }
+    TfontContainer& ScreenFonts() noexcept { return FScreenFonts; }
+    // Back to the designed fonts, before a skin that may not name them is applied.
+    void ResetFonts();
+    TformatStringContainer& Formats() noexcept { return FFormats; }
+    TtagListDisplaySettings& DisplaySettings() noexcept { return FDisplay; }
+    // Reads [FormatStrings] and the track-list display settings of settings.ini.
+    void ReadSettings(const TiniFile& ini);
+    void WriteSettings(TiniFile& ini) const;
+    // Takes what an applied skin gives: row heights and format lines (the skin's lines win over
+    // the settings'); fonts arrive through the containers.
+    void ApplySkin(const TskinFile& skin);
+    // The row height of the lists: the skin's, or from the list font when the skin says so.
+    int ItemHeight() const noexcept { return FItemHeight; }
+    // "&Track Numbers": rows numbered by the track's number.
+    void SetTrackNumbers(bool on) noexcept { FTrackNumbers = on; }
+
     QWidget* CoverPanel() const;
+    // The strip of play controls; AddControl puts a button of the window at its end.
+    QWidget* ControlPanel() const;
+    void AddControl(QWidget* control);
     TyorvTreeView* Tree() const noexcept { return FTree; }
     TyorvTreeView* TrackList() const noexcept { return FTracks; }
     TyorvTreeView* QueueList() const noexcept { return FQueue; }
+    TScrollBanner3* Banner() const noexcept { return FBanner; }
+    const TnodeTrackList& ShownTracks() const noexcept { return FShown; }
     // Queues the track shown at row of the track list; false when none is there.
     bool QueueTrackAt(int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void TreeSelectionChanged();
+    void CaptionChildren(const TmyNode* parent);
+    void ApplyFonts();
+    void UpdateBannerScrolling();
+    void RedrawTrackRows();
+    TfontTagLookup FontLookup() const;
+    std::vector<TmySkinButton*> Buttons() const;
+    TnodeCaptionFonts CaptionFonts() const;
 
     TjukeboxCore* FCore = nullptr;
     TyorvTreeView* FTree;
     TyorvTreeView* FTracks;
     TyorvTreeView* FQueue;
-    QLabel* FBanner;
+    TScrollBanner3* FBanner;
+    TmySkinPanel* FControlPanel;
+    TmySkinPanel* FQueuePanel;
+    QLabel* FQueueTitle;
     QLabel* FCover;
     QLabel* FTime;
-    QPushButton* FPlay;
-    QPushButton* FNext;
-    QSlider* FVolume;
+    TmySkinButton* FPlay;
+    TmySkinButton* FNext;
+    TmySkinScrollBar* FVolume;
+    std::vector<QPointer<TmySkinButton>> FExtraButtons;
     std::unique_ptr<TyorvTreeSink> FSink;
     std::unique_ptr<TcustomJukeboxListViewer2> FViewer;
-    const TaudioTagList* FShown = nullptr;
+    TfontContainer FListFonts;
+    TfontContainer FScreenFonts;
+    TformatStringContainer FFormats;
+    TformatStringContainer FSettingsFormats;  // what settings.ini says, before the skin's lines
+    TtagListDisplaySettings FDisplay;
+    TnodeTrackList FShown;
+    // Nodes whose children carry their mark-up captions (the top level is the null entry).
+    std::unordered_set<const TmyNode*> FCaptioned;
+    int FItemHeight = 44;
+    bool FTrackNumbers = false;
 };

@@ -113,6 +113,7 @@ TEST_F(JukeboxStartup, TheTreeShowsTheLibraryAndADoubleTapQueuesATrack) {
     auto frm = Start();
     TtouchLayout& layout = *frm->Layout();
     ASSERT_GT(layout.Tree()->Items().Count(), 0);
+    EXPECT_GT(layout.TrackList()->Items().Count(), 0);  // the first node's tracks, before any tap
     TmyNode* node = FirstTrackNode(layout.Tree()->Items());
     ASSERT_TRUE(node);
     layout.Tree()->SelectNode(node, true);
