@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -39,63 +40,104 @@ qint64 ResidentBytes() noexcept {
     return static_cast<qint64>(resident) * ::sysconf(_SC_PAGESIZE);
 }
 
-// Watches one page run from a thread of its own and interrupts the engine when the page has run
-// too long or the process has grown too much. QJSEngine::setInterrupted is safe from any thread;
-// the engine checks it on loops and calls, so even `while (true) {}` ends.
+// Watches the page runs from one thread shared by all of them and interrupts a page's engine when
+// it has run too long or the process has grown too much. QJSEngine::setInterrupted is safe from
+// any thread; the engine checks it on loops and calls, so even `while (true) {}` ends. One
+// long-lived thread rather than one per page: a page's start and end then cost a lock, not a
+// thread start and join, which on a busy machine waits for the scheduler.
+class TqzsWatchdog;
+
+class TqzsWatchdogThread {
+public:
+    static TqzsWatchdogThread& Instance() {
+        static TqzsWatchdogThread thread;
+        return thread;
+    }
+    void Add(TqzsWatchdog* run) {
+        {
+            std::lock_guard lock(FMutex);
+            FRuns.push_back(run);
+            if (!FThread.joinable()) FThread = std::thread([this] { Watch(); });
+        }
+        FWake.notify_all();
+    }
+    // After this returns the thread no longer touches the run.
+    void Remove(TqzsWatchdog* run) {
+        std::lock_guard lock(FMutex);
+        std::erase(FRuns, run);
+    }
+
+private:
+    TqzsWatchdogThread() = default;
+    ~TqzsWatchdogThread() {
+        {
+            std::lock_guard lock(FMutex);
+            FQuit = true;
+        }
+        FWake.notify_all();
+        if (FThread.joinable()) FThread.join();
+    }
+    void Watch();
+
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    std::vector<TqzsWatchdog*> FRuns;
+    bool FQuit = false;
+    std::thread FThread;
+};
+
 class TqzsWatchdog {
 public:
     TqzsWatchdog(QJSEngine& engine, std::chrono::milliseconds timeLimit, qint64 memoryLimit)
-        : FEngine(engine), FTimeLimit(timeLimit), FMemoryLimit(memoryLimit), FBaseline(ResidentBytes()) {
-        FThread = std::thread([this] { Watch(); });
+        : FEngine(engine),
+          FDeadline(std::chrono::steady_clock::now() + timeLimit),
+          FMemoryLimit(memoryLimit),
+          FBaseline(ResidentBytes()) {
+        TqzsWatchdogThread::Instance().Add(this);
     }
-    ~TqzsWatchdog() {
-        {
-            std::lock_guard lock(FMutex);
-            FDone = true;
-        }
-        FWake.notify_all();
-        FThread.join();
-    }
+    ~TqzsWatchdog() { TqzsWatchdogThread::Instance().Remove(this); }
     TqzsWatchdog(const TqzsWatchdog&) = delete;
     TqzsWatchdog& operator=(const TqzsWatchdog&) = delete;
 
-    // Stops the page from the UI thread (the output limit).
+    // Stops the page; from the UI thread for the output limit, from the watchdog's for the others.
     void Stop(TstopReason reason) {
         TstopReason none = TstopReason::None;
         if (FReason.compare_exchange_strong(none, reason)) FEngine.setInterrupted(true);
     }
     TstopReason Reason() const noexcept { return FReason.load(); }
 
-private:
-    void Watch() {
-        using namespace std::chrono;
-        const auto deadline = steady_clock::now() + FTimeLimit;
-        std::unique_lock lock(FMutex);
-        while (!FDone) {
-            // Often enough that a page piling up memory is caught within a few megabytes of work.
-            FWake.wait_for(lock, milliseconds(5));
-            if (FDone) break;
-            if (steady_clock::now() >= deadline) {
-                Stop(TstopReason::Time);
-                break;
-            }
-            if (FBaseline > 0 && ResidentBytes() - FBaseline > FMemoryLimit) {
-                Stop(TstopReason::Memory);
-                break;
-            }
-        }
+    // On the watchdog's thread, with the run list locked.
+    void Check(std::chrono::steady_clock::time_point now, qint64 resident) {
+        if (FReason.load() != TstopReason::None) return;
+        if (now >= FDeadline)
+            Stop(TstopReason::Time);
+        else if (FBaseline > 0 && resident - FBaseline > FMemoryLimit)
+            Stop(TstopReason::Memory);
     }
 
+private:
     QJSEngine& FEngine;
-    const std::chrono::milliseconds FTimeLimit;
+    const std::chrono::steady_clock::time_point FDeadline;
     const qint64 FMemoryLimit;
     const qint64 FBaseline;
     std::atomic<TstopReason> FReason{TstopReason::None};
-    std::mutex FMutex;
-    std::condition_variable FWake;
-    bool FDone = false;
-    std::thread FThread;
 };
+
+void TqzsWatchdogThread::Watch() {
+    std::unique_lock lock(FMutex);
+    while (!FQuit) {
+        if (FRuns.empty()) {
+            FWake.wait(lock, [this] { return FQuit || !FRuns.empty(); });
+            continue;
+        }
+        // Often enough that a page piling up memory is caught within a few megabytes of work.
+        FWake.wait_for(lock, std::chrono::milliseconds(5));
+        if (FRuns.empty()) continue;
+        const auto now = std::chrono::steady_clock::now();
+        const qint64 resident = ResidentBytes();
+        for (TqzsWatchdog* run : FRuns) run->Check(now, resident);
+    }
+}
 
 // Delphi's Trim: every character up to the blank counts as white space.
 QString TrimBlanks(const QString& text) {
