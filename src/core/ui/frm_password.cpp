@@ -54,6 +54,7 @@ TfrmPassword2::TfrmPassword2(QWidget* parent)
     FOK->OnClick = [this](TObject*) { Confirm(); };
     FCancel->OnClick = [this](TObject*) { reject(); };
     FKeyboard->OnKeyClick = [this](TObject*, quint16 code) { KeyboardKey(code); };
+    FEntry->installEventFilter(this);
     connect(FEntry, &QLineEdit::textChanged, this, [this] { FIdleMs = 0; });
     FIdleTimer.setInterval(kIdleStepMs);
     connect(&FIdleTimer, &QTimer::timeout, this, &TfrmPassword2::IdleTick);
@@ -200,6 +201,18 @@ void TfrmPassword2::showEvent(QShowEvent* event) {
 void TfrmPassword2::hideEvent(QHideEvent* event) {
     FIdleTimer.stop();
     QDialog::hideEvent(event);
+}
+
+bool TfrmPassword2::eventFilter(QObject* watched, QEvent* event) {
+    // The entry takes Enter for itself; the window wants it, on release.
+    if (watched == FEntry && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) Confirm();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmPassword2::keyPressEvent(QKeyEvent* event) {
