@@ -6,6 +6,10 @@
 TautomationHost::TautomationHost(TjukeboxCore& core, IpartyPlayGate& party, TremoteCommandHooks hooks,
                                  const QDBusConnection& bus, const QString& instance)
     : FCore(core), FGate(party) {
+    hooks.StateChanged = [this, previous = std::move(hooks.StateChanged)] {
+        if (previous) previous();
+        if (FBridge) FBridge->NotifyStateChanged();
+    };
     RemoteCommands::Register(FCommander, core.QueueOperations(), core.Sequencer(), party, FGate,
                              std::move(hooks));
     FBridge =

@@ -66,10 +66,15 @@ std::optional<TcommandOutcome> Refusal(const QString& name, const QStringList& p
     return std::nullopt;
 }
 
+void StateChanged(const TcommandContext& ctx) {
+    if (ctx.Hooks.StateChanged) ctx.Hooks.StateChanged();
+}
+
 // The count moves by n within the credit counter's bounds; outside credit mode it is refused.
 void AddCredits(TcommandContext& ctx, std::int64_t n) {
     const TcommandOutcome outcome = ctx.Party.ChangeCredits(n);
     if (!outcome.Ok()) throw EcommandError(outcome.Kind, outcome.Reason);
+    StateChanged(ctx);
 }
 
 int QueueIndex(const TmyStringCommandObject& c, const TqueueOperations& queue) {
@@ -167,9 +172,11 @@ void RemoteCommands::Register(TmyStringCommander& commander, TqueueOperations& q
     });
     add("PARTYPLAYENABLE", [](TcommandContext& x, TmyStringCommandObject& c) {
         if (x.Hooks.SetPartyPlay) x.Hooks.SetPartyPlay(c.IntValue(0) != 0);
+        StateChanged(x);
     });
     add("CREDITSENABLE", [](TcommandContext& x, TmyStringCommandObject& c) {
         if (x.Hooks.SetCreditMode) x.Hooks.SetCreditMode(c.IntValue(0) != 0);
+        StateChanged(x);
     });
     const auto credits = [](int n) {
         return [n](TcommandContext& x, TmyStringCommandObject& c) { AddCredits(x, n); };
@@ -177,7 +184,10 @@ void RemoteCommands::Register(TmyStringCommander& commander, TqueueOperations& q
     add("CREDITSINC", credits(1));
     add("CREDITSDEC", credits(-1));
     add("CREDITSADD", [](TcommandContext& x, TmyStringCommandObject& c) { AddCredits(x, c.IntValue(0)); });
-    add("CREDITSCLEAR", [](TcommandContext& x, TmyStringCommandObject& c) { x.Party.SetCredits(0); });
+    add("CREDITSCLEAR", [](TcommandContext& x, TmyStringCommandObject& c) {
+        x.Party.SetCredits(0);
+        StateChanged(x);
+    });
 }
 
 bool RemoteCommands::MayRun(const QString& name, const TcommandCaller& caller, const IpartyPlayGate& party,

@@ -22,6 +22,8 @@ struct TremoteCommandHooks {
     // Party play on or off without the party-play password; the credit-mode option on or off.
     std::function<void(bool on)> SetPartyPlay;
     std::function<void(bool on)> SetCreditMode;
+    // A command changed party play, credit mode or the credits: remote clients are told.
+    std::function<void()> StateChanged;
 };
 
 namespace RemoteCommands {

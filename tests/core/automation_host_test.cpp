@@ -35,7 +35,7 @@ struct HostFixture {
         // No bus here: the host must run without one.
         Host = std::make_unique<TautomationHost>(
             Core, NoParty,
-            TremoteCommandHooks{[this](bool on) { Switches << QStringLiteral("party %1").arg(on); }, {}},
+            TremoteCommandHooks{[this](bool on) { Switches << QStringLiteral("party %1").arg(on); }, {}, {}},
             QDBusConnection(QStringLiteral("vj-no-such-bus")), QStringLiteral("hosttest"));
     }
     TaudioTagPtr AddTrack(const QString& name) {
@@ -80,15 +80,19 @@ TEST(TautomationHost, CommandsAndChangesReachTheJukeboxObjectWithoutABus) {
     EXPECT_GE(state.count(), 1);
 
     // The commands ask the gate: an alarm's bare line has no VALUE, and a missing one never
-    // switches party play off.
+    // switches party play off. A switch that runs is announced to clients.
     EXPECT_EQ(
         f.Host->Commander().ExecuteLine(QStringLiteral("PARTYPLAYENABLE"), TcommandCaller::Alarm()).Kind,
         TcommandOutcomeKind::InvalidArgument);
+    QCoreApplication::processEvents();
+    state.clear();
     EXPECT_TRUE(f.Host->Commander()
                     .Execute({QStringLiteral("COMMAND=PARTYPLAYENABLE"), QStringLiteral("VALUE=0")},
                              TcommandCaller::Alarm())
                     ->Ok());
     EXPECT_EQ(f.Switches, QStringList{"party 0"});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(state.count(), 1);
 }
 
 }  // namespace

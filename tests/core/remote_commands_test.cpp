@@ -18,14 +18,16 @@ public:
     TpartyPlayGate Gate{State};
     TmyStringCommander Commander;
     QStringList Switches;  // party play and credit mode as the hooks were told
+    int Announced = 0;     // changes of party play or credits told to clients
 
     void StartCommands() {
         Options.SetHashIterations(10);
         Options.Offer(TpartyPlaySetting::EnableCreditMode);
         Start(6, &State);
-        RemoteCommands::Register(Commander, *Ops, *Seq, State, Gate,
-                                 {[this](bool on) { Switches << QStringLiteral("party %1").arg(on); },
-                                  [this](bool on) { Switches << QStringLiteral("credits %1").arg(on); }});
+        RemoteCommands::Register(
+            Commander, *Ops, *Seq, State, Gate,
+            {[this](bool on) { Switches << QStringLiteral("party %1").arg(on); },
+             [this](bool on) { Switches << QStringLiteral("credits %1").arg(on); }, [this] { ++Announced; }});
     }
     // Party play on or off, with credit mode and a count, or (credits < 0) without it.
     void Party(bool on, int credits = -1, bool password = false) {
@@ -153,9 +155,13 @@ TEST_F(RemoteCommandTable, ActAsTheWindowsActionsDo) {
     EXPECT_TRUE(Run(QStringLiteral("VOLUMESET"), TcommandCaller::Alarm()).Ok());
     EXPECT_EQ(Player->Volume, 0);
 
+    Announced = 0;
     ASSERT_TRUE(Run(QStringList{"COMMAND=PARTYPLAYENABLE", "VALUE=1"}, TcommandCaller::HandOver()).Ok());
     ASSERT_TRUE(Run(QStringList{"COMMAND=CREDITSENABLE", "VALUE=0"}, TcommandCaller::PlugIn()).Ok());
     EXPECT_EQ(Switches, QStringList({"party 1", "credits 0"}));
+    EXPECT_EQ(Announced, 2);
+    EXPECT_FALSE(Run(QStringLiteral("CREDITSINC")).Ok());  // outside credit mode: refused, not told
+    EXPECT_EQ(Announced, 2);
 }
 
 TEST_F(RemoteCommandTable, EveryCommandAsksTheGateWithItsCaller) {
