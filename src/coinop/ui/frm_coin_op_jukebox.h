@@ -8,6 +8,7 @@
 #pragma once
 
 #include "coinop/coin_op_controller.h"
+#include "coinop/ui/frm_coins.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -27,7 +28,6 @@ class QComboBox;
 class QSystemTrayIcon;
 class QTabWidget;
 class TcoinOpLog;
-class TfrmCoins;
 
 struct TcoinOpWindowOptions {
     // The controller's options; Hosted also decides how the window closes and what the tray
