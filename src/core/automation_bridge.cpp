@@ -1,5 +1,6 @@
 #include "core/automation_bridge.h"
 
+#include "core/paid_credits.h"
 #include "core/party_play_gate.h"
 #include "core/playback_sequencer.h"
 #include "core/remote_commands.h"
@@ -94,6 +95,26 @@ const TaudioTagList* TautomationBridge::Library() const { return &FList.GlobalLi
 
 bool TautomationBridge::MayRun(const QString& commandName, const TcommandCaller& caller) const {
     return RemoteCommands::MayRun(commandName, caller, FParty, FGate);
+}
+
+QString TautomationBridge::AddPaidCredits(int credits, std::int64_t awardNumber,
+                                          const TcommandCaller& caller) {
+    // Paid credits pass the same gate as "CREDITSADD"; a refused award stays with the controller.
+    if (!PaidCredits || !MayRun(QStringLiteral("CREDITSADD"), caller)) return QStringLiteral("Refused");
+    switch (PaidCredits->AddPaidCredits(credits, awardNumber)) {
+        case TpaidCreditsResult::Applied:
+            NotifyStateChanged();
+            return QStringLiteral("Applied");
+        case TpaidCreditsResult::AlreadyApplied:
+            return QStringLiteral("AlreadyApplied");
+        case TpaidCreditsResult::Refused:
+            break;
+    }
+    return QStringLiteral("Refused");
+}
+
+std::int64_t TautomationBridge::LastPaidAward() const {
+    return PaidCredits ? PaidCredits->LastPaidAward() : 0;
 }
 
 QString TautomationBridge::CoverFile(const TaudioTag& track) {

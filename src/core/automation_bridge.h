@@ -13,6 +13,7 @@ class IpartyPlayGate;
 class IremoteCommandGate;
 class TcustomlocalJukeboxList;
 class TplaybackSequencer;
+class TpaidCredits;
 
 class TautomationBridge : public TireVezirivInterfaceClass {
 public:
@@ -27,6 +28,8 @@ public:
     std::function<void(int msg, int wParam, int lParam)> WindowMessage;
     std::function<QString(const TaudioTag&)> FindCoverFile;
     std::function<QImage(const TaudioTag&)> LoadEmbeddedCover;
+    // The saved credit count that takes the coin-op controller's paid awards; null refuses them.
+    TpaidCredits* PaidCredits = nullptr;
 
     TmyStringCommander& StringCommander() override { return FCommander; }
     std::uint64_t WindowHandle() const override { return WindowId ? WindowId() : 0; }
@@ -46,6 +49,8 @@ public:
     bool MayRun(const QString& commandName, const TcommandCaller& caller) const override;
     QString CoverFile(const TaudioTag& track) override;
     QImage EmbeddedCover(const TaudioTag& track) override;
+    QString AddPaidCredits(int credits, std::int64_t awardNumber, const TcommandCaller& caller) override;
+    std::int64_t LastPaidAward() const override;
 
 private:
     // The sequencer's time events: a position that jumps, not one that runs on, is a seek.

@@ -92,6 +92,14 @@ public:
     void DisablePartyPlay(const TcommandCaller& caller, TcommandReply reply);
     void EnableCreditMode(const TcommandCaller& caller, TcommandReply reply);
     void DisableCreditMode(const TcommandCaller& caller, TcommandReply reply);
+    // Credits the coin-op controller was paid for, applied once per award number (the number
+    // and the count are saved together): "Applied", "AlreadyApplied" or "Refused" (credit mode
+    // off, the count full, the caller not let through, or no credit store).
+    virtual QString AddPaidCredits(int credits, std::int64_t awardNumber, const TcommandCaller& caller) {
+        return QStringLiteral("Refused");
+    }
+    // The highest award number applied; 0 when none.
+    virtual std::int64_t LastPaidAward() const { return 0; }
 
     // --- notifications, called by the core ---
     // The current track changed to one with another file name.

@@ -111,8 +111,18 @@ void TjukeboxDBus::Start() {
         {QStringLiteral("AddCredits"), {QStringLiteral("i")}, {}, [&bridge](TdbusCall& call) {
              bridge.AddCredits(call.Args()[0].toInt(), call.Caller(), call.CommandReply());
          }});
+    credits.Methods.push_back(
+        {QStringLiteral("AddPaidCredits"),
+         {QStringLiteral("i"), QStringLiteral("x")},
+         {QStringLiteral("s")},
+         [&bridge](TdbusCall& call) {
+             const QList<QVariant> args = call.Args();
+             call.Reply({bridge.AddPaidCredits(args[0].toInt(), args[1].toLongLong(), call.Caller())});
+         }});
     credits.Properties = {
-        {QStringLiteral("Credits"), QStringLiteral("i"), [&bridge] { return QVariant(bridge.Credits()); }}};
+        {QStringLiteral("Credits"), QStringLiteral("i"), [&bridge] { return QVariant(bridge.Credits()); }},
+        {QStringLiteral("LastPaidAward"), QStringLiteral("x"),
+         [&bridge] { return QVariant(static_cast<qlonglong>(bridge.LastPaidAward())); }}};
     FCredits = std::make_unique<TdbusObject>(CreditsPath, std::vector<TdbusInterface>{std::move(credits)},
                                              FCheck, owner);
 

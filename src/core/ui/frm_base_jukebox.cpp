@@ -369,6 +369,11 @@ void TfrmBaseJukebox::CreateAutomation() {
     };
     bridge.Raise = [this] { BringToFront(); };
     bridge.WindowMessage = [this](int message, int w, int l) { WindowMessage(message, w, l); };
+    FPaidCredits = std::make_unique<TpaidCredits>(
+        FPartyPlay.State().CreditCounter(), FFolders.SettingsFolder() + QStringLiteral("paidcredits.dat"));
+    FPaidCredits->OnProblem.Add(this, [](const QString& text) { qWarning("%s", qUtf8Printable(text)); });
+    FPaidCredits->Restore();
+    bridge.PaidCredits = FPaidCredits.get();
 }
 
 void TfrmBaseJukebox::MakeFolders() {

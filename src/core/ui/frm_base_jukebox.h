@@ -12,6 +12,7 @@
 #include "core/jukebox_core.h"
 #include "core/jukebox_folders.h"
 #include "core/jukebox_settings.h"
+#include "core/paid_credits.h"
 #include "core/party_play_mode.h"
 #include "core/process_start.h"
 #include "core/startup_steps.h"
@@ -233,6 +234,8 @@ private:
     bool FPartyPlayStarting = false;
     bool FAskingPassword = false;
     std::unique_ptr<QObject> FCreditKeys;
+    // The credit count saved across crashes; takes the coin-op controller's paid awards.
+    std::unique_ptr<TpaidCredits> FPaidCredits;
     std::unique_ptr<TjukeboxCore> FCore;
     // Remote control (the string commander, the "Jukebox" object, D-Bus and MPRIS): made once the
     // core's sequencer exists, gone before the core.
