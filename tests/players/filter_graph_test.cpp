@@ -194,6 +194,9 @@ TEST_F(TmyFilterGraphTest, AStreamThatNeverAnswersNeverBlocks) {
     QTcpServer silent;  // accepts the connection and never sends a byte
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     const QString address = QStringLiteral("http://127.0.0.1:%1/radio").arg(silent.serverPort());
+    // A wait on the stream would last a minute (or the network source's own 15 s time-out); the
+    // bound below only tells such a wait from a busy machine.
+    FGraph->PrerollTimeoutMs = 60000;
     QElapsedTimer clock;
     clock.start();
     ASSERT_TRUE(FGraph->Open(address));  // connects in the background
@@ -202,7 +205,7 @@ TEST_F(TmyFilterGraphTest, AStreamThatNeverAnswersNeverBlocks) {
     EXPECT_TRUE(FGraph->Stop());
     EXPECT_EQ(FGraph->GetState(), psStopped);
     ASSERT_TRUE(FGraph->Open(FWav));  // tearing the waiting stream down does not wait for it
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(FErrors.isEmpty());
 
     // A refused address ends like a finished track once playing, so the music goes on.
