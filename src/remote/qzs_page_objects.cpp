@@ -6,6 +6,7 @@
 #include "remote/jukebox_automation.h"
 
 #include <QJSEngine>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -164,6 +165,21 @@ QVariantList TqzsJukebox::Queue(int offset, int count) const {
 
 QStringList TqzsJukebox::Artists() const { return FBridge.Artists(); }
 QStringList TqzsJukebox::Albums() const { return FBridge.Albums(); }
+
+QStringList TqzsJukebox::TrackArtists() const {
+    QStringList artists;
+    const TaudioTagList* library = FBridge.Library();
+    if (!library) return artists;
+    QSet<QString> seen;
+    for (const TaudioTagPtr& tag : library->ItemVector())
+        if (tag && !tag->Artist().isEmpty() && !seen.contains(tag->Artist().toCaseFolded())) {
+            seen.insert(tag->Artist().toCaseFolded());
+            artists << tag->Artist();
+        }
+    std::sort(artists.begin(), artists.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    return artists;
+}
 
 QStringList TqzsJukebox::ArtistAlbums(const QString& artist) const {
     QStringList albums;

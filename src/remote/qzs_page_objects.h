@@ -128,6 +128,8 @@ public:
     Q_INVOKABLE QVariantList Queue(int offset = 0, int count = -1) const;
     Q_INVOKABLE QStringList Artists() const;
     Q_INVOKABLE QStringList Albums() const;
+    // The artists of the library's tracks, sorted without regard to case: no grouping nodes.
+    Q_INVOKABLE QStringList TrackArtists() const;
     // The albums of one artist in library order; the tracks of one album (artist "" for any).
     Q_INVOKABLE QStringList ArtistAlbums(const QString& artist) const;
     Q_INVOKABLE QVariantList AlbumTracks(const QString& artist, const QString& album) const;

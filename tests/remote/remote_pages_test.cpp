@@ -88,6 +88,12 @@ TEST_F(RemotePages, StatusShowsTrackQueueAndWhatTheCallerMayDo) {
 
 TEST_F(RemotePages, LibraryListsArtistsAlbumsTracksAndSearches) {
     using Params = QMap<QString, QString>;
+    // the library's own artists, not the artist list's grouping nodes
+    auto tagless = vjtest::Track(QStringLiteral("/m/x.mp3"), QString(), QStringLiteral("No artist"));
+    FBridge.FLibrary.Add(tagless);
+    auto lower = vjtest::Track(QStringLiteral("/m/y.mp3"), QStringLiteral("AIR"), QStringLiteral("Shouting"));
+    lower->SetAlbum(QStringLiteral("Talkie Walkie"));
+    FBridge.FLibrary.Add(lower);
     EXPECT_EQ(Page("library.qzs", {{"list", "artists"}}).array(), QJsonArray({"Air", "Moby"}));
     EXPECT_EQ(Page("library.qzs", {{"list", "albums"}, {"artist", "air"}}).array(),
               QJsonArray({"Moon Safari", "Talkie Walkie"}));
