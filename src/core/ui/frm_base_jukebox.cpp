@@ -10,6 +10,7 @@
 #include "core/ui/action_shortcuts.h"
 #include "core/ui/frm_vj_about.h"
 #include "core/ui/party_play_window_hooks.h"
+#include "core/ui/queue_actions.h"
 #include "platform/dialog_service.h"
 #include "platform/system_power.h"
 #include "players/custom_media_player.h"
@@ -705,8 +706,7 @@ void TfrmBaseJukebox::BringToFront() {
 void TfrmBaseJukebox::WindowMessage(int message, int wParam, int lParam) {
     qCInfo(lcCommands, "window message %d %d:%d", message, wParam, lParam);
     TmessageDispatcher dispatcher;
-    for (QAction* action : MainActions(this))
-        dispatcher.Handlers[action->objectName()] = [action](int) { action->trigger(); };
+    BindMessageActions(dispatcher, MainActions(this));
     dispatcher.ShowMessage = [this](const QString& text) { ShowStatusMessage(text); };
     dispatcher.Dispatch(message, wParam, lParam);
 }

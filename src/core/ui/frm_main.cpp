@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "core/ui/frm_party_play.h"
 #include "core/ui/frm_vj_about.h"
+#include "core/ui/main_window_queue.h"
 #include "core/ui/party_play_window_hooks.h"
 #include "core/ui/touch_layout.h"
 #include "platform/dialog_service.h"
@@ -82,6 +83,7 @@ bool TfrmMain::FormCreate() { return TfrmCustomKestrune::FormCreate(); }
 
 void TfrmMain::FormDestroy() {
     if (FAbout) FAbout->hide();
+    FQueueControls.reset();
     if (FLayout) FLayout->Detach();
     if (Core().HasSequencer()) Core().Sequencer().Listeners().Unsubscribe(NamedEvents::TimeChanged, this);
     TfrmCustomKestrune::FormDestroy();
@@ -108,6 +110,7 @@ void TfrmMain::ReadLateSettings(const TiniFile& ini) {
 }
 
 void TfrmMain::WriteSettings(TiniFile& ini) {
+    if (FQueueControls) FQueueControls->StoreSettings();
     TfrmCustomKestrune::WriteSettings(ini);
     GuardedWrite(QStringLiteral("the main window"), [&] { Settings().Write(ini, TsettingsLayer::Main); });
     GuardedWrite(QStringLiteral("the display formats"), [&] { FLayout->WriteSettings(ini); });
@@ -134,6 +137,7 @@ void TfrmMain::RunCreationStep(TcreationStep step) {
     TfrmCustomKestrune::RunCreationStep(step);
     if (step != TcreationStep::ConnectJukeboxEvents) return;
     FLayout->Attach(&Core());
+    FQueueControls = std::make_unique<TmainWindowQueue>(*this, *FLayout);
     Core().Sequencer().Listeners().Subscribe(NamedEvents::TimeChanged, this,
                                              [this](TObject*) { FLayout->RefreshState(); });
     Core().JukeboxEvents().OnQueueChange = [this](TObject*) {
@@ -145,6 +149,7 @@ void TfrmMain::RunCreationStep(TcreationStep step) {
 void TfrmMain::RunInitialiseStep(TinitialiseStep step) {
     TfrmCustomKestrune::RunInitialiseStep(step);
     if (step != TinitialiseStep::GlobalPrefsChange || !Core().HasJukeboxList()) return;
+    if (FQueueControls) FQueueControls->ApplySettings();
     FLayout->RebuildTree(static_cast<quint32>(Settings().View.JukeboxList));
     FLayout->RefreshQueue();
     FLayout->RefreshNowPlaying();

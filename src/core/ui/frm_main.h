@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TmainWindowQueue;
 class TtouchLayout;
 
 class TfrmMain : public TfrmCustomKestrune {
@@ -29,6 +30,8 @@ public:
     void RunInitialiseStep(TinitialiseStep step) override;
     void AfterPostInitialise() override;
     TtouchLayout* Layout() const noexcept { return FLayout; }
+    // The queue and playback controls; null before the jukebox's events are connected.
+    TmainWindowQueue* QueueControls() const noexcept { return FQueueControls.get(); }
     void ApplyPartyPlay() override;
     // The skin of the main window and its font containers; saved with the settings.
     TskinFile& Skin() noexcept { return FSkin; }
@@ -48,4 +51,5 @@ private:
     TskinFile FSkin;
     std::unique_ptr<TfrmVJAbout> FAbout;
     TtouchLayout* FLayout = nullptr;  // owned by the window as its central widget
+    std::unique_ptr<TmainWindowQueue> FQueueControls;
 };

@@ -135,8 +135,10 @@ TqueueActions::TqueueActions(QObject* window, TqueueOperations& queue, Tplayback
     Add("actnPlaylistsAddCurrentTrackToPlaylist", QStringLiteral("Add Current Track to Playlist"),
         [this] { FMenus.AddCurrentTrackToPlaylist(); });
     Add("actnSongScrollerClick", QStringLiteral("Song Scroller Options"), [this] { SongScrollerOptions(); });
-    Add("actnActivateSlot", QStringLiteral("Activate Slot"),
-        [this] { FMenus.ActivateSlotFromMessage(FMessageLParam); });
+    Add("actnActivateSlot", QStringLiteral("Activate Slot"), [this] {
+        const QVariant lParam = Action(QStringLiteral("actnActivateSlot"))->property(MessageLParamProperty);
+        FMenus.ActivateSlotFromMessage(lParam.toInt());
+    });
     for (int n = 1; n <= 12; ++n)
         Add(QStringLiteral("actnSlotActivate%1").arg(n).toLatin1().constData(),
             QStringLiteral("Activate Slot %1").arg(n), [this, n] { FPlayback.ActivateSlot(n - 1); });
@@ -163,15 +165,12 @@ void TqueueActions::SongScrollerOptions() {
         FMenus.ShowLyrics();
 }
 
-void TqueueActions::BindMessages(TmessageDispatcher& dispatcher) {
-    for (const TmessageBinding& binding : MainWindowBindings()) {
-        const QString name = binding.Action;
-        QAction* action = Action(name);
-        if (!action && FWindow) action = FWindow->findChild<QAction*>(name);
-        if (!action) continue;  // the window has no such action (yet)
-        dispatcher.Handlers[name] = [this, action](int lParam) {
-            FMessageLParam = lParam;
-            const TscopeExit reset([this] { FMessageLParam = 0; });
+void BindMessageActions(TmessageDispatcher& dispatcher, const QList<QAction*>& actions) {
+    for (QAction* action : actions) {
+        if (action->objectName().isEmpty()) continue;
+        dispatcher.Handlers[action->objectName()] = [action](int lParam) {
+            action->setProperty(MessageLParamProperty, lParam);
+            const TscopeExit reset([action] { action->setProperty(MessageLParamProperty, QVariant()); });
             action->trigger();
         };
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QAction>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -39,11 +40,8 @@ public:
     // Ticks and enabled states from the controllers' state (after a setting or the edit target
     // changed).
     void Update();
-    // Runs after every action of this set (a setting may have changed); the window saves them.
+    // Runs after every action of this set (a setting may have changed).
     std::function<void()> OnChanged;
-    // Binds every window message of the dispatcher's table to the window's action of that name
-    // (these and the window's own); "Activate Slot" reads the message's lParam.
-    void BindMessages(TmessageDispatcher& dispatcher);
 
 private:
     QAction* Add(const char* name, const QString& caption, std::function<void()> run, bool checkable = false);
@@ -58,6 +56,13 @@ private:
     TplaybackSequencer& FPlayback;
     TplaybackMenus& FMenus;
     Tlists FLists;
-    int FMessageLParam = 0;  // of the window message whose action runs
     std::map<QString, QAction*> FActions;
 };
+
+// The property of an action that holds the lParam of the window message running it ("Activate
+// Slot" reads the slot number there); unset outside such a run.
+inline constexpr char MessageLParamProperty[] = "vjMessageLParam";
+
+// Binds the dispatcher's messages to the actions of those names: each runs with the message's
+// lParam in its MessageLParamProperty.
+void BindMessageActions(TmessageDispatcher& dispatcher, const QList<QAction*>& actions);

@@ -138,7 +138,6 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     FSink = std::make_unique<TyorvTreeSink>(*FTree);
     FViewer = std::make_unique<TcustomJukeboxListViewer2>(*FSink);
     FTree->OnItemIndexChange = [this](TObject*) { TreeSelectionChanged(); };
-    FTracks->installEventFilter(this);
     FListFonts.OnChange.Add(this, [this](TObject*) { ApplyFonts(); });
     FScreenFonts.OnChange.Add(this, [this](TObject*) { ApplyFonts(); });
     FFormats.OnChange.Add(this, [this](TObject*) { RedrawTrackRows(); });
@@ -390,15 +389,6 @@ void TtouchLayout::RedrawTrackRows() {
 bool TtouchLayout::QueueTrackAt(int row) {
     if (!FCore || row < 0 || row >= FShown.Count()) return false;
     return FCore->JukeboxList().QueueTrack(FShown.Tracks[static_cast<size_t>(row)]) > 0;
-}
-
-bool TtouchLayout::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FTracks && event->type() == QEvent::MouseButtonDblClick) {
-        const int row = FTracks->ItemIndex();
-        if (QueueTrackAt(row)) RefreshQueue();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TtouchLayout::RefreshQueue() {

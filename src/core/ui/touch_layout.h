@@ -1,9 +1,10 @@
 // The touch layout of the main window: the library tree, the track list of the selected node,
 // the queue, the song-title banner, the playing track's cover (where video is drawn too) and the
 // play controls, built from the skin kit's controls under stable object names (their sections in
-// a skin file). A tap on a tree row opens it; a double tap on a track queues it. The window owns
-// it and its skin; the layout owns the fonts and display formats its lists draw with. It draws
-// what the jukebox core reports and acts through the core. UI thread only.
+// a skin file). A tap on a tree row opens it; taps on tracks are the window's queue controls
+// (main_window_queue.h). The window owns it and its skin; the layout owns the fonts and display
+// formats its lists draw with. It draws what the jukebox core reports and acts through the core.
+// UI thread only.
 #pragma once
 
 #include "core/format_strings.h"
@@ -82,7 +83,6 @@ public:
     bool QueueTrackAt(int row);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -2,9 +2,11 @@
 // into fake sinks.
 #include "core/ui/frm_main.h"
 
+#include "core/ui/main_window_queue.h"
 #include "core/ui/touch_layout.h"
 #include "skin/touch_tree_view.h"
 
+#include "common/ini_file.h"
 #include "core/fake_dialogs.h"
 #include "core/process_start.h"
 #include "support/media_fixtures.h"
@@ -97,13 +99,15 @@ TEST_F(JukeboxStartup, CommandLineFilesQueueAndALoopingQueueIsSavedWithThePlayin
     EXPECT_TRUE(files.contains(second));
 }
 
-// The first node below the list (depth first) whose data is a track list with tracks.
-TmyNode* FirstTrackNode(const TmyNodeList& nodes) {
+// The first node below the list (depth first) whose data is a track list with at least that many
+// tracks.
+TmyNode* FirstTrackNode(const TmyNodeList& nodes, int atLeast = 1) {
     for (int i = 0; i < nodes.Count(); ++i) {
         TmyNode* node = nodes.Items(i);
-        if (auto* list = dynamic_cast<TaudioTagList*>(node->Data()); list && list->Count() > 0) return node;
+        if (auto* list = dynamic_cast<TaudioTagList*>(node->Data()); list && list->Count() >= atLeast)
+            return node;
         if (node->ChildList())
-            if (TmyNode* found = FirstTrackNode(*node->ChildList())) return found;
+            if (TmyNode* found = FirstTrackNode(*node->ChildList(), atLeast)) return found;
     }
     return nullptr;
 }
@@ -126,6 +130,68 @@ TEST_F(JukeboxStartup, TheTreeShowsTheLibraryAndADoubleTapQueuesATrack) {
     EXPECT_EQ(queue.Items(0)->Filename(), shown->Items(0)->Filename());
     EXPECT_EQ(layout.QueueList()->Items().Count(), 1);
     frm->CloseForTermination();
+}
+
+// Taps on the track list do what the queue mode says, in the real window: in queue mode a double
+// tap queues (a single tap only selects) unless single taps queue; in instant play a tap plays.
+TEST_F(JukeboxStartup, TapsOnTheTrackListQueueOrPlayAsTheQueueModeSays) {
+    WriteSettings("AutoPlay=0\n");
+    auto frm = Start();
+    frm->resize(1280, 900);
+    QCoreApplication::processEvents();
+    TtouchLayout& layout = *frm->Layout();
+    TmyNode* node = FirstTrackNode(layout.Tree()->Items(), 5);
+    ASSERT_TRUE(node);
+    layout.ShowTracksOf(node);
+    const TnodeTrackList& shown = layout.ShownTracks();
+    ASSERT_GE(shown.Count(), 5);
+    TyorvTreeView& tracks = *layout.TrackList();
+    ASSERT_GE(tracks.height(), 5 * tracks.ItemHeight());
+    auto row = [&](int i) { return QPoint(20, i * tracks.ItemHeight() + tracks.ItemHeight() / 2); };
+    TaudioTagList& queue = frm->Core().JukeboxList().Jukebox().Queue();
+    auto queued = [&] {
+        QStringList files;
+        for (const auto& tag : queue) files << tag->Filename();
+        return files;
+    };
+    auto file = [&](int i) { return shown.Tracks[static_cast<std::size_t>(i)]->Filename(); };
+    // What a finger's double tap delivers: press, release, the second press as a double click,
+    // release.
+    auto doubleTap = [&](int i) {
+        QTest::mouseClick(&tracks, Qt::LeftButton, {}, row(i));
+        QTest::mouseDClick(&tracks, Qt::LeftButton, {}, row(i));
+        QTest::mouseRelease(&tracks, Qt::LeftButton, {}, row(i));
+    };
+
+    QTest::mouseClick(&tracks, Qt::LeftButton, {}, row(0));
+    EXPECT_TRUE(queued().isEmpty());
+    EXPECT_TRUE(tracks.Selected(0));
+    doubleTap(1);
+    EXPECT_EQ(queued(), QStringList{file(1)});
+    EXPECT_EQ(layout.QueueList()->Items().Count(), 1);
+
+    frm->Settings().Prefs.SingleClickQueue = true;
+    frm->QueueControls()->ApplySettings();
+    QTest::mouseClick(&tracks, Qt::LeftButton, {}, row(2));
+    doubleTap(3);  // its first tap queues, the second nothing
+    EXPECT_EQ(queued(), QStringList({file(1), file(2), file(3)}));
+
+    frm->QueueControls()->Actions().Action(QStringLiteral("actnSettingsPMInstantPlay"))->trigger();
+    EXPECT_FALSE(tracks.MultiSelect());
+    QTest::mouseClick(&tracks, Qt::LeftButton, {}, row(4));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return frm->Core().CurrentTrack() && frm->Core().CurrentTrack()->Filename() == file(4); },
+        10000));
+
+    // A window message runs its action: 311 is "Loop Queue".
+    frm->ProcessCommands({QStringLiteral("Message=311:0")});
+    EXPECT_TRUE(frm->Core().JukeboxList().Jukebox().LoopQueue());
+    frm->CloseForTermination();
+    const TiniFile saved(Root() + QStringLiteral("Settings/settings.ini"));
+    EXPECT_EQ(saved.ReadString(QStringLiteral("Preferences"), QStringLiteral("QueueMode")),
+              QStringLiteral("1"));
+    EXPECT_EQ(saved.ReadString(QStringLiteral("Preferences"), QStringLiteral("SingleClickQueue")),
+              QStringLiteral("1"));
 }
 
 TEST_F(JukeboxStartup, AnEmptyOrDamagedLibraryStartsWithoutPlayingAndWithoutHanging) {

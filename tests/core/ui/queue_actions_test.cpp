@@ -175,7 +175,7 @@ TEST_F(QueueActions, WindowMessagesRunTheBoundActionsWithTheirLParam) {
     int exits = 0;
     QObject::connect(exit, &QAction::triggered, [&] { ++exits; });
     TmessageDispatcher dispatcher;
-    Actions->BindMessages(dispatcher);
+    BindMessageActions(dispatcher, MainActions(&Window));
     EXPECT_TRUE(dispatcher.Dispatch(WmUser, 500, 3));
     EXPECT_EQ(Messages.value(0), QStringLiteral("Couldn't Activate Slot 3"));
     EXPECT_TRUE(dispatcher.Dispatch(WmUser, 100, 0));
