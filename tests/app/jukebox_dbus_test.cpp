@@ -171,7 +171,7 @@ TEST_F(JukeboxOnTheBus, BecomesReadyPlaysAndSkipsOnACommandAndShowsTheTrackToMed
     EXPECT_EQ(FProcess.exitCode(), 0);
 }
 
-TEST_F(JukeboxUnderPlayerctl, ReadsTheTrackAndStatusSkipsAndSetsTheVolume) {
+TEST_F(JukeboxUnderPlayerctl, ReadsTheTrackAndStatusSkipsAndSetsTheVolumeLikeDesktopTools) {
     // A picture beside the tracks is the cover media players show.
     QSet<QString> folders;
     for (QDirIterator it(Path(QStringLiteral("music")), QDir::Files, QDirIterator::Subdirectories);
@@ -205,6 +205,22 @@ TEST_F(JukeboxUnderPlayerctl, ReadsTheTrackAndStatusSkipsAndSetsTheVolume) {
     Playerctl({QStringLiteral("volume"), QStringLiteral("0.5")});
     EXPECT_TRUE(WaitFor([&] { return JukeboxProperty("Volume").toInt() == 128; }))
         << JukeboxProperty("Volume").toInt();
+
+    // The bus's own command-line tool, as an owner's script would skip.
+    const QString busctl = QStandardPaths::findExecutable(QStringLiteral("busctl"));
+    if (busctl.isEmpty()) return;
+    const QString before = CurrentFile();
+    QProcess call;
+    call.start(busctl,
+               {QStringLiteral("--user"), QStringLiteral("call"), Service(), QStringLiteral("/Jukebox"),
+                QStringLiteral("org.velmora.Jukebox"), QStringLiteral("RunCommand"), QStringLiteral("si"),
+                QStringLiteral("TRACKNEXT"), QStringLiteral("1")});
+    ASSERT_TRUE(call.waitForFinished(10000));
+    EXPECT_EQ(call.exitCode(), 0) << call.readAllStandardError().toStdString();
+    EXPECT_TRUE(WaitFor([&] {
+        const QString now = CurrentFile();
+        return !now.isEmpty() && now != before;
+    }));
 }
 
 }  // namespace
