@@ -9,6 +9,7 @@
 #include "remote/command_params.h"
 #include "remote/form_text.h"
 #include "remote/multi_part_container.h"
+#include "remote/qzs_scripter.h"
 #include "remote/remote_command_gate.h"
 #include "remote/web_passwords.h"
 #include "remote/web_request_reader.h"
@@ -245,6 +246,8 @@ TjbWebServer::TjbWebServer(TmyStringCommander& commander, QObject* parent)
 TjbWebServer::~TjbWebServer() {
     *FAlive = false;
     FSweepTimer.stop();
+    // A password check still running uses the check object; its answer finds no server.
+    FPool.waitForDone();
     // The sockets are the listener's children; each leaves the table as it goes.
     delete FListener;
     FListener = nullptr;
@@ -636,7 +639,7 @@ void TjbWebServer::Handle(std::shared_ptr<Tjob> job) {
     const QString folderLabel = job->Folder ? QStringLiteral("web folder ") + job->Folder->Name() : QString();
     const bool needOwner = job->Privileged || page;
     QPointer<TjbWebServer> self(this);
-    QThreadPool::globalInstance()->start([=] {
+    FPool.start([=] {
         Tresult r;
         auto take = [&r](const TwebPasswordAnswer& a) {
             if (a.Verdict == TwebPasswordAnswer::Throttled) {
@@ -776,11 +779,6 @@ void TjbWebServer::ServeFile(std::shared_ptr<Tjob> job) {
         // A page's text is never sent as it is.
         response.SetHeader("Cache-Control", "no-cache");
         response.SetHeader("Expires", "0");
-        if (!FPageRunner) {
-            response.SetText(501, QStringLiteral("Script pages are not available in this build"));
-            Finish(*job);
-            return;
-        }
         QStringList params = FormText::DecodeUrlEncoded(job->Request.Query, CommandParams::kMaxCount + 1);
         if (!job->Request.Body.isEmpty()) {
             TmultiPartContainer body;
@@ -794,7 +792,10 @@ void TjbWebServer::ServeFile(std::shared_ptr<Tjob> job) {
         TwebPageCall call{fileName, FScriptsFolder, job->Request, std::move(params), caller};
         const QByteArray result = response.Header("X-Jukebox-Result");
         try {
-            FPageRunner(call, response);
+            if (FPageRunner)
+                FPageRunner(call, response);
+            else
+                RunPage(call, response);
         } catch (...) {
             LogCaughtError(QStringLiteral("Running the page ") + fileName);
             response.SetText(500, QStringLiteral("The page failed"));
@@ -821,6 +822,32 @@ void TjbWebServer::ServeFile(std::shared_ptr<Tjob> job) {
     job->Answer->File = job->Head ? nullptr : std::move(file);
     response.SetHeader("Content-Length", QByteArray::number(QFileInfo(fileName).size()));
     Finish(*job);
+}
+
+void TjbWebServer::RunPage(const TwebPageCall& call, TwebResponse& response) {
+    TqzsScripterOptions options;
+    options.ScriptsFolder = call.ScriptsFolder;
+    TqzsScripter scripter(options);
+    scripter.SetAutomationObject(FJukebox);
+    TqzsPageRequest page;
+    page.Method = call.Request.Method;
+    page.Path = call.Request.Path;
+    for (const QString& line : call.Params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? line : line.left(eq);
+        // The first of two equal names counts, as for commands.
+        bool seen = false;
+        for (auto it = page.Params.cbegin(); it != page.Params.cend() && !seen; ++it)
+            seen = it.key().compare(name, Qt::CaseInsensitive) == 0;
+        if (!seen) page.Params.insert(name, eq < 0 ? QString() : line.mid(eq + 1));
+    }
+    page.Headers = call.Request.Headers;
+    page.Body = call.Request.Body;
+    page.Caller = call.Caller;
+    page.PeerAddress = call.Caller.Peer;
+    const QByteArray result = response.Header("X-Jukebox-Result");
+    response = scripter.Run(call.FileName, page);
+    if (!result.isEmpty()) response.SetHeader("X-Jukebox-Result", result);
 }
 
 void TjbWebServer::Finish(Tjob& job) {

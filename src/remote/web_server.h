@@ -16,6 +16,7 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <deque>
@@ -30,6 +31,7 @@ class QTcpSocket;
 class TiniFile;
 class TwebListener;
 class TmyStringCommander;
+class TjukeboxAutomation;
 
 // One script page run: the page file and what the request brought. Params are the query's and
 // the form body's name=value lines; Caller carries the request's rights.
@@ -94,6 +96,9 @@ public:
     void SetScriptsFolder(const QString& folder) { FScriptsFolder = folder; }
     void SetGate(const IremoteCommandGate* gate) noexcept { FGate = gate; }
     void SetPasswordCheck(IwebPasswordCheck* check) noexcept { FPasswords = check; }
+    // Script pages run on the script engine with this "Jukebox" object (null: none) unless a
+    // runner of their own is set.
+    void SetAutomationObject(TjukeboxAutomation* jukebox) noexcept { FJukebox = jukebox; }
     void SetPageRunner(TwebPageRunner runner) { FPageRunner = std::move(runner); }
 
     // Applies the time-outs now; the sweep timer calls it every second.
@@ -128,6 +133,7 @@ private:
     void RunCommand(std::shared_ptr<Tjob> job);
     void AfterCommand(std::shared_ptr<Tjob> job);
     void ServeFile(std::shared_ptr<Tjob> job);
+    void RunPage(const TwebPageCall& call, TwebResponse& response);
     void Finish(Tjob& job);
 
     TmyHTMLCommander FHTMLCommander;
@@ -139,6 +145,7 @@ private:
     const IremoteCommandGate* FGate = nullptr;
     IwebPasswordCheck* FPasswords = nullptr;
     TwebPageRunner FPageRunner;
+    TjukeboxAutomation* FJukebox = nullptr;
 
     bool FEnabled = false;
     bool FSavedEnabled = false;
@@ -150,5 +157,6 @@ private:
     quint64 FSerial = 0;
     std::vector<QPointer<QTcpSocket>> FAwaitingParser;
     QTimer FSweepTimer;
+    QThreadPool FPool;  // password checks
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };

@@ -124,7 +124,7 @@ protected:
         const QString root = Dir.path();
         vjtest::WriteFile(root + "/Site/index.htm", "<p>home</p>");
         vjtest::WriteFile(root + "/Site/Images/a.jpg", QByteArray("\xff\xd8\xff\xe0 jpeg", 9));
-        vjtest::WriteFile(root + "/Site/page.QZS", "<% secret source %>");
+        vjtest::WriteFile(root + "/Site/page.QZS", "<% var hidden = 1; %>shown");
         vjtest::WriteFile(root + "/Site/sub/default.htm", "sub default");
         vjtest::WriteFile(root + "/outside.txt", "outside");
         vjtest::WriteFile(root + "/Locked/secret.txt", "locked text");
@@ -239,10 +239,10 @@ TEST_F(WebServerTest, APageRunsInAnyLetterCaseAndItsTextIsNeverSent) {
     EXPECT_EQ(page.Body, "page owner=0");
     EXPECT_EQ(page.Header("Cache-Control"), "no-cache");
 
-    Server->SetPageRunner({});
-    const Treply unsupported = Get("/Site/page.QZS");
-    EXPECT_EQ(unsupported.Status, 501);
-    EXPECT_FALSE(unsupported.Body.contains("secret"));
+    Server->SetPageRunner({});  // the script engine
+    const Treply ran = Get("/Site/page.QZS");
+    EXPECT_EQ(ran.Status, 200);
+    EXPECT_EQ(ran.Body, "shown");
 }
 
 TEST_F(WebServerTest, PasswordsOpenFoldersAndMakeTheOwner) {

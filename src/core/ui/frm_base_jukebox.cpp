@@ -375,6 +375,27 @@ void TfrmBaseJukebox::CreateAutomation() {
     FPaidCredits->OnProblem.Add(this, [](const QString& text) { qWarning("%s", qUtf8Printable(text)); });
     FPaidCredits->Restore();
     bridge.PaidCredits = FPaidCredits.get();
+    CreateWebServer();
+}
+
+void TfrmBaseJukebox::CreateWebServer() {
+    try {
+        FWebServer = std::make_unique<TwebServerHost>(*FCore, *FAutomation, FPartyPlay, FFolders);
+    } catch (const std::exception&) {
+        LogCaughtError(QStringLiteral("Creating the web server"));
+        return;
+    }
+    TsettingsContext context = FSettings.Context();
+    context.WebServerExists = true;
+    FSettings.SetContext(context);
+}
+
+void TfrmBaseJukebox::LoadWebServerSettings(const TiniFile& ini) {
+    if (!FWebServer) return;
+    if (const std::optional<QString> failure = FWebServer->LoadSettings(ini))
+        DialogService().MessageBox(QStringLiteral("Could not start web server.\n\n") + *failure,
+                                   QStringLiteral("Error starting web server"), TdialogIcon::Error,
+                                   TdialogButtons::Ok);
 }
 
 void TfrmBaseJukebox::MakeFolders() {
@@ -439,6 +460,8 @@ void TfrmBaseJukebox::ReadSettings(const TiniFile& ini) {
 
 void TfrmBaseJukebox::ReadLateSettings(const TiniFile& ini) {
     FSettings.Read(ini, TsettingsLayer::Base, true);
+    // The library's folders are known by now: the media folders are published with the start.
+    LoadWebServerSettings(ini);
     FAutoAdvance = FSettings.Prefs.AutoAdvance;
     FCore->SetAutoAdvance(FAutoAdvance);
     const bool onTop = FSettings.Prefs.AlwaysOnTop;
@@ -466,6 +489,7 @@ void TfrmBaseJukebox::WriteSettings(TiniFile& ini) {
     FSettings.Prefs.AlwaysOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     GuardedWrite(QStringLiteral("the window"), [&] { FSettings.Write(ini, TsettingsLayer::Base); });
     GuardedWrite(QStringLiteral("party play"), [&] { FPartyPlay.Options().Write(ini); });
+    if (FWebServer) GuardedWrite(QStringLiteral("the web server"), [&] { FWebServer->SaveSettings(ini); });
 }
 
 void TfrmBaseJukebox::GuardedWrite(const QString& owner, const std::function<void()>& fn) {
@@ -801,6 +825,8 @@ void TfrmBaseJukebox::FormDestroy() {
     FPartyPlay.Options().OnChange.RemoveObject(this);
     FCore->OnCurrentTrackChanged.RemoveObject(this);
     FCore->OnStateChanged.RemoveObject(this);
+    if (FWebServer) FWebServer->Shutdown();
+    FWebServer.reset();
     FAutomation.reset();
     FCore->Destroy();
     TglobalPrefs& prefs = TglobalPrefs::Instance();

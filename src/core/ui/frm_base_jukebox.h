@@ -16,6 +16,7 @@
 #include "core/party_play_mode.h"
 #include "core/process_start.h"
 #include "core/startup_steps.h"
+#include "core/web_server_host.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -199,6 +200,10 @@ protected:
     virtual void FormClose();
     // The remote control objects on the core; once.
     void CreateAutomation();
+    // The web server on the automation; absent when it cannot be made.
+    void CreateWebServer();
+    // Starts the web server when [WebServer] Enabled says so; a failed start is shown.
+    void LoadWebServerSettings(const TiniFile& ini);
     virtual void MakeFolders();
     // Ends the preferences update begun at creation and marks the jukebox ready.
     void SetReady();
@@ -240,6 +245,8 @@ private:
     // Remote control (the string commander, the "Jukebox" object, D-Bus and MPRIS): made once the
     // core's sequencer exists, gone before the core.
     std::unique_ptr<TautomationHost> FAutomation;
+    // Absent when it could not be made.
+    std::unique_ptr<TwebServerHost> FWebServer;
     TidleTimer FidleTimer;
     QTimer FidleQTimer;
     QElapsedTimer FpumpClock;
