@@ -117,8 +117,11 @@ public:
     TcustomFilterGraphPanel* Panel() const noexcept { return FPanel; }
     // Not owned. The panel's window receives the picture from the next file on.
     void SetPanel(TcustomFilterGraphPanel* panel);
-    // The panel's native window was recreated (moved into or out of the full-screen window).
+    // The panel's native window was recreated (moved into or out of the full-screen window, or
+    // its top-level window recreated for new window flags).
     void WindowHandleChanged();
+    // The window the sink draws into; 0 for none.
+    std::uintptr_t WindowHandle() const noexcept { return FWindowHandle.load(); }
 
     // How long a local file may take to preroll before it counts as not opened (Open waits that
     // long; OpenAndPlayAsync does not wait). Network addresses connect in the background and

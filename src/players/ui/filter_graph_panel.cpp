@@ -82,6 +82,13 @@ void TmyFilterGraphPanel::HandleChanged() {
     if (FGraph) FGraph->WindowHandleChanged();
 }
 
+bool TmyFilterGraphPanel::event(QEvent* event) {
+    // Qt recreates the native window when the top-level window's flags change (always on top, a
+    // frameless full-screen rectangle): the sink must draw into the new one, not the destroyed one.
+    if (event->type() == QEvent::WinIdChange) HandleChanged();
+    return QWidget::event(event);
+}
+
 bool TmyFilterGraphPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FParentControl && event->type() == QEvent::Resize) FillParent();
     return QWidget::eventFilter(watched, event);

@@ -50,6 +50,7 @@ public:
     bool CursorHidden() const { return cursor().shape() == Qt::BlankCursor; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -194,4 +194,18 @@ TEST_F(PlayerWindowsTest, FiltersWindowListsTheGraphsElements) {
     EXPECT_TRUE(properties.contains("name = \"Velmora graph\"")) << properties.join("; ").toStdString();
 }
 
+// Changing the window's flags (always on top, the frameless full-screen rectangle) may recreate
+// the native windows below it; the sink draws into the panel's window as it is afterwards.
+TEST_F(PlayerWindowsTest, TheSinkFollowsThePanelsWindowThroughFlagChanges) {
+    auto video = MakeVideo();
+    auto& panel = PanelOf(*video);
+    ASSERT_EQ(video->Graph().WindowHandle(), static_cast<std::uintptr_t>(panel.winId()));
+    for (const Qt::WindowType flag : {Qt::WindowStaysOnTopHint, Qt::FramelessWindowHint}) {
+        FParent.setWindowFlag(flag, true);
+        FParent.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(video->Graph().WindowHandle(), static_cast<std::uintptr_t>(panel.winId())) << flag;
+    }
+}
+
 }  // namespace
