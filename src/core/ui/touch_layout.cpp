@@ -23,10 +23,13 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcStartup, "vj.startup", QtWarningMsg)
 
 namespace {
 
@@ -138,6 +141,7 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     FSink = std::make_unique<TyorvTreeSink>(*FTree);
     FViewer = std::make_unique<TcustomJukeboxListViewer2>(*FSink);
     FTree->OnItemIndexChange = [this](TObject*) { TreeSelectionChanged(); };
+    FTree->installEventFilter(this);
     FListFonts.OnChange.Add(this, [this](TObject*) { ApplyFonts(); });
     FScreenFonts.OnChange.Add(this, [this](TObject*) { ApplyFonts(); });
     FFormats.OnChange.Add(this, [this](TObject*) { RedrawTrackRows(); });
@@ -389,6 +393,16 @@ void TtouchLayout::RedrawTrackRows() {
 bool TtouchLayout::QueueTrackAt(int row) {
     if (!FCore || row < 0 || row >= FShown.Count()) return false;
     return FCore->JukeboxList().QueueTrack(FShown.Tracks[static_cast<size_t>(row)]) > 0;
+}
+
+bool TtouchLayout::eventFilter(QObject* watched, QEvent* event) {
+    // The start-up benchmark times the process up to the first painting of the library.
+    if (watched == FTree && !FLibraryPainted && event->type() == QEvent::Paint &&
+        FTree->Items().Count() > 0) {
+        FLibraryPainted = true;
+        qCInfo(lcStartup, "first frame with the library: %d rows", FTree->Items().Count());
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TtouchLayout::RefreshQueue() {

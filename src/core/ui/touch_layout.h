@@ -84,6 +84,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void TreeSelectionChanged();
@@ -121,4 +122,5 @@ private:
     std::unordered_set<const TmyNode*> FCaptioned;
     int FItemHeight = 44;
     bool FTrackNumbers = false;
+    bool FLibraryPainted = false;
 };
