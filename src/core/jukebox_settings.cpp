@@ -147,7 +147,8 @@ void TjukeboxSettings::BuildKeys() {
     Bind(L::Base, SS, "AnimateDelay", &ss.AnimateDelay, 100);
     Bind(L::Base, SS, "AnimateScale", &ss.AnimateScale, 90);
     Bind(L::Base, SS, "PasswordProtected", &ss.PasswordProtected, false);
-    Bind(L::Base, SS, "Password", &ss.Password, QString(), Topts{false, cAlways, true});
+    // Written as the window left it: a salted hash (see TfrmBaseJukebox::WriteSettings).
+    Bind(L::Base, SS, "Password", &ss.Password, QString());
 
     const char* G = "Geometry";
     auto& g = Geometry;

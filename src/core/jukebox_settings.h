@@ -138,7 +138,7 @@ public:
         int AnimateDelay = 100;
         int AnimateScale = 90;
         bool PasswordProtected = false;
-        QString Password;  // read only: set elsewhere, never written here
+        QString Password;  // a salted hash; an old clear value is hashed when the settings are saved
     } ScreenSaver;
 
     struct {

@@ -87,6 +87,7 @@ public:
                                          const QString& confirm);
     // Iterations for new hashes; tests lower it.
     void SetHashIterations(int iterations) noexcept { FIterations = iterations; }
+    int HashIterations() const noexcept { return FIterations; }
 
     void Read(const TiniFile& ini);
     // Writes every saved option; a clear-text password read from an old file is hashed first.

@@ -53,7 +53,6 @@ TEST(TjukeboxSettings, NoFileGivesDefaultsAndTheExitWritesEveryKey) {
         EXPECT_TRUE(out.ValueExists(k.left(slash), k.mid(slash + 1))) << k.toStdString();
     }
     // Values that are set elsewhere and only read here are never written.
-    EXPECT_FALSE(out.ValueExists(QStringLiteral("ScreenSaver"), QStringLiteral("Password")));
     EXPECT_FALSE(out.ValueExists(QStringLiteral("Player"), QStringLiteral("WinampUseDefaultConfig")));
     EXPECT_FALSE(out.ValueExists(QStringLiteral("Settings"), QStringLiteral("RunScanAtStartup")));
 }

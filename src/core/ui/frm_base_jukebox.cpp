@@ -4,6 +4,7 @@
 #include "common/errors.h"
 #include "common/global_prefs.h"
 #include "common/markup_escape.h"
+#include "common/password_hash.h"
 #include "common/update_scope.h"
 #include "core/exception_log.h"
 #include "core/message_bindings.h"
@@ -487,6 +488,10 @@ void TfrmBaseJukebox::WriteSettings(TiniFile& ini) {
     }
     FSettings.Prefs.AutoAdvance = FAutoAdvance;
     FSettings.Prefs.AlwaysOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    // A screen-saver password from an old file is saved hashed, never again in clear.
+    QString& saverPassword = FSettings.ScreenSaver.Password;
+    if (PasswordHash::NeedsRehash(saverPassword))
+        saverPassword = PasswordHash::Hash(saverPassword, FPartyPlay.Options().HashIterations());
     GuardedWrite(QStringLiteral("the window"), [&] { FSettings.Write(ini, TsettingsLayer::Base); });
     GuardedWrite(QStringLiteral("party play"), [&] { FPartyPlay.Options().Write(ini); });
     if (FWebServer) GuardedWrite(QStringLiteral("the web server"), [&] { FWebServer->SaveSettings(ini); });

@@ -129,7 +129,8 @@ TEST(PartyPlayWindow, StartsLockedFollowsOptionsLiveAndSavesTheOwnersViewWithout
     Sandbox box;
     vjtest::WriteFile(box.SettingsFile(),
                       "[Geometry]\nFullScreen=0\n[Jukebox]\nCSVChar=,\n[View]\nJukeboxList=262143\n"
-                      "[PartyPlay]\nStartInPartyPlay=1\nPassword=Door Key\nQueueLimit=250\n");
+                      "[PartyPlay]\nStartInPartyPlay=1\nPassword=Door Key\nQueueLimit=250\n"
+                      "[ScreenSaver]\nPasswordProtected=1\nPassword=Saver Word\n");
     TscopedDialogs dialogs;
     TfrmMain frm(TcommandLine(), box.Folders());
     ASSERT_TRUE(frm.FormCreate());
@@ -150,12 +151,20 @@ TEST(PartyPlayWindow, StartsLockedFollowsOptionsLiveAndSavesTheOwnersViewWithout
     EXPECT_NE(frm.Settings().View.JukeboxList & (1 << TjukeboxSettings::kVideoNodeBit), 0);
     EXPECT_EQ(frm.Settings().View.JukeboxList & (1 << TjukeboxSettings::kRadioNodeBit), 0);
 
+    // The screen saver's own password guards its close, in any letter case.
+    dialogs.Dialogs.PasswordEntries = {QStringLiteral("door key"), QStringLiteral("SAVER word")};
+    EXPECT_TRUE(frm.ScreenSaverCloseAllowed());
+    EXPECT_EQ(dialogs.Dialogs.Prompts.back(),
+              QStringLiteral("Enter the password to disable the Screen Saver"));
+    EXPECT_TRUE(dialogs.Dialogs.PasswordEntries.empty());
+
     options.SetHashIterations(1000);
     ASSERT_TRUE(frm.SaveSettings());
     EXPECT_TRUE(frm.PartyPlayOn());
     EXPECT_EQ(frm.Settings().View.JukeboxList & (1 << TjukeboxSettings::kRadioNodeBit), 0);
     const QByteArray saved = vjtest::ReadFile(box.SettingsFile());
     EXPECT_FALSE(saved.contains("Door Key")) << saved.constData();
+    EXPECT_FALSE(saved.contains("Saver Word")) << saved.constData();
     const TiniFile ini(box.SettingsFile());
     // The owner's node bits, not the ones party play shows.
     EXPECT_EQ(ini.ReadInt64(QStringLiteral("View"), QStringLiteral("JukeboxList"), 0), 262143);
@@ -164,6 +173,9 @@ TEST(PartyPlayWindow, StartsLockedFollowsOptionsLiveAndSavesTheOwnersViewWithout
     const QString stored = ini.ReadString(QStringLiteral("PartyPlay"), QStringLiteral("Password"));
     EXPECT_TRUE(PasswordHash::IsHashed(stored));
     EXPECT_TRUE(PasswordHash::Verify(stored, QStringLiteral("door key"), Qt::CaseInsensitive));
+    const QString saver = ini.ReadString(QStringLiteral("ScreenSaver"), QStringLiteral("Password"));
+    EXPECT_TRUE(PasswordHash::IsHashed(saver));
+    EXPECT_TRUE(PasswordHash::Verify(saver, QStringLiteral("saver word"), Qt::CaseInsensitive));
     frm.CloseForTermination();
 }
 
