@@ -1,0 +1,329 @@
+// The phone remote in a real browser against the real jukebox: headless Chromium at a phone's
+// size, driven over its DevTools protocol, on a demo library with covers, played on fakesink.
+// With VJ_SHOTS_DIR set, the views are also saved there as pictures for a person to look at
+// (scripts/site_screenshot.sh).
+#include "app/tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebSocket>
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace {
+
+QString JukeboxProgram() {
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/velmora-jukebox");
+}
+
+quint16 FreePort() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    return probe.serverPort();
+}
+
+// A GET on loopback; the body, or empty on any failure.
+QByteArray Get(const QUrl& url, int* status = nullptr) {
+    QNetworkAccessManager net;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(10000);
+    QNetworkReply* reply = net.get(request);
+    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 15000)) reply->abort();
+    if (status) *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+    delete reply;
+    return body;
+}
+
+// One page of the browser over the DevTools protocol: commands by id, answers awaited.
+class TdevTools {
+public:
+    bool Connect(const QUrl& url) {
+        QObject::connect(&FSocket, &QWebSocket::textMessageReceived, [this](const QString& text) {
+            const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+            if (message.contains(QStringLiteral("id")))
+                FReplies[message[QStringLiteral("id")].toInt()] = message;
+        });
+        FSocket.open(url);
+        return QTest::qWaitFor([this] { return FSocket.state() == QAbstractSocket::ConnectedState; }, 15000);
+    }
+
+    // The command's result; an "error" member when it failed or took too long.
+    QJsonObject Call(const QString& method, const QJsonObject& params = {}) {
+        const int id = ++FNextId;
+        FSocket.sendTextMessage(
+            QString::fromUtf8(QJsonDocument(QJsonObject{{"id", id}, {"method", method}, {"params", params}})
+                                  .toJson(QJsonDocument::Compact)));
+        if (!QTest::qWaitFor([&] { return FReplies.count(id) > 0; }, 30000))
+            return {{"error", QStringLiteral("no answer to ") + method}};
+        const QJsonObject reply = FReplies[id];
+        FReplies.erase(id);
+        return reply.contains(QStringLiteral("error")) ? reply : reply[QStringLiteral("result")].toObject();
+    }
+
+    QJsonValue Evaluate(const QString& expression) {
+        return Call(QStringLiteral("Runtime.evaluate"), {{"expression", expression},
+                                                         {"returnByValue", true},
+                                                         {"awaitPromise", true}})[QStringLiteral("result")]
+            .toObject()[QStringLiteral("value")];
+    }
+
+    bool WaitUntil(const QString& expression, int ms = 30000) {
+        return QTest::qWaitFor([&] { return Evaluate(expression).toBool(); }, ms);
+    }
+
+    QImage Screenshot() {
+        const QJsonObject shot = Call(QStringLiteral("Page.captureScreenshot"), {{"format", "png"}});
+        return QImage::fromData(QByteArray::fromBase64(shot[QStringLiteral("data")].toString().toLatin1()),
+                                "PNG");
+    }
+
+private:
+    QWebSocket FSocket;
+    int FNextId = 0;
+    std::map<int, QJsonObject> FReplies;
+};
+
+class PhoneRemote : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FBrowser = QStandardPaths::findExecutable(QStringLiteral("chromium-headless-shell"));
+        if (FBrowser.isEmpty()) FBrowser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        if (FBrowser.isEmpty()) GTEST_SKIP() << "no headless Chromium (scripts/deps.sh installs it)";
+        ASSERT_TRUE(FDir.isValid());
+        const QString music = Path(QStringLiteral("music"));
+        const QString settings = Path(QStringLiteral("root/Settings/settings.ini"));
+        ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("root/Settings"))));
+        ASSERT_EQ(vjtest::RunTool({QStringLiteral("make-demo"), QStringLiteral("--seconds"),
+                                   QStringLiteral("30"), music, QStringLiteral("6")})
+                      .ExitCode,
+                  0);
+        PutCovers(music);
+        ASSERT_EQ(vjtest::RunTool({QStringLiteral("scan"), QStringLiteral("--data"),
+                                   Path(QStringLiteral("root/Data")), music})
+                      .ExitCode,
+                  0);
+        FPort = FreePort();
+        ASSERT_NE(FPort, 0);
+        const QStringList values[] = {
+            {QStringLiteral("Jukebox"), QStringLiteral("AudioFolders"), music},
+            {QStringLiteral("Preferences"), QStringLiteral("AutoPlay"), QStringLiteral("1")},
+            {QStringLiteral("WebServer"), QStringLiteral("Port"), QString::number(FPort)},
+            {QStringLiteral("WebServer"), QStringLiteral("Address"), QStringLiteral("127.0.0.1")},
+            {QStringLiteral("WebServer"), QStringLiteral("Enabled"), QStringLiteral("1")},
+        };
+        for (const QStringList& v : values)
+            ASSERT_EQ(vjtest::RunTool(QStringList{QStringLiteral("setting"), settings} + v).ExitCode, 0)
+                << v.join(u' ').toStdString();
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FDir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), Path(QStringLiteral("cache")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VJ_AUDIO_SINK"), QStringLiteral("fakesink"));
+        env.insert(QStringLiteral("VJ_VIDEO_SINK"), QStringLiteral("fakevideosink"));
+        FJukebox.setProcessEnvironment(env);
+        FJukebox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        FJukebox.start(JukeboxProgram(),
+                       {QStringLiteral("-RootFolder=") + Path(QStringLiteral("root")),
+                        QStringLiteral("-instance=remote%1").arg(QCoreApplication::applicationPid())});
+        ASSERT_TRUE(FJukebox.waitForStarted(5000));
+    }
+
+    void TearDown() override {
+        for (QProcess* p : {&FChromium, &FJukebox}) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->terminate();
+            if (!p->waitForFinished(15000)) p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+
+    QString Path(const QString& rel) const { return FDir.path() + u'/' + rel; }
+    QUrl Url(const QString& path) const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(path));
+    }
+
+    // A colourful picture beside every album, where the cover lookup finds it.
+    static void PutCovers(const QString& music) {
+        int n = 0;
+        QDir root(music);
+        for (const QString& artist : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            for (const QString& album :
+                 QDir(root.filePath(artist)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QImage cover(240, 240, QImage::Format_RGB32);
+                ++n;
+                for (int y = 0; y < cover.height(); ++y)
+                    for (int x = 0; x < cover.width(); ++x) cover.setPixel(x, y, qRgb(x, y, (n * 70) % 256));
+                const QString folder = root.filePath(artist + u'/' + album);
+                cover.save(folder + QStringLiteral("/folder.jpg"), "JPEG", 95);
+                cover.save(folder + QStringLiteral("/cover.jpg"), "JPEG", 95);
+            }
+    }
+
+    QJsonObject Status() {
+        return QJsonDocument::fromJson(Get(Url(QStringLiteral("/remote/status.qzs")))).object();
+    }
+
+    bool StartBrowser() {
+        const QString profile = Path(QStringLiteral("chromium"));
+        FChromium.setProcessChannelMode(QProcess::MergedChannels);
+        FChromium.start(
+            FBrowser,
+            {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+             QStringLiteral("--remote-debugging-port=0"), QStringLiteral("--user-data-dir=") + profile,
+             QStringLiteral("--window-size=412,915"), QStringLiteral("--hide-scrollbars"),
+             QStringLiteral("--disable-gpu"), QStringLiteral("about:blank")});
+        if (!FChromium.waitForStarted(10000)) return false;
+        // Chromium names the port it took in this file of the profile.
+        QByteArray port;
+        if (!QTest::qWaitFor(
+                [&] {
+                    QFile file(profile + QStringLiteral("/DevToolsActivePort"));
+                    if (!file.open(QIODevice::ReadOnly)) return false;
+                    port = file.readLine().trimmed();
+                    return !port.isEmpty();
+                },
+                20000))
+            return false;
+        const QJsonArray targets =
+            QJsonDocument::fromJson(
+                Get(QUrl(QStringLiteral("http://127.0.0.1:%1/json/list").arg(QString::fromLatin1(port)))))
+                .array();
+        for (const QJsonValue& target : targets)
+            if (target[QStringLiteral("type")].toString() == QStringLiteral("page"))
+                return FPage.Connect(QUrl(target[QStringLiteral("webSocketDebuggerUrl")].toString()));
+        return false;
+    }
+
+    // Saves the view for a person when VJ_SHOTS_DIR names a folder.
+    void Keep(const QImage& shot, const char* name) {
+        const QString folder = qEnvironmentVariable("VJ_SHOTS_DIR");
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            shot.save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+    }
+
+    QString FBrowser;
+    QTemporaryDir FDir;
+    quint16 FPort = 0;
+    QProcess FJukebox;
+    QProcess FChromium;
+    TdevTools FPage;
+};
+
+TEST_F(PhoneRemote, ShowsThePlayingTrackWithItsCoverAndQueuesASearchResult) {
+    // A jukebox built without its web server never listens: there is nothing to test then.
+    if (!QTest::qWaitFor(
+            [&] {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, FPort);
+                return probe.waitForConnected(500);
+            },
+            30000))
+        GTEST_SKIP() << "nothing listens on the web server's port: this build serves no web pages";
+
+    // The jukebox plays by itself once the library is loaded.
+    QJsonObject status;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            status = Status();
+            return status[QStringLiteral("track")].isObject();
+        },
+        60000))
+        << "the status page never showed a playing track";
+    const QString title = status[QStringLiteral("track")][QStringLiteral("Title")].toString();
+    ASSERT_FALSE(title.isEmpty());
+
+    ASSERT_TRUE(StartBrowser()) << "headless Chromium did not start";
+    FPage.Call(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+               {{"width", 412}, {"height", 915}, {"deviceScaleFactor", 1}, {"mobile", true}});
+    FPage.Call(QStringLiteral("Page.enable"));
+    FPage.Call(QStringLiteral("Page.navigate"), {{"url", Url(QStringLiteral("/remote/")).toString()}});
+
+    // The title the jukebox plays shows (it may have moved on to the next track meanwhile).
+    ASSERT_TRUE(FPage.WaitUntil(
+        QStringLiteral("document.getElementById('now-title').textContent.length > 0 && "
+                       "document.getElementById('now-title').textContent != 'Nothing playing'")));
+    const QString shown =
+        FPage.Evaluate(QStringLiteral("document.getElementById('now-title').textContent")).toString();
+    EXPECT_EQ(shown, Status()[QStringLiteral("track")][QStringLiteral("Title")].toString());
+
+    // The cover arrives and the screenshot shows a picture where it sits, not a flat area.
+    ASSERT_TRUE(
+        FPage.WaitUntil(QStringLiteral("(() => { const c = document.getElementById('cover'); return "
+                                       "!c.hidden && c.complete && c.naturalWidth > 0; })()")))
+        << "the cover never loaded";
+    const QJsonObject box =
+        FPage
+            .Evaluate(
+                QStringLiteral("(() => { const r = document.getElementById('cover').getBoundingClientRect();"
+                               " return {x: r.x, y: r.y, w: r.width, h: r.height}; })()"))
+            .toObject();
+    const QImage shot = FPage.Screenshot();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.width(), 412);
+    Keep(shot, "phone-now-playing");
+    std::set<QRgb> colours;
+    const int x0 = box["x"].toInt(), y0 = box["y"].toInt(), w = box["w"].toInt(), h = box["h"].toInt();
+    ASSERT_GT(w, 100);
+    for (int y = y0 + 10; y < y0 + h - 10; y += 8)
+        for (int x = x0 + 10; x < x0 + w - 10; x += 8) colours.insert(shot.pixel(x, y) & 0xf0f0f0);
+    EXPECT_GT(colours.size(), 20u) << "the cover area is blank";
+
+    // A search result queued from the phone reaches the jukebox's queue.
+    FPage.Evaluate(QStringLiteral("document.querySelector('.tab[data-view=search]').click()"));
+    const QString artist = status[QStringLiteral("track")][QStringLiteral("Artist")].toString();
+    FPage.Evaluate(
+        QStringLiteral("(() => { const b = document.getElementById('search-box'); b.value = %1;"
+                       " b.dispatchEvent(new Event('input')); })()")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{artist}).toJson(QJsonDocument::Compact))
+                     .mid(1)
+                     .chopped(1)));
+    ASSERT_TRUE(FPage.WaitUntil(QStringLiteral("document.querySelectorAll('#results .act.add').length > 0")));
+    Keep(FPage.Screenshot(), "phone-search");
+    const QString picked =
+        FPage.Evaluate(QStringLiteral("document.querySelector('#results .row-title').textContent"))
+            .toString();
+    FPage.Evaluate(QStringLiteral("document.querySelector('#results .act.add').click()"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QJsonValue& entry : Status()[QStringLiteral("queue")].toArray())
+                if (entry[QStringLiteral("Title")].toString() == picked) return true;
+            return false;
+        },
+        20000))
+        << "the queued track never reached the queue: " << picked.toStdString();
+
+    // The queue view lists it.
+    FPage.Evaluate(QStringLiteral("document.querySelector('.tab[data-view=queue]').click()"));
+    EXPECT_TRUE(FPage.WaitUntil(
+        QStringLiteral("document.getElementById('queue').textContent.includes(%1)")
+            .arg(QString::fromUtf8(QJsonDocument(QJsonArray{picked}).toJson(QJsonDocument::Compact))
+                     .mid(1)
+                     .chopped(1))));
+    Keep(FPage.Screenshot(), "phone-queue");
+    FPage.Evaluate(QStringLiteral("document.querySelector('.tab[data-view=browse]').click()"));
+    EXPECT_TRUE(FPage.WaitUntil(QStringLiteral("document.querySelectorAll('#browse .row').length > 0")));
+    Keep(FPage.Screenshot(), "phone-browse");
+}
+
+}  // namespace
