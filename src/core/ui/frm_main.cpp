@@ -124,8 +124,8 @@ void TfrmMain::AfterPostInitialise() {
         if (!dark.isEmpty() &&
             DialogService().MessageBox(
                 QStringLiteral("Would you like the Dark skin?\n\nIt has light text on dark panels and "
-                               "larger rows, easier to read in a dim room. You can change the skin "
-                               "later from the main menu."),
+                               "larger rows, easier to read in a dim room. The skin is kept in "
+                               "settings.ini under [Skins] SkinFile."),
                 QStringLiteral("Choose a Skin"), TdialogIcon::Question,
                 TdialogButtons::YesNo) == TdialogResult::Yes)
             LoadSkin(dark);
