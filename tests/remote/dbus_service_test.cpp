@@ -110,6 +110,19 @@ TEST_F(TjukeboxDBusTest, ReadyTurnsTrueAndIsAnnounced) {
     EXPECT_EQ(FClient->Get(kJukebox, kJukeboxIf, "Ready"), QVariant(true));
 }
 
+TEST_F(TjukeboxDBusTest, PaidCreditsCarryTheAwardNumberAndTheJukeboxAnswer) {
+    // The bare interface has no credit store: it refuses, so the controller keeps the award.
+    const QDBusMessage reply =
+        FClient->Call(kCredits, kCreditsIf, "AddPaidCredits", {3, QVariant::fromValue(qlonglong(7))});
+    ASSERT_TRUE(Ok(reply)) << ErrorOf(reply).toStdString();
+    EXPECT_EQ(reply.arguments().value(0).toString(), "Refused");
+    EXPECT_EQ(FClient->Get(kCredits, kCreditsIf, "LastPaidAward").toLongLong(), 0);
+    EXPECT_EQ(ErrorOf(FClient->Call(kCredits, kCreditsIf, "AddPaidCredits", {3, 7})),
+              "org.freedesktop.DBus.Error.InvalidArgs")
+        << "the award number is 64 bits";
+    EXPECT_EQ(FBridge.Credits(), 0);
+}
+
 TEST_F(TjukeboxDBusTest, CreditMembersAndRunCommandChangeTheCredits) {
     for (const char* member : {"EnablePartyPlay", "EnableCreditMode", "IncCredits"})
         ASSERT_TRUE(Ok(FClient->Call(kCredits, kCreditsIf, member))) << member;
