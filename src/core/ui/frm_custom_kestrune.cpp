@@ -1,5 +1,7 @@
 #include "core/ui/frm_custom_kestrune.h"
 
+#include "core/ui/coin_op_hosting.h"
+
 #include "common/error_log.h"
 #include "common/ini_file.h"
 #include "platform/dialog_service.h"
@@ -58,8 +60,13 @@ void TfrmCustomKestrune::RunCreationStep(TcreationStep step) {
     }
 }
 
+TfrmCustomKestrune::~TfrmCustomKestrune() = default;
+
 void TfrmCustomKestrune::AfterPostInitialise() {
     TfrmBaseLocalJukebox::AfterPostInitialise();
+    if (Closing()) return;
+    if (!FCoinOp) FCoinOp = std::make_unique<TcoinOpHosting>(*this);
+    FCoinOp->Create();
     if (!FirstRun() || Closing()) return;
     DialogService().MessageBox(
         QStringLiteral("This is the first time you have run ") + Title() +
@@ -67,6 +74,18 @@ void TfrmCustomKestrune::AfterPostInitialise() {
             QStringLiteral("."),
         QStringLiteral("First Run Configuration"), TdialogIcon::Warning, TdialogButtons::Ok);
     if (!Closing()) ScanFolders();
+}
+
+void TfrmCustomKestrune::FormClose() {
+    // The controller hands over what is due and lets go of the jukebox while the automation
+    // objects it calls still exist; the base layers release them.
+    if (FCoinOp) FCoinOp->Close();
+    TfrmBaseLocalJukebox::FormClose();
+}
+
+void TfrmCustomKestrune::FormDestroy() {
+    FCoinOp.reset();  // writes the controller's settings
+    TfrmBaseLocalJukebox::FormDestroy();
 }
 
 void TfrmCustomKestrune::ScanFolders() {

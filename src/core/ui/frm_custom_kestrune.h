@@ -3,12 +3,16 @@
 // windows. It ends DoInitialise by marking the jukebox ready.
 #pragma once
 
+#include "core/ui/coin_op_hosting.h"
 #include "core/ui/frm_base_local_jukebox.h"
+
+#include <memory>
 
 class TfrmCustomKestrune : public TfrmBaseLocalJukebox {
     Q_OBJECT
 public:
     using TfrmBaseLocalJukebox::TfrmBaseLocalJukebox;
+    ~TfrmCustomKestrune() override;
 
     bool FormCreate() override;
     void DoInitialise() override;
@@ -18,13 +22,21 @@ public:
     bool SupportsFullScreen() const override { return true; }
     void RunCreationStep(TcreationStep step) override;
     void AfterPostInitialise() override;
+    void FormDestroy() override;
+
+    // The coin-op controller's windows; null before the end of start-up.
+    TcoinOpHosting* CoinOp() const noexcept { return FCoinOp.get(); }
 
     // The "&Scan Folders" action: until the scan window exists it scans the audio folders.
     virtual void ScanFolders();
 
 protected:
+    void FormClose() override;
     // The engine type the settings or the "PlayerType" switch name.
     QString RequestedPlayerType() const;
     // The widget the engine's video is drawn in; none in this layer.
     virtual QWidget* VideoPanelParent() const { return nullptr; }
+
+private:
+    std::unique_ptr<TcoinOpHosting> FCoinOp;
 };
