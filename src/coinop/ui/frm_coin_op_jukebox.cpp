@@ -124,7 +124,7 @@ void TfrmCoinOpJukebox::BuildUi() {
     FPages->addTab(BuildControlPage(), QStringLiteral("JBox Control Functions"));
     FPages->addTab(BuildComPage(), QStringLiteral("COM Settings"));
     FPages->addTab(BuildCoinValuesPage(), QStringLiteral("Coin Values"));
-    root->addWidget(FPages);
+    root->addWidget(FPages, 3);
 
     auto* bottom = new QHBoxLayout;
     FCreditsPanel = Panel("pnlCredits", this);
@@ -138,7 +138,7 @@ void TfrmCoinOpJukebox::BuildUi() {
     FLogView->setUniformItemSizes(true);
     FLogView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FLogView->setModel(FLog);
-    root->addWidget(FLogView, 1);
+    root->addWidget(FLogView, 2);
     resize(560, 640);
 }
 
