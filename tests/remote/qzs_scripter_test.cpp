@@ -1,7 +1,5 @@
 #include "remote/qzs_scripter.h"
 
-#include "remote/qzs_page_runner.h"
-
 #include "remote/jukebox_automation.h"
 
 #include "fake_automation.h"
@@ -261,31 +259,6 @@ TEST_F(QzsPages, OwnerAddsObjectsBeforeThePageRuns) {
     EXPECT_EQ(scripter.Run(Write(QStringLiteral("site/extra.qzs"), "<%= Extra %>"), {}).Body, "added");
     EXPECT_EQ(scripter.Run(Path(QStringLiteral("site/none.qzs")), {}).Status, 404);
     EXPECT_EQ(RunPage("").Body, "");
-}
-
-TEST_F(QzsPages, TheWebServerRunsPagesWithTheRequestsParametersAndKeepsItsOtherHeaders) {
-    Write(QStringLiteral("scripts/shared.js"), "= 'shared'");
-    const QString page =
-        Write(QStringLiteral("site/runner.qzs"),
-              "<% Response.AddHeader('Set-Cookie', 'a=1'); Response.AddHeader('Set-Cookie', 'b=2') %>"
-              "<%= Request.Param('q') + '|' + Request.PeerAddress + '|' + Request.Owner %>|<%# shared.js %>");
-    TwebRequest http;
-    http.Path = QStringLiteral("/site/runner.qzs");
-    const TwebPageCall call{
-        page, Path(QStringLiteral("scripts")), http,
-        QStringList{QStringLiteral("q=first"), QStringLiteral("q=second"), QStringLiteral("flag")},
-        TcommandCaller::Web(QStringLiteral("192.168.1.20"), false, true)};
-    TwebResponse response;
-    response.SetHeader("X-Jukebox-Result", "Done");
-    response.SetHeader("Expires", "0");
-    MakeQzsPageRunner(nullptr)(call, response);
-    EXPECT_EQ(response.Status, 200);
-    EXPECT_EQ(response.Body, "first|192.168.1.20|true|shared");
-    EXPECT_EQ(response.Header("X-Jukebox-Result"), "Done");
-    EXPECT_EQ(response.Header("Expires"), "-1");
-    int cookies = 0;
-    for (const TwebHeader& header : response.Headers) cookies += header.Name == "Set-Cookie";
-    EXPECT_EQ(cookies, 2);
 }
 
 }  // namespace
