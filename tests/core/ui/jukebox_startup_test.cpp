@@ -80,6 +80,8 @@ TEST_F(JukeboxStartup, CommandLineFilesQueueAndALoopingQueueIsSavedWithThePlayin
     TaudioTagList library;
     ASSERT_TRUE(library.LoadFromFile(Root() + QStringLiteral("Data/jukebox.dat")));
     const QString first = library.Items(3)->Filename(), second = library.Items(9)->Filename();
+    // Long enough to still be playing when the window closes on a busy machine.
+    vjtest::MakeWav(first, 5.0);
     auto frm = Start({first, second});
     TlocalJukeboxList& list = frm->Core().JukeboxList();
     list.SetLoopQueue(true);
