@@ -87,6 +87,11 @@ void TfrmPassword2::Prepare() {
     FEntry->setFont(entryFont);
     const int entryHeight = std::min(keySize, FEntry->sizeHint().height() + 8);
     FEntry->setGeometry(kMargin, rowTop + (keySize - entryHeight) / 2, entryWidth, entryHeight);
+    // The captions fit the buttons at every key size.
+    QFont buttonFont = FOK->font();
+    buttonFont.setPixelSize(std::clamp(buttonWidth / 5, 8, 24));
+    FOK->setFont(buttonFont);
+    FCancel->setFont(buttonFont);
     FOK->setGeometry(kMargin + entryWidth + 4, rowTop, buttonWidth, keySize);
     FCancel->setGeometry(kMargin + entryWidth + 8 + buttonWidth, rowTop, buttonWidth, keySize);
     FKeyboard->setGeometry(kMargin, rowTop + keySize, keyboardWidth, keyboardHeight);
