@@ -1,6 +1,6 @@
 // Starts the real jukebox on a demo library and drives it over the session bus of the test run,
 // as a phone bridge or a media key daemon would: its own objects and the MPRIS player.
-#include "app/tool_run.h"
+#include "app/jukebox_process.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +25,6 @@
 
 namespace {
 
-QString JukeboxProgram() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/velmora-jukebox");
-}
-
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 class JukeboxOnTheBus : public ::testing::Test {
@@ -36,46 +32,18 @@ protected:
     void SetUp() override {
         if (!QDBusConnection::sessionBus().isConnected()) GTEST_SKIP() << "no session bus";
         ASSERT_TRUE(FDir.isValid());
-        const QString music = Path(QStringLiteral("music"));
-        const QString settings = Path(QStringLiteral("root/Settings/settings.ini"));
-        ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("root/Settings"))));
-        ASSERT_EQ(vjtest::RunTool({QStringLiteral("make-demo"), QStringLiteral("--seconds"),
-                                   QStringLiteral("3"), music, QStringLiteral("3")})
-                      .ExitCode,
-                  0);
-        ASSERT_EQ(vjtest::RunTool({QStringLiteral("scan"), QStringLiteral("--data"),
-                                   Path(QStringLiteral("root/Data")), music})
-                      .ExitCode,
-                  0);
-        ASSERT_EQ(vjtest::RunTool({QStringLiteral("setting"), settings, QStringLiteral("Jukebox"),
-                                   QStringLiteral("AudioFolders"), music})
-                      .ExitCode,
-                  0);
-        ASSERT_EQ(vjtest::RunTool({QStringLiteral("setting"), settings, QStringLiteral("Preferences"),
-                                   QStringLiteral("AutoPlay"), QStringLiteral("1")})
-                      .ExitCode,
-                  0);
-
+        const QString music = vjtest::MakeScannedDemo(FDir.path(), 3, 3);
+        ASSERT_FALSE(music.isEmpty());
+        ASSERT_EQ(vjtest::WriteJukeboxSettings(
+                      FDir.path(),
+                      {{QStringLiteral("Jukebox"), QStringLiteral("AudioFolders"), music},
+                       {QStringLiteral("Preferences"), QStringLiteral("AutoPlay"), QStringLiteral("1")}}),
+                  QString());
         FInstance = QStringLiteral("bus%1").arg(QCoreApplication::applicationPid());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FDir.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), Path(QStringLiteral("cache")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VJ_AUDIO_SINK"), QStringLiteral("fakesink"));
-        env.insert(QStringLiteral("VJ_VIDEO_SINK"), QStringLiteral("fakevideosink"));
-        FProcess.setProcessEnvironment(env);
-        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcess.start(JukeboxProgram(), {QStringLiteral("-RootFolder=") + Path(QStringLiteral("root")),
-                                          QStringLiteral("-instance=") + FInstance});
-        ASSERT_TRUE(FProcess.waitForStarted(5000)) << JukeboxProgram().toStdString();
+        ASSERT_TRUE(vjtest::StartJukebox(FProcess, FDir.path(), FInstance))
+            << vjtest::JukeboxProgram().toStdString();
     }
-    void TearDown() override {
-        if (FProcess.state() == QProcess::NotRunning) return;
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(15000)) FProcess.kill();
-    }
+    void TearDown() override { vjtest::StopProcess(FProcess); }
 
     QString Path(const QString& rel) const { return FDir.path() + QLatin1Char('/') + rel; }
     QString Service() const { return QStringLiteral("org.velmora.Jukebox.instance") + FInstance; }

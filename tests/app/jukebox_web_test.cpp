@@ -1,7 +1,7 @@
 // Starts the real jukebox on a demo library with its web server on a free loopback port and
 // drives it as a phone would: a command changes the volume, a library file is served, the phone
 // remote's status page runs, and paths out of a folder fail.
-#include "app/tool_run.h"
+#include "app/jukebox_process.h"
 
 #include <gtest/gtest.h>
 
@@ -44,60 +44,27 @@ Tanswer Fetch(quint16 port, const QByteArray& target) {
     return a;
 }
 
-quint16 FreePort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    return probe.serverPort();
-}
-
 class JukeboxOnTheWeb : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(FDir.isValid());
-        const QString music = Path(QStringLiteral("music"));
-        const QString settings = Path(QStringLiteral("root/Settings/settings.ini"));
-        ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("root/Settings"))));
-        ASSERT_EQ(vjtest::RunTool({QStringLiteral("make-demo"), QStringLiteral("--seconds"),
-                                   QStringLiteral("3"), music, QStringLiteral("2")})
-                      .ExitCode,
-                  0);
-        ASSERT_EQ(vjtest::RunTool({QStringLiteral("scan"), QStringLiteral("--data"),
-                                   Path(QStringLiteral("root/Data")), music})
-                      .ExitCode,
-                  0);
-        FPort = FreePort();
+        const QString music = vjtest::MakeScannedDemo(FDir.path(), 3, 2);
+        ASSERT_FALSE(music.isEmpty());
+        FPort = vjtest::FreeLoopbackPort();
         ASSERT_NE(FPort, 0);
-        const QStringList values[] = {
-            {QStringLiteral("Jukebox"), QStringLiteral("AudioFolders"), music},
-            {QStringLiteral("Preferences"), QStringLiteral("AutoPlay"), QStringLiteral("1")},
-            {QStringLiteral("WebServer"), QStringLiteral("Enabled"), QStringLiteral("1")},
-            {QStringLiteral("WebServer"), QStringLiteral("Port"), QString::number(FPort)},
-            {QStringLiteral("WebServer"), QStringLiteral("Address"), QStringLiteral("127.0.0.1")},
-        };
-        for (const QStringList& v : values)
-            ASSERT_EQ(vjtest::RunTool(QStringList{QStringLiteral("setting"), settings} + v).ExitCode, 0)
-                << v.join(' ').toStdString();
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FDir.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), Path(QStringLiteral("cache")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VJ_AUDIO_SINK"), QStringLiteral("fakesink"));
-        env.insert(QStringLiteral("VJ_VIDEO_SINK"), QStringLiteral("fakevideosink"));
-        FProcess.setProcessEnvironment(env);
-        FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FProcess.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/velmora-jukebox"),
-                       {QStringLiteral("-RootFolder=") + Path(QStringLiteral("root")),
-                        QStringLiteral("-instance=web%1").arg(QCoreApplication::applicationPid())});
-        ASSERT_TRUE(FProcess.waitForStarted(5000));
+        ASSERT_EQ(
+            vjtest::WriteJukeboxSettings(
+                FDir.path(),
+                {{QStringLiteral("Jukebox"), QStringLiteral("AudioFolders"), music},
+                 {QStringLiteral("Preferences"), QStringLiteral("AutoPlay"), QStringLiteral("1")},
+                 {QStringLiteral("WebServer"), QStringLiteral("Enabled"), QStringLiteral("1")},
+                 {QStringLiteral("WebServer"), QStringLiteral("Port"), QString::number(FPort)},
+                 {QStringLiteral("WebServer"), QStringLiteral("Address"), QStringLiteral("127.0.0.1")}}),
+            QString());
+        ASSERT_TRUE(vjtest::StartJukebox(FProcess, FDir.path(),
+                                         QStringLiteral("web%1").arg(QCoreApplication::applicationPid())));
     }
-    void TearDown() override {
-        if (FProcess.state() == QProcess::NotRunning) return;
-        FProcess.terminate();
-        if (!FProcess.waitForFinished(15000)) FProcess.kill();
-    }
+    void TearDown() override { vjtest::StopProcess(FProcess); }
 
     QString Path(const QString& rel) const { return FDir.path() + QLatin1Char('/') + rel; }
 

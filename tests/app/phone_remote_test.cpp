@@ -2,7 +2,7 @@
 // size, driven over its DevTools protocol, on a demo library with covers, played on fakesink.
 // With VJ_SHOTS_DIR set, the views are also saved there as pictures for a person to look at
 // (scripts/site_screenshot.sh).
-#include "app/tool_run.h"
+#include "app/jukebox_process.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +28,6 @@
 #include <set>
 
 namespace {
-
-QString JukeboxProgram() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/velmora-jukebox");
-}
-
-quint16 FreePort() {
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
-    return probe.serverPort();
-}
 
 // A GET on loopback; the body, or empty on any failure.
 QByteArray Get(const QUrl& url, int* status = nullptr) {
@@ -108,54 +98,24 @@ protected:
         if (FBrowser.isEmpty()) FBrowser = QStandardPaths::findExecutable(QStringLiteral("chromium"));
         if (FBrowser.isEmpty()) GTEST_SKIP() << "no headless Chromium (scripts/deps.sh installs it)";
         ASSERT_TRUE(FDir.isValid());
-        const QString music = Path(QStringLiteral("music"));
-        const QString settings = Path(QStringLiteral("root/Settings/settings.ini"));
-        ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("root/Settings"))));
-        ASSERT_EQ(vjtest::RunTool({QStringLiteral("make-demo"), QStringLiteral("--seconds"),
-                                   QStringLiteral("30"), music, QStringLiteral("6")})
-                      .ExitCode,
-                  0);
-        PutCovers(music);
-        ASSERT_EQ(vjtest::RunTool({QStringLiteral("scan"), QStringLiteral("--data"),
-                                   Path(QStringLiteral("root/Data")), music})
-                      .ExitCode,
-                  0);
-        FPort = FreePort();
+        const QString music = vjtest::MakeScannedDemo(FDir.path(), 30, 6, PutCovers);
+        ASSERT_FALSE(music.isEmpty());
+        FPort = vjtest::FreeLoopbackPort();
         ASSERT_NE(FPort, 0);
-        const QStringList values[] = {
-            {QStringLiteral("Jukebox"), QStringLiteral("AudioFolders"), music},
-            {QStringLiteral("Preferences"), QStringLiteral("AutoPlay"), QStringLiteral("1")},
-            {QStringLiteral("WebServer"), QStringLiteral("Port"), QString::number(FPort)},
-            {QStringLiteral("WebServer"), QStringLiteral("Address"), QStringLiteral("127.0.0.1")},
-            {QStringLiteral("WebServer"), QStringLiteral("Enabled"), QStringLiteral("1")},
-        };
-        for (const QStringList& v : values)
-            ASSERT_EQ(vjtest::RunTool(QStringList{QStringLiteral("setting"), settings} + v).ExitCode, 0)
-                << v.join(u' ').toStdString();
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), FDir.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), Path(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), Path(QStringLiteral("cache")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("VJ_AUDIO_SINK"), QStringLiteral("fakesink"));
-        env.insert(QStringLiteral("VJ_VIDEO_SINK"), QStringLiteral("fakevideosink"));
-        FJukebox.setProcessEnvironment(env);
-        FJukebox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        FJukebox.start(JukeboxProgram(),
-                       {QStringLiteral("-RootFolder=") + Path(QStringLiteral("root")),
-                        QStringLiteral("-instance=remote%1").arg(QCoreApplication::applicationPid())});
-        ASSERT_TRUE(FJukebox.waitForStarted(5000));
+        ASSERT_EQ(vjtest::WriteJukeboxSettings(
+                      FDir.path(),
+                      {{QStringLiteral("Jukebox"), QStringLiteral("AudioFolders"), music},
+                       {QStringLiteral("Preferences"), QStringLiteral("AutoPlay"), QStringLiteral("1")},
+                       {QStringLiteral("WebServer"), QStringLiteral("Port"), QString::number(FPort)},
+                       {QStringLiteral("WebServer"), QStringLiteral("Address"), QStringLiteral("127.0.0.1")},
+                       {QStringLiteral("WebServer"), QStringLiteral("Enabled"), QStringLiteral("1")}}),
+                  QString());
+        ASSERT_TRUE(vjtest::StartJukebox(FJukebox, FDir.path(),
+                                         QStringLiteral("remote%1").arg(QCoreApplication::applicationPid())));
     }
 
     void TearDown() override {
-        for (QProcess* p : {&FChromium, &FJukebox}) {
-            if (p->state() == QProcess::NotRunning) continue;
-            p->terminate();
-            if (!p->waitForFinished(15000)) p->kill();
-            p->waitForFinished(5000);
-        }
+        for (QProcess* p : {&FChromium, &FJukebox}) vjtest::StopProcess(*p);
     }
 
     QString Path(const QString& rel) const { return FDir.path() + u'/' + rel; }
