@@ -94,12 +94,17 @@ void TqueueOperations::InterruptStation() {
     FSequencer.Player().PlayNext();
 }
 
-int TqueueOperations::AddSelected(ItrackListView& view) {
+ItrackListView& TqueueOperations::Source(ItrackListView& trackList) const {
+    ItrackListView* search = Hooks.SearchFrameView ? Hooks.SearchFrameView() : nullptr;
+    return search ? *search : trackList;
+}
+
+int TqueueOperations::AddSelected(ItrackListView& trackList) {
     int taken = 0;
     try {
         TupdateScope<TaudioTagList> holdTarget(FEditTarget.get());
-        TaudioTagList& target = Target();
-        if (Hooks.SearchFrameAddSelected && Hooks.SearchFrameAddSelected(target)) return 0;
+        Target();  // drops an edit target whose playlist is gone
+        ItrackListView& view = Source(trackList);
         if (view.ShowsStations()) {
             for (int row = 0; row < view.RowCount(); ++row) {
                 if (!view.RowSelected(row)) continue;
@@ -149,21 +154,41 @@ int TqueueOperations::AddSelected(ItrackListView& view) {
     return taken;
 }
 
+int TqueueOperations::AddAllRows(ItrackListView& rows) {
+    int taken = 0;
+    if (FEditTarget) {
+        TupdateScope<TaudioTagList> hold(*FEditTarget);
+        for (int row = 0; row < rows.RowCount(); ++row)
+            if (const TaudioTagPtr tag = rows.RowTrack(row); tag && FEditTarget->AddCopy(*tag)) ++taken;
+        return taken;
+    }
+    {
+        TupdateScope<TaudioTagList> hold(Queue());
+        for (int row = 0; row < rows.RowCount(); ++row) {
+            const int r = QueueCharged(rows.RowTrack(row), false);
+            if (r < 0) {
+                NoCredits();
+                break;
+            }
+            taken += r;
+        }
+    }
+    InterruptStation();
+    return taken;
+}
+
 int TqueueOperations::AddAll(ItrackListView& view) {
     int taken = 0;
+    if (ItrackListView* search = Hooks.SearchFrameView ? Hooks.SearchFrameView() : nullptr)
+        return AddAllRows(*search);
     const TaudioTagList* shown = view.ShownList();
     if (FEditTarget) {
         if (shown == FEditTarget.get()) return 0;
         TupdateScope<TaudioTagList> hold(*FEditTarget);
-        if (Hooks.SearchFrameAddAll && Hooks.SearchFrameAddAll(*FEditTarget)) return 0;
         if (!shown) return 0;
         for (const auto& tag : *shown)
             if (FEditTarget->AddCopy(*tag)) ++taken;
         return taken;
-    }
-    if (Hooks.SearchFrameAddAll && Hooks.SearchFrameAddAll(Queue())) {
-        InterruptStation();
-        return 0;
     }
     if (!shown) return 0;
     taken = QueueListCharged(*shown);

@@ -41,10 +41,10 @@ struct TqueueHooks {
     std::function<void(const QString&)> ShowStatusMessage;
     // Out of credits: a drag under way in the track list or the jukebox list ends.
     std::function<void()> CancelDrags;
-    // The search frame, when visible, adds its selection (or all its results) to target and
-    // answers true; false when it is not visible.
-    std::function<bool(TaudioTagList& target)> SearchFrameAddSelected;
-    std::function<bool(TaudioTagList& target)> SearchFrameAddAll;
+    // The search frame's results while the frame is visible: Add Selected and Add All take its
+    // rows instead of the track list's, with the same credit charge and rules. Null (or no hook)
+    // while it is hidden.
+    std::function<ItrackListView*()> SearchFrameView;
     // The album chooser (single selection); null when cancelled or nothing chosen.
     std::function<TaudioTagListPtr()> ChooseAlbum;
     // The playlist selected in the jukebox list; null when none.
@@ -166,6 +166,10 @@ private:
     int QueueCharged(const TaudioTagPtr& tag, bool atTop);
     // Adds the tracks of list to the queue with the credit charge: the number that went in.
     int QueueListCharged(const TaudioTagList& list);
+    // Add All over the rows of a view (the search frame's results).
+    int AddAllRows(ItrackListView& rows);
+    // The search frame's results when it is visible, else the track list.
+    ItrackListView& Source(ItrackListView& trackList) const;
     void InterruptStation();
     void AddedMessage(int count) const;
 
