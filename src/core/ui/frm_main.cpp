@@ -2,6 +2,7 @@
 
 #include "common/error_log.h"
 #include "common/paths.h"
+#include "core/ui/frame_search.h"
 #include "core/ui/frm_party_play.h"
 #include "core/ui/frm_vj_about.h"
 #include "core/ui/main_window_queue.h"
@@ -10,6 +11,7 @@
 #include "platform/dialog_service.h"
 #include "skin/default_skin.h"
 #include "skin/my_skin_button.h"
+#include "skin/touch_tree_view.h"
 
 #include <QFileInfo>
 
@@ -42,6 +44,17 @@ TfrmMain::TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWi
     partyButton->SetDefaultSkinBitmap(DefaultSkinImage(QString::fromLatin1(default_skin::PanelButton)));
     partyButton->SetCaption(QStringLiteral("Party Play"));
     partyButton->setMinimumSize(150, 60);
+    // The song search opens over the browsing lists.
+    auto* searchButton = new TmySkinButton(FLayout->ControlPanel());
+    searchButton->setObjectName(QStringLiteral("SearchButton"));
+    searchButton->SetPanelButtonSkin(true);
+    searchButton->SetDefaultSkinBitmap(DefaultSkinImage(QString::fromLatin1(default_skin::PanelButton)));
+    searchButton->SetCaption(QStringLiteral("Search"));
+    searchButton->setMinimumSize(120, 60);
+    FSearch = new TframeSearch(*FLayout);
+    FSearch->OnClosed = [this] { FLayout->Tree()->setFocus(); };
+    searchButton->OnClick = [this](TObject*) { FSearch->IsOpen() ? FSearch->Close() : FSearch->Open(); };
+    FLayout->AddControl(searchButton);
     FLayout->AddControl(partyButton);
     FLayout->AddControl(exitButton);
 
@@ -83,6 +96,13 @@ bool TfrmMain::FormCreate() { return TfrmCustomKestrune::FormCreate(); }
 
 void TfrmMain::FormDestroy() {
     if (FAbout) FAbout->hide();
+    if (Core().HasSequencer()) Core().QueueOperations().Hooks.SearchFrameView = nullptr;
+    if (FSearch) {
+        FSearch->Close();
+        FSearch->SetQueue(nullptr);
+        FSearch->SetAddAllAction(nullptr);
+        FSearch->Attach(nullptr);
+    }
     FQueueControls.reset();
     if (FLayout) FLayout->Detach();
     if (Core().HasSequencer()) Core().Sequencer().Listeners().Unsubscribe(NamedEvents::TimeChanged, this);
@@ -138,6 +158,13 @@ void TfrmMain::RunCreationStep(TcreationStep step) {
     if (step != TcreationStep::ConnectJukeboxEvents) return;
     FLayout->Attach(&Core());
     FQueueControls = std::make_unique<TmainWindowQueue>(*this, *FLayout);
+    // While the search frame is open, Add Selected and Add All take its results.
+    Core().QueueOperations().Hooks.SearchFrameView = [this]() -> ItrackListView* {
+        return FSearch->IsOpen() ? &FSearch->ResultsView() : nullptr;
+    };
+    FSearch->SetQueue(&Core().QueueOperations());
+    FSearch->SetAddAllAction(FQueueControls->Actions().Action(QStringLiteral("actnQueueAddAll")));
+    FSearch->Attach(&Core().JukeboxList());
     Core().Sequencer().Listeners().Subscribe(NamedEvents::TimeChanged, this,
                                              [this](TObject*) { FLayout->RefreshState(); });
     Core().JukeboxEvents().OnQueueChange = [this](TObject*) {

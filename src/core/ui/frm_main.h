@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class TframeSearch;
 class TmainWindowQueue;
 class TtouchLayout;
 
@@ -32,6 +33,8 @@ public:
     TtouchLayout* Layout() const noexcept { return FLayout; }
     // The queue and playback controls; null before the jukebox's events are connected.
     TmainWindowQueue* QueueControls() const noexcept { return FQueueControls.get(); }
+    // The song search over the browsing lists (hidden until the Search button opens it).
+    TframeSearch* SearchFrame() const noexcept { return FSearch; }
     void ApplyPartyPlay() override;
     // The skin of the main window and its font containers; saved with the settings.
     TskinFile& Skin() noexcept { return FSkin; }
@@ -52,4 +55,5 @@ private:
     std::unique_ptr<TfrmVJAbout> FAbout;
     TtouchLayout* FLayout = nullptr;  // owned by the window as its central widget
     std::unique_ptr<TmainWindowQueue> FQueueControls;
+    TframeSearch* FSearch = nullptr;  // owned by the layout as its child
 };

@@ -280,6 +280,12 @@ void TtouchLayout::ApplySkin(const TskinFile& skin) {
     }
 }
 
+QRect TtouchLayout::BrowseArea() const {
+    const int top = FBanner->isHidden() ? 0 : FBanner->geometry().bottom() + 1;
+    const int bottom = FControlPanel->isHidden() ? height() : FControlPanel->geometry().top();
+    return QRect(0, top, std::max(0, FQueuePanel->geometry().left()), std::max(0, bottom - top));
+}
+
 QWidget* TtouchLayout::CoverPanel() const { return FCover; }
 
 QWidget* TtouchLayout::ControlPanel() const { return FControlPanel; }

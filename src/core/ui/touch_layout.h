@@ -70,6 +70,9 @@ public:
     // "&Track Numbers": rows numbered by the track's number.
     void SetTrackNumbers(bool on) noexcept { FTrackNumbers = on; }
 
+    // Where the browsing lists lie (left of the queue panel, between the banner and the controls):
+    // the search frame covers it while open.
+    QRect BrowseArea() const;
     QWidget* CoverPanel() const;
     // The strip of play controls; AddControl puts a button of the window at its end.
     QWidget* ControlPanel() const;
