@@ -106,6 +106,19 @@ void TfrmCustomKestrune::ReadSettings(const TiniFile& ini) {
 void TfrmCustomKestrune::ReadLateSettings(const TiniFile& ini) {
     TfrmBaseLocalJukebox::ReadLateSettings(ini);
     Settings().Read(ini, TsettingsLayer::Touch, true);
+    if (!PartyPlayOn()) ApplyTouchButtonSettings(this, ButtonSettings());
+}
+
+TtouchButtonSettings TfrmCustomKestrune::ButtonSettings() {
+    const auto& v = Settings().View;
+    return {v.ShowExitButton,     v.ShowMenuButton, v.ShowMinimizeButton,
+            v.ShowMaximizeButton, v.ShowHelpButton, Settings().Other.QueueControlsVisible};
+}
+
+void TfrmCustomKestrune::ApplyPartyPlay() {
+    TfrmBaseLocalJukebox::ApplyPartyPlay();
+    ApplyTouchPartyPlay(this, PartyPlay().Options(), PartyPlayOn(), PartyPlaySwitching(), FTouchRemembered,
+                        ButtonSettings());
 }
 
 void TfrmCustomKestrune::WriteSettings(TiniFile& ini) {

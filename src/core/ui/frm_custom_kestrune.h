@@ -5,6 +5,7 @@
 
 #include "core/ui/coin_op_hosting.h"
 #include "core/ui/frm_base_local_jukebox.h"
+#include "core/ui/touch_party_play.h"
 
 #include <memory>
 
@@ -23,6 +24,10 @@ public:
     void RunCreationStep(TcreationStep step) override;
     void AfterPostInitialise() override;
     void FormDestroy() override;
+    // Party play on the touch controls, after the base layers.
+    void ApplyPartyPlay() override;
+    // What the touch controls looked like when party play went on.
+    const TtouchRemembered& TouchRemembered() const noexcept { return FTouchRemembered; }
 
     // The coin-op controller's windows; null before the end of start-up.
     TcoinOpHosting* CoinOp() const noexcept { return FCoinOp.get(); }
@@ -38,5 +43,8 @@ protected:
     virtual QWidget* VideoPanelParent() const { return nullptr; }
 
 private:
+    TtouchButtonSettings ButtonSettings();
+
     std::unique_ptr<TcoinOpHosting> FCoinOp;
+    TtouchRemembered FTouchRemembered;
 };

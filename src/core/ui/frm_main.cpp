@@ -5,17 +5,23 @@
 #include "core/ui/frame_search.h"
 #include "core/ui/frm_party_play.h"
 #include "core/ui/frm_vj_about.h"
+#include "core/ui/main_menu.h"
 #include "core/ui/main_window_queue.h"
 #include "core/ui/party_play_window_hooks.h"
 #include "core/ui/touch_layout.h"
+#include "core/ui/touch_party_play.h"
 #include "platform/dialog_service.h"
 #include "skin/default_skin.h"
 #include "skin/my_skin_button.h"
+#include "skin/skin_window.h"
 #include "skin/touch_tree_view.h"
 
 #include <QFileInfo>
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 TfrmMain::TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWidget* parent)
@@ -37,13 +43,6 @@ TfrmMain::TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWi
     exitButton->SetCaption(QStringLiteral("Exit"));
     exitButton->setToolTip(QStringLiteral("Exit ") + Title());
     exitButton->setMinimumSize(120, 60);
-    // The way into and out of party play on a touch screen (the password guards leaving).
-    auto* partyButton = new TmySkinButton(FLayout->ControlPanel());
-    partyButton->setObjectName(QStringLiteral("PartyPlayButton"));
-    partyButton->SetPanelButtonSkin(true);
-    partyButton->SetDefaultSkinBitmap(DefaultSkinImage(QString::fromLatin1(default_skin::PanelButton)));
-    partyButton->SetCaption(QStringLiteral("Party Play"));
-    partyButton->setMinimumSize(150, 60);
     // The song search opens over the browsing lists.
     auto* searchButton = new TmySkinButton(FLayout->ControlPanel());
     searchButton->setObjectName(QStringLiteral("SearchButton"));
@@ -55,13 +54,28 @@ TfrmMain::TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWi
     FSearch->OnClosed = [this] { FLayout->Tree()->setFocus(); };
     searchButton->OnClick = [this](TObject*) { FSearch->IsOpen() ? FSearch->Close() : FSearch->Open(); };
     FLayout->AddControl(searchButton);
-    FLayout->AddControl(partyButton);
+    // The main menu; its Menu button is the way out of party play on a touch screen.
+    FMainMenu = new TmainMenu(*this, *menuBar(), FLayout->ControlPanel());
+    FMainMenu->ShowSkins = [this] {
+        TfrmSkins skins(FSkin, this);
+        skins.exec();
+    };
+    FLayout->AddControl(FMainMenu->MenuButton());
+    // Holding the logo is the owner's way out of party play when the Menu button is hidden.
+    auto* logo = new TlogoPanel(FLayout);
+    logo->OnHeld = [this] {
+        if (PartyPlayOn()) SetPartyPlay(false, false);
+    };
+    FLayout->AddTitleControl(logo, true);
     FLayout->AddControl(exitButton);
 
     FSkin.RegisterWindow(this);
     FSkin.RegisterFontContainer(&FLayout->ListFonts());
     FSkin.RegisterFontContainer(&FLayout->ScreenFonts());
-    FSkin.OnSkinApplied.Add(this, [this](TObject*) { FLayout->ApplySkin(FSkin); });
+    FSkin.OnSkinApplied.Add(this, [this](TObject*) {
+        FLayout->ApplySkin(FSkin);
+        FMainMenu->SetItemHeight(FSkin.MenuSize);
+    });
     // The owner's sizes win over what the controls would like: a kiosk rectangle may be small.
     setMinimumSize(100, 100);
 
@@ -70,9 +84,9 @@ TfrmMain::TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWi
     actnFileExit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     addAction(actnFileExit);
     connect(actnFileExit, &QAction::triggered, this, &TfrmBaseJukebox::RequestExit);
-    exitButton->OnClick = [actnFileExit](TObject*) { actnFileExit->trigger(); };
-    if (QAction* party = FindWindowAction(this, QStringLiteral("actnPartyPlayEnabled")))
-        partyButton->OnClick = [party](TObject*) { party->trigger(); };
+    exitButton->OnClick = [actnFileExit](TObject*) {
+        if (actnFileExit->isEnabled()) actnFileExit->trigger();
+    };
 }
 
 TfrmMain::~TfrmMain() {
@@ -114,6 +128,8 @@ void TfrmMain::ReadSettings(const TiniFile& ini) {
     Settings().Read(ini, TsettingsLayer::Main, false);
     FLayout->ReadSettings(ini);
     FLayout->SetTrackNumbers(Settings().View.TrackNumbers);
+    // MainMenu/Visible (off at start while the menu is password protected).
+    FMainMenu->ShowMenu(MainMenuVisible());
     // A missing or broken skin leaves the built-in look; the jukebox starts all the same.
     FSkin.SetSkinsFolder(Folders().SkinsFolder());
     try {
@@ -165,6 +181,8 @@ void TfrmMain::RunCreationStep(TcreationStep step) {
     FSearch->SetQueue(&Core().QueueOperations());
     FSearch->SetAddAllAction(FQueueControls->Actions().Action(QStringLiteral("actnQueueAddAll")));
     FSearch->Attach(&Core().JukeboxList());
+    FMainMenu->Build();
+    FMainMenu->AttachListMenus(FLayout->TrackList(), FLayout->QueueList());
     Core().Sequencer().Listeners().Subscribe(NamedEvents::TimeChanged, this,
                                              [this](TObject*) { FLayout->RefreshState(); });
     Core().JukeboxEvents().OnQueueChange = [this](TObject*) {
@@ -203,11 +221,26 @@ void TfrmMain::ApplyPartyPlay() {
     const bool on = PartyPlayOn();
     const TpartyPlayOptions& o = PartyPlay().Options();
     using S = TpartyPlaySetting;
-    SetWidgetShown(this, QStringLiteral("VolumeBar"), !(on && o.Get(S::DisableVolumeChanging)));
+    // The volume bar is the touch layer's volume display, hidden and given back there.
     SetWidgetShown(this, QStringLiteral("PlayPause"), !(on && o.Get(S::HidePlayControls)));
     SetWidgetShown(this, QStringLiteral("NextTrack"), !(on && o.Get(S::DisableNextControl)));
-    SetWidgetShown(this, QStringLiteral("ExitButton"), !(on && o.Get(S::DisabledApplicationClose)));
-    SetWidgetShown(this, QStringLiteral("PartyPlayButton"), !(on && o.Get(S::HideMenuButton)));
+    FMainMenu->ApplyPartyPlay(on);
+}
+
+void TfrmMain::ShowMainMenu(bool on) { FMainMenu->ShowMenu(on); }
+
+void TfrmMain::DescribeWindow(TsettingsContext& context) const {
+    TfrmCustomKestrune::DescribeWindow(context);
+    // The touch window opens with its Menu button only; the menu bar is the owner's choice.
+    context.HasMainMenu = true;
+    context.DesignedMainMenuVisible = false;
+}
+
+void TfrmMain::contextMenuEvent(QContextMenuEvent* event) {
+    // The window's pop-up menu is the main menu; party play and menu protection turn it off.
+    if (QMenu* popup = FMainMenu->PopupMenu(); popup && contextMenuPolicy() == Qt::DefaultContextMenu)
+        popup->popup(event->globalPos());
+    event->accept();
 }
 
 void TfrmMain::ShowPartyPlayOptions() {

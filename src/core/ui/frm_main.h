@@ -9,6 +9,7 @@
 #include <memory>
 
 class TframeSearch;
+class TmainMenu;
 class TmainWindowQueue;
 class TtouchLayout;
 
@@ -36,6 +37,8 @@ public:
     // The song search over the browsing lists (hidden until the Search button opens it).
     TframeSearch* SearchFrame() const noexcept { return FSearch; }
     void ApplyPartyPlay() override;
+    // The main menu, its Menu button and the lists' pop-up menus; owned by the window.
+    TmainMenu* MainMenu() const noexcept { return FMainMenu; }
     // The skin of the main window and its font containers; saved with the settings.
     TskinFile& Skin() noexcept { return FSkin; }
     // Applies a skin file from the designed fonts up (a skin names only what it changes).
@@ -49,6 +52,9 @@ protected:
     void PlayerStateChanged() override;
     void JukeboxListBitsChanged() override;
     void ShowPartyPlayOptions() override;
+    void ShowMainMenu(bool on) override;
+    void DescribeWindow(TsettingsContext& context) const override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     TskinFile FSkin;
@@ -56,4 +62,5 @@ private:
     TtouchLayout* FLayout = nullptr;  // owned by the window as its central widget
     std::unique_ptr<TmainWindowQueue> FQueueControls;
     TframeSearch* FSearch = nullptr;  // owned by the layout as its child
+    TmainMenu* FMainMenu = nullptr;   // a child of the window
 };

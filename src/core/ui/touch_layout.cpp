@@ -134,7 +134,10 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     lists->addWidget(FQueuePanel, 2);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
-    main->addWidget(FBanner);
+    FTitleRow = new QHBoxLayout;
+    FTitleRow->setSpacing(0);
+    FTitleRow->addWidget(FBanner, 1);
+    main->addLayout(FTitleRow);
     main->addLayout(lists, 1);
     main->addWidget(FControlPanel);
 
@@ -297,6 +300,10 @@ void TtouchLayout::AddControl(QWidget* control) {
         FExtraButtons.push_back(button);
         ApplyFonts();
     }
+}
+
+void TtouchLayout::AddTitleControl(QWidget* control, bool atStart) {
+    FTitleRow->insertWidget(atStart ? 0 : FTitleRow->count(), control);
 }
 
 void TtouchLayout::Attach(TjukeboxCore* core) { FCore = core; }

@@ -19,6 +19,7 @@
 #include <unordered_set>
 #include <vector>
 
+class QHBoxLayout;
 class QLabel;
 class TjukeboxCore;
 class TyorvTreeView;
@@ -77,6 +78,8 @@ public:
     // The strip of play controls; AddControl puts a button of the window at its end.
     QWidget* ControlPanel() const;
     void AddControl(QWidget* control);
+    // Puts a control of the window in the title row, before or after the song-title banner.
+    void AddTitleControl(QWidget* control, bool atStart);
     TyorvTreeView* Tree() const noexcept { return FTree; }
     TyorvTreeView* TrackList() const noexcept { return FTracks; }
     TyorvTreeView* QueueList() const noexcept { return FQueue; }
@@ -105,6 +108,7 @@ private:
     TyorvTreeView* FQueue;
     TScrollBanner3* FBanner;
     TmySkinPanel* FControlPanel;
+    QHBoxLayout* FTitleRow;
     TmySkinPanel* FQueuePanel;
     QLabel* FQueueTitle;
     QLabel* FCover;

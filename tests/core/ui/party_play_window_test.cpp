@@ -2,14 +2,24 @@
 #include "core/fake_dialogs.h"
 #include "core/process_start.h"
 #include "core/ui/frm_main.h"
+#include "core/ui/main_menu.h"
 #include "core/ui/party_play_window_hooks.h"
+#include "core/ui/touch_layout.h"
+#include "core/ui/touch_party_play.h"
+#include "skin/my_skin_button.h"
+#include "skin/touch_tree_view.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -220,6 +230,176 @@ TEST(PartyPlayWindow, KeypadKeysChangeCreditsOnlyInCreditMode) {
         EXPECT_EQ(keys.HandleKey(s.key, s.mods), s.taken) << s.key;
         EXPECT_EQ(frm.PartyPlay().State().Credits(), s.credits) << s.key;
     }
+}
+
+QStringList MenuTitles(const QMenuBar* bar) {
+    QStringList titles;
+    for (const QAction* a : bar->actions()) titles << a->text();
+    return titles;
+}
+
+void TapMenuButton(TfrmMain& frm) { frm.MainMenu()->MenuButton()->OnClick(nullptr); }
+
+TEST(PartyPlayWindow, MenuButtonShowsTheMainMenuBehindItsPasswordAndUnlocksInPartyPlay) {
+    LockedJukebox j;
+    TfrmMain& frm = *j.Frm;
+    QMenuBar* bar = frm.menuBar();
+    EXPECT_TRUE(bar->isHidden());  // the touch window starts with its Menu button only
+    EXPECT_TRUE(j.Shown("MenuButton"));
+    EXPECT_EQ(MenuTitles(bar), (QStringList{"&Queue", "&Play", "&Random Play", "S&tacker", "Party Pla&y",
+                                            "&View", "S&kins...", "E&xit"}));
+
+    TapMenuButton(frm);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_TRUE(j.Action("actnViewMainMenu")->isChecked());
+    TapMenuButton(frm);
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(j.Action("actnViewMainMenu")->isChecked());
+
+    // Protected: a wrong password leaves it hidden, the right one in any case shows it.
+    j.Action("actnSettingsMenuByPassword")->trigger();
+    EXPECT_EQ(frm.contextMenuPolicy(), Qt::PreventContextMenu);
+    j.Dialogs.Dialogs.PasswordEntries = {QStringLiteral("nope")};
+    TapMenuButton(frm);
+    EXPECT_EQ(j.Dialogs.Dialogs.Prompts.back(),
+              QStringLiteral("Enter the password to Show the Main Menu..."));
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_FALSE(j.Action("actnViewMainMenu")->isChecked());
+    j.Dialogs.Dialogs.PasswordEntries = {QStringLiteral("DOOR key")};
+    TapMenuButton(frm);
+    EXPECT_FALSE(bar->isHidden());
+
+    // Party play hides the menu; the Menu button then asks to switch party play off.
+    j.TapEnabled({"door key"});
+    ASSERT_TRUE(frm.PartyPlayOn());
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(frm.MainMenu()->MenuButton()->Caption(), QStringLiteral("Party Play"));
+    j.Dialogs.Dialogs.PasswordEntries = {QStringLiteral("wrong")};
+    TapMenuButton(frm);
+    EXPECT_EQ(j.Dialogs.Dialogs.Prompts.back(),
+              QStringLiteral("Enter the password to Disable Party Play Mode..."));
+    EXPECT_TRUE(frm.PartyPlayOn());
+    EXPECT_TRUE(bar->isHidden());
+    // Unlocked, the menu that was shown asks again for its own password: cancelled, it stays hidden.
+    j.Dialogs.Dialogs.TextAnswer = QStringLiteral("<cancel>");
+    j.Dialogs.Dialogs.PasswordEntries = {QStringLiteral("door key")};
+    const size_t asked = j.Dialogs.Dialogs.Prompts.size();
+    TapMenuButton(frm);
+    EXPECT_FALSE(frm.PartyPlayOn());
+    ASSERT_EQ(j.Dialogs.Dialogs.Prompts.size(), asked + 2);
+    EXPECT_EQ(j.Dialogs.Dialogs.Prompts.back(),
+              QStringLiteral("Enter the password to Show the Main Menu..."));
+    EXPECT_TRUE(bar->isHidden());
+    EXPECT_EQ(frm.MainMenu()->MenuButton()->Caption(), QStringLiteral("Menu"));
+
+    // "Hide Menu Button" takes the Menu button away in party play only.
+    frm.PartyPlay().Options().Set(S::HideMenuButton, true);
+    ASSERT_TRUE(frm.SetPartyPlay(true, true));
+    EXPECT_FALSE(j.Shown("MenuButton"));
+    ASSERT_TRUE(frm.SetPartyPlay(false, true));
+    EXPECT_TRUE(j.Shown("MenuButton"));
+}
+
+TEST(PartyPlayWindow, ListPopupMenusStayShutInPartyPlay) {
+    LockedJukebox j;
+    TfrmMain& frm = *j.Frm;
+    TmainMenu& menu = *frm.MainMenu();
+    ASSERT_NE(menu.QueueListMenu(), nullptr);
+    EXPECT_TRUE(menu.QueueListMenu()->actions().contains(j.Action("actnQueueDelete")));
+    EXPECT_TRUE(menu.TrackListMenu()->actions().contains(j.Action("actnQueueAddSelected")));
+    const auto rightClick = [&](QWidget* list) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), list->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(list, &event);
+        QWidget* open = QApplication::activePopupWidget();
+        if (open) open->close();
+        return open;
+    };
+    EXPECT_EQ(rightClick(frm.Layout()->QueueList()), menu.QueueListMenu());
+    EXPECT_EQ(rightClick(frm.Layout()->TrackList()), menu.TrackListMenu());
+    ASSERT_TRUE(frm.SetPartyPlay(true, true));
+    EXPECT_EQ(rightClick(frm.Layout()->QueueList()), nullptr);
+    EXPECT_EQ(rightClick(frm.Layout()->TrackList()), nullptr);
+}
+
+TEST(PartyPlayWindow, HoldingTheLogoForThreeSecondsAsksToSwitchPartyPlayOff) {
+    LockedJukebox j;
+    TfrmMain& frm = *j.Frm;
+    auto* logo = dynamic_cast<TlogoPanel*>(frm.findChild<QWidget*>(QStringLiteral("LogoPanel")));
+    ASSERT_NE(logo, nullptr);
+    qint64 now = 0;
+    logo->Clock = [&now] { return now; };
+    const auto press = [&](QEvent::Type type) {
+        QMouseEvent event(type, QPointF(4, 4), logo->mapToGlobal(QPointF(4, 4)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(logo, &event);
+    };
+    const auto hold = [&](qint64 ms, bool release) {
+        press(QEvent::MouseButtonPress);
+        now += ms;
+        if (release)
+            press(QEvent::MouseButtonRelease);
+        else
+            logo->CheckHold();  // the hold timer's tick
+        if (logo->Pressed()) press(QEvent::MouseButtonRelease);
+    };
+    // Outside party play a hold asks nothing.
+    hold(5000, false);
+    EXPECT_TRUE(j.Dialogs.Dialogs.Prompts.empty());
+
+    ASSERT_TRUE(frm.SetPartyPlay(true, true));
+    hold(3000, true);
+    EXPECT_TRUE(j.Dialogs.Dialogs.Prompts.empty());
+    j.Dialogs.Dialogs.PasswordEntries = {QStringLiteral("bad")};
+    hold(3001, true);  // let go after the time
+    ASSERT_EQ(j.Dialogs.Dialogs.Prompts.size(), 1u);
+    EXPECT_TRUE(frm.PartyPlayOn());
+    j.Dialogs.Dialogs.PasswordEntries = {QStringLiteral("Door Key")};
+    hold(3001, false);  // still held when the timer looks
+    EXPECT_EQ(j.Dialogs.Dialogs.Prompts.back(),
+              QStringLiteral("Enter the password to Disable Party Play Mode..."));
+    EXPECT_FALSE(frm.PartyPlayOn());
+}
+
+TEST(PartyPlayWindow, TouchControlsAreHiddenInPartyPlayAndGivenBackAsTheOwnerHadThem) {
+    LockedJukebox j;
+    TfrmMain& frm = *j.Frm;
+    // Controls of the touch layer under their names; the owner had hidden two of them.
+    for (const char* name : {touch_controls::TrackPositionDisplay, touch_controls::BackButton,
+                             touch_controls::StackerPanel, touch_controls::ActionPanel, "QueueDeleteButton",
+                             "MiniQueueMoveUpButton", touch_controls::ChangeViewButton}) {
+        auto* w = new QWidget(frm.Layout());
+        w->setObjectName(QString::fromLatin1(name));
+        w->show();
+    }
+    frm.findChild<QWidget*>(QStringLiteral("StackerPanel"))->hide();
+    frm.findChild<QWidget*>(QStringLiteral("VolumeBar"))->hide();
+    TpartyPlayOptions& o = frm.PartyPlay().Options();
+    o.Set(S::DisableStackerControl, false);
+    o.Set(S::DisableQueueMove, true);
+    o.Set(S::HideSelectViewButton, true);
+
+    struct Row {
+        const char* widget;
+        bool locked;
+        bool unlocked;
+    };
+    const Row rows[] = {
+        {"VolumeBar", false, false},             // hidden by the owner: stays hidden
+        {"TrackPosition", false, true},          // "Disable Track Searching"
+        {"BackButton", false, true},             // always hidden
+        {"StackerPanel", false, false},          // allowed, but the owner had hidden it
+        {"ActionPanel", false, true},            // always hidden
+        {"QueueDeleteButton", true, true},       // "Disable Other Functions" off
+        {"MiniQueueMoveUpButton", false, true},  // "Disable Move Functions"
+        {"ChangeViewButton", false, true},       // "Hide Change View Button"
+        {"ExitButton", false, true},             // "Disable Application Close"
+        {"MenuButton", true, true},
+    };
+    ASSERT_TRUE(frm.SetPartyPlay(true, true));
+    for (const Row& r : rows) EXPECT_EQ(j.Shown(r.widget), r.locked) << r.widget << " locked";
+    EXPECT_EQ(frm.TouchRemembered().Shown.at(QStringLiteral("BackButton")), true);
+    ASSERT_TRUE(frm.SetPartyPlay(false, true));
+    for (const Row& r : rows) EXPECT_EQ(j.Shown(r.widget), r.unlocked) << r.widget << " unlocked";
 }
 
 }  // namespace
