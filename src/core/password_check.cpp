@@ -18,6 +18,10 @@ constexpr qsizetype kMaxCached = 64;
 
 }  // namespace
 
+QString TpasswordAnswer::ThrottledText() {
+    return QStringLiteral("Too many wrong passwords. Try again in %1 s.");
+}
+
 QString TpasswordAnswer::Message() const {
     switch (Verdict) {
         case TpasswordVerdict::Accepted:
@@ -25,8 +29,7 @@ QString TpasswordAnswer::Message() const {
         case TpasswordVerdict::Blank:
             return QStringLiteral("You must enter something!");
         case TpasswordVerdict::Throttled:
-            return QStringLiteral("Too many wrong passwords. Try again in %1 s.")
-                .arg((RetryAfterMs + 999) / 1000);
+            return ThrottledText().arg(RetrySeconds());
         case TpasswordVerdict::Wrong:
         case TpasswordVerdict::TooLong:
             break;

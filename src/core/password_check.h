@@ -28,8 +28,12 @@ struct TpasswordAnswer {
     qint64 RetryAfterMs = 0;
 
     bool Accepted() const noexcept { return Verdict == TpasswordVerdict::Accepted; }
+    // The wait in whole seconds, rounded up.
+    int RetrySeconds() const noexcept { return static_cast<int>((RetryAfterMs + 999) / 1000); }
     // The text the password window shows.
     QString Message() const;
+    // The throttled text with "%1" for the seconds left.
+    static QString ThrottledText();
 };
 
 class TpasswordCheck {

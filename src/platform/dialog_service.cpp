@@ -23,6 +23,11 @@ bool IdialogService::AskPassword(const QString& prompt,
     return accept && accept(entry);
 }
 
+void IdialogService::CountdownMessage(const QString& text, const QString& caption, TdialogIcon icon,
+                                      int seconds) {
+    MessageBox(text.arg(seconds), caption, icon, TdialogButtons::Ok);
+}
+
 bool TsilentDialogService::InputText(const QString& prompt, QString*) {
     qWarning("%s", qUtf8Printable(prompt));
     return false;

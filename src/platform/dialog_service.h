@@ -42,6 +42,10 @@ public:
     // gives up. accept tells the user itself why it refused an entry; the entry is then emptied
     // for another try. This default asks once through InputText.
     virtual bool AskPassword(const QString& prompt, const std::function<bool(const QString& entry)>& accept);
+    // A message that counts the seconds down: text holds "%1" for the seconds left, and the box
+    // closes by itself when they have run out (or earlier when dismissed). This default shows the
+    // text once with the seconds at the start.
+    virtual void CountdownMessage(const QString& text, const QString& caption, TdialogIcon icon, int seconds);
 };
 
 // Answers every box with its first button (OK, Yes), every choice with the preselected entry and

@@ -186,6 +186,12 @@ bool TfrmBaseJukebox::CheckPassword(const QString& stored, const QString& prompt
         const TpasswordAnswer answer =
             check.Check(stored, entry, Qt::CaseInsensitive, QStringLiteral("the screen"), guarded);
         if (answer.Accepted()) return true;
+        if (answer.Verdict == TpasswordVerdict::Throttled) {
+            // The wait is shown running down; tries made during it are not looked at.
+            dialogs.CountdownMessage(TpasswordAnswer::ThrottledText(), QStringLiteral("Invalid Password"),
+                                     TdialogIcon::Error, answer.RetrySeconds());
+            return false;
+        }
         dialogs.MessageBox(answer.Message(),
                            answer.Verdict == TpasswordVerdict::Blank ? QStringLiteral("Blank Entry")
                                                                      : QStringLiteral("Invalid Password"),

@@ -1,5 +1,6 @@
 #include "core/ui/qt_dialog_service.h"
 
+#include "core/ui/countdown_box.h"
 #include "core/ui/frm_password.h"
 
 #include <QDialog>
@@ -15,28 +16,40 @@ TqtDialogService::TqtDialogService(std::function<QWidget*()> parentProvider)
 
 QWidget* TqtDialogService::Parent() const { return FParentProvider ? FParentProvider() : nullptr; }
 
+namespace {
+
+QMessageBox::Icon BoxIcon(TdialogIcon icon) {
+    switch (icon) {
+        case TdialogIcon::Information:
+            return QMessageBox::Information;
+        case TdialogIcon::Warning:
+            return QMessageBox::Warning;
+        case TdialogIcon::Error:
+            return QMessageBox::Critical;
+        case TdialogIcon::Question:
+            return QMessageBox::Question;
+        case TdialogIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void TqtDialogService::CountdownMessage(const QString& text, const QString& caption, TdialogIcon icon,
+                                        int seconds) {
+    TcountdownBox box(text, seconds, Parent());
+    box.setWindowTitle(caption);
+    box.setIcon(BoxIcon(icon));
+    box.exec();
+}
+
 TdialogResult TqtDialogService::MessageBox(const QString& text, const QString& caption, TdialogIcon icon,
                                            TdialogButtons buttons) {
     QMessageBox box(Parent());
     box.setWindowTitle(caption);
     box.setText(text);
-    switch (icon) {
-        case TdialogIcon::None:
-            box.setIcon(QMessageBox::NoIcon);
-            break;
-        case TdialogIcon::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case TdialogIcon::Warning:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case TdialogIcon::Error:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case TdialogIcon::Question:
-            box.setIcon(QMessageBox::Question);
-            break;
-    }
+    box.setIcon(BoxIcon(icon));
     switch (buttons) {
         case TdialogButtons::Ok:
             box.setStandardButtons(QMessageBox::Ok);

@@ -20,6 +20,9 @@ public:
     // Both in the skinned password window with its on-screen keyboard.
     bool InputText(const QString& prompt, QString* text) override;
     bool AskPassword(const QString& prompt, const std::function<bool(const QString& entry)>& accept) override;
+    // A message box whose text counts down and that closes itself at 0.
+    void CountdownMessage(const QString& text, const QString& caption, TdialogIcon icon,
+                          int seconds) override;
 
 private:
     QWidget* Parent() const;

@@ -402,4 +402,20 @@ TEST(PartyPlayWindow, TouchControlsAreHiddenInPartyPlayAndGivenBackAsTheOwnerHad
     for (const Row& r : rows) EXPECT_EQ(j.Shown(r.widget), r.unlocked) << r.widget << " unlocked";
 }
 
+TEST(PartyPlayWindow, AfterFiveWrongPasswordsTheWindowCountsDownAndIgnoresEvenTheRightOne) {
+    LockedJukebox j;
+    TfrmMain& frm = *j.Frm;
+    ASSERT_TRUE(frm.SetPartyPlay(true, true));
+    qint64 now = 1000;
+    frm.PartyPlay().Passwords().Clock = [&now] { return now; };
+    j.TapEnabled({"a", "b", "c", "d", "e", "Door Key"});
+    EXPECT_TRUE(frm.PartyPlayOn());
+    ASSERT_EQ(j.Dialogs.Dialogs.Boxes.size(), 6u);
+    EXPECT_EQ(j.Dialogs.Dialogs.Boxes.back().Text,
+              QStringLiteral("Too many wrong passwords. Try again in 1 s."));
+    now += 1000;
+    j.TapEnabled({"DOOR KEY"});
+    EXPECT_FALSE(frm.PartyPlayOn());
+}
+
 }  // namespace
