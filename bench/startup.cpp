@@ -2,6 +2,7 @@
 // time from starting the process to the first painting of the library tree, and the resident
 // memory then. Needs a display (run under xvfb-run); the program is the one built beside the
 // benchmarks (VJ_JUKEBOX_BIN overrides).
+#include "common/date_time.h"
 #include "synthetic_tracks.h"
 
 #include <benchmark/benchmark.h>
@@ -11,12 +12,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <random>
+#include <vector>
+
 namespace {
 
-constexpr int kTracks = 100000;
+constexpr int kTracks = 100000, kAlbums = 10000, kArtists = 3000;
 
 QString JukeboxProgram() {
     const QString fromEnv = qEnvironmentVariable("VJ_JUKEBOX_BIN");
@@ -24,24 +29,59 @@ QString JukeboxProgram() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/velmora-jukebox");
 }
 
+// The library of the start-up: albums of ten tracks in a folder each, album k by artist k % 3,000,
+// with ratings, plays and queueings as a venue's statistics have them.
+void MakeLibrary(const QString& dataFolder) {
+    std::mt19937 rng(7);
+    std::vector<QString> artists, albums;
+    for (int a = 0; a < kArtists; ++a) artists.push_back(benchdata::Word(rng, 15));
+    for (int b = 0; b < kAlbums; ++b) albums.push_back(benchdata::Word(rng, 20));
+    TaudioTagList list;
+    list.SetOwnsObjects(true);
+    list.BeginUpdate();
+    for (int i = 0; i < kTracks; ++i) {
+        const int album = i / (kTracks / kAlbums);
+        list.Add(benchdata::TypicalTrack(
+            rng, i, artists[size_t(album % kArtists)], albums[size_t(album)],
+            QStringLiteral("/srv/music/Folder%1/").arg(album % 40, 2, 10, QLatin1Char('0'))));
+    }
+    list.EndUpdate();
+    list.SaveToFile(dataFolder + QStringLiteral("jukebox.dat"));
+
+    TdynamicTagInfoList stats;
+    const TDateTime base = DateTimeUtil::EncodeDateTime(2026, 1, 1, 0, 0, 0);
+    TDateTime now = base;
+    stats.Clock = [&now] { return now; };
+    for (int i = 0; i < kTracks; ++i) {
+        const QString& file = list.Items(i)->Filename();
+        now = base + (rng() % 300000) / 1000.0;
+        stats.SetRating(file, static_cast<int>(rng() % 7) - 1);
+        if (i % 3 == 0) stats.TrackPlayed(file);
+        if (i % 5 == 0) stats.TrackQueued(file);
+    }
+    stats.Clock = nullptr;
+    stats.SaveToFile(dataFolder + QStringLiteral("dyninfo.dat"));
+}
+
 // The jukebox's root folder, made once: the library and settings that show the tree full screen.
+// VJ_BENCH_ROOT names a folder to keep it in (made when it has no library yet), so a profiler can
+// start the jukebox on the same root by hand.
 const QString& Root() {
     static QTemporaryDir dir;
-    static bool made = false;
-    if (!made) {
-        made = true;
-        QDir().mkpath(dir.filePath(QStringLiteral("root/Data")));
-        QDir().mkpath(dir.filePath(QStringLiteral("root/Settings")));
-        benchdata::Library library(kTracks);
-        library.List.SaveToFile(dir.filePath(QStringLiteral("root/Data/jukebox.dat")));
-        library.Stats.SaveToFile(dir.filePath(QStringLiteral("root/Data/dyninfo.dat")));
-        QFile ini(dir.filePath(QStringLiteral("root/Settings/settings.ini")));
+    static const QString root = [] {
+        const QString kept = qEnvironmentVariable("VJ_BENCH_ROOT");
+        const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("root")) : kept;
+        if (QFileInfo::exists(path + QStringLiteral("/Data/jukebox.dat"))) return path;
+        QDir().mkpath(path + QStringLiteral("/Data"));
+        QDir().mkpath(path + QStringLiteral("/Settings"));
+        MakeLibrary(path + QStringLiteral("/Data/"));
+        QFile ini(path + QStringLiteral("/Settings/settings.ini"));
         if (ini.open(QIODevice::WriteOnly))
             ini.write(
                 "[Jukebox]\nCSVChar=,\n[Preferences]\nAutoPlay=0\nConfirmExit=0\n"
                 "[Geometry]\nFullScreen=1\n[View]\nKind=0\n");
-    }
-    static const QString root = dir.filePath(QStringLiteral("root"));
+        return path;
+    }();
     return root;
 }
 

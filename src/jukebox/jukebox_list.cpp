@@ -3,6 +3,7 @@
 #include "common/errors.h"
 #include "common/ini_file.h"
 #include "common/paths.h"
+#include "common/startup_clock.h"
 #include "common/update_scope.h"
 #include "library/files/audio_tag_list_files.h"
 #include "library/scan/tagger_loader.h"
@@ -218,7 +219,9 @@ void TcustomJukeboxList::LoadGlobalList() {
     }
     if (!FglobalLoadDamage.isEmpty()) ReportDamage(FglobalLoadDamage);
     if (LoadCDs) LoadDiscCatalogues();
+    StartupMark("library records read");
     FindexesLoaded = ReadIndexes();
+    StartupMark(FindexesLoaded ? "grouping indexes read" : "no grouping indexes to read");
     FglobalList.EndUpdate();
     FloadingGlobal = false;
     FindexesLoaded = false;

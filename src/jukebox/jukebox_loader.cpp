@@ -1,5 +1,6 @@
 #include "jukebox/jukebox_loader.h"
 
+#include "common/startup_clock.h"
 #include "jukebox/jukebox_list.h"
 
 void TcustomJukeboxLoader::LoadAll() {
@@ -13,7 +14,9 @@ void TcustomJukeboxLoader::LoadAll() {
         if (list->VideoSupport()) list->PrefetchVideoList();
     }
     list->LoadDynamicInfo();
+    StartupMark("statistics loaded");
     list->LoadGlobalList();
+    StartupMark("library and groupings loaded");
     if (list->VideoSupport()) list->LoadVideoList();
     list->LoadSlideShowImages();
     list->LoadPlaylists();
@@ -25,5 +28,6 @@ void TcustomJukeboxLoader::LoadAll() {
     list->LoadURLs();
     list->LoadRules();
     jukebox.ResolveLoadedNames();
+    StartupMark("videos, playlists, queue, rules loaded");
     list->EndDamageCollection();
 }

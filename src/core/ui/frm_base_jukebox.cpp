@@ -5,6 +5,7 @@
 #include "common/global_prefs.h"
 #include "common/markup_escape.h"
 #include "common/password_hash.h"
+#include "common/startup_clock.h"
 #include "common/update_scope.h"
 #include "core/exception_log.h"
 #include "core/message_bindings.h"
@@ -455,9 +456,11 @@ void TfrmBaseJukebox::LoadSettings() {
                 .arg(QDir::toNativeSeparators(SettingsFileName()), ini.ReadError(), Title()),
             QStringLiteral("Error Loading Settings"), TdialogIcon::Warning, TdialogButtons::Ok);
     }
+    StartupMark("settings file read");
     ReadSettings(ini);
     TglobalPrefs::Instance().LoadFromIni(ini);
     ReadShortcuts(ini, MainActions(this));
+    StartupMark("settings applied");
 }
 
 void TfrmBaseJukebox::ReadSettings(const TiniFile& ini) {
@@ -561,6 +564,7 @@ void TfrmBaseJukebox::DoInitialise() {
             RunInitialiseStep(info.Step);
         else
             InitialiseStep(info.Text, [this, &info] { RunInitialiseStep(info.Step); });
+        if (!info.Text.isEmpty()) StartupMark(qPrintable(info.Text));
     }
 }
 
@@ -635,6 +639,7 @@ void TfrmBaseJukebox::SetReady() {
     }
     FReady = true;
     if (FAutomation) FAutomation->SetReady();
+    StartupMark("ready");
 }
 
 void TfrmBaseJukebox::ShowMainWindow() {

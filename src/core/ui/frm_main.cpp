@@ -2,6 +2,7 @@
 
 #include "common/error_log.h"
 #include "common/paths.h"
+#include "common/startup_clock.h"
 #include "core/ui/frame_search.h"
 #include "core/ui/frm_party_play.h"
 #include "core/ui/frm_vj_about.h"
@@ -99,6 +100,7 @@ void TfrmMain::LoadSkin(const QString& fileName) {
     FLayout->ResetFonts();
     FSkin.LoadSkin(fileName);
     for (const QString& problem : FSkin.Problems) qWarning("Skin: %s", qUtf8Printable(problem));
+    StartupMark("skin loaded");
 }
 
 QString TfrmMain::DarkSkinFile() const {

@@ -1,5 +1,6 @@
 #include "core/ui/jukebox_process.h"
 
+#include "common/startup_clock.h"
 #include "core/process_start.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/jukebox_application.h"
@@ -31,6 +32,7 @@ bool HasWindowSystem() {
 }  // namespace
 
 int RunJukeboxProcess(int& argc, char** argv) {
+    StartupMark("main");
     // The instance check needs no window system: a later start handed a command from a shell
     // without a display still reaches the running jukebox.
     TcommandLine commandLine;
@@ -85,6 +87,7 @@ int RunJukeboxProcess(int& argc, char** argv) {
     TjukeboxApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velmora-jukebox"));
     QGuiApplication::setApplicationDisplayName(ApplicationTitle());
+    StartupMark("application made");
 
     QPointer<QWidget> dialogParent;
     TqtDialogService dialogs([&dialogParent] { return dialogParent.data(); });
@@ -94,10 +97,12 @@ int RunJukeboxProcess(int& argc, char** argv) {
     {
         auto frm = std::make_unique<TfrmMain>(commandLine, TjukeboxFolders::ForProcess(commandLine));
         dialogParent = frm.get();
+        StartupMark("window made");
         if (!frm->FormCreate()) {
             SetDialogService(nullptr);
             return 1;
         }
+        StartupMark("window created");
         app.OnException = [window = frm.get()](const QString& message) { window->HandleException(message); };
 
         instance->OnCommands = [window = frm.get()](int count, const QString& text) {

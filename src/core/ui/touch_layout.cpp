@@ -3,6 +3,7 @@
 #include "common/error_log.h"
 #include "common/ini_file.h"
 #include "common/markup_escape.h"
+#include "common/startup_clock.h"
 #include "core/jukebox_core.h"
 #include "core/track_text.h"
 #include "core/ui/track_fonts.h"
@@ -23,13 +24,10 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcStartup, "vj.startup", QtWarningMsg)
 
 namespace {
 
@@ -361,6 +359,7 @@ void TtouchLayout::RebuildTree(quint32 nodeBits) {
     FViewer->DisplayMode = TtreeViewDisplayMode(nodeBits);
     FViewer->Build();
     CaptionChildren(nullptr);
+    StartupMark("tree built");
     // The track list shows something from the start: the first top-level node with tracks.
     const TmyNodeList& top = FTree->Items();
     for (int i = 0; i < top.Count(); ++i) {
@@ -370,6 +369,7 @@ void TtouchLayout::RebuildTree(quint32 nodeBits) {
             break;
         }
     }
+    StartupMark("track list filled");
 }
 
 void TtouchLayout::TreeSelectionChanged() {
@@ -413,7 +413,8 @@ bool TtouchLayout::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FTree && !FLibraryPainted && event->type() == QEvent::Paint &&
         FTree->Items().Count() > 0) {
         FLibraryPainted = true;
-        qCInfo(lcStartup, "first frame with the library: %d rows", FTree->Items().Count());
+        qCInfo(lcStartup, "%7.1f ms: first frame with the library: %d rows", StartupElapsedMs(),
+               FTree->Items().Count());
     }
     return QWidget::eventFilter(watched, event);
 }
