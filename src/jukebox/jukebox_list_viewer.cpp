@@ -2,6 +2,7 @@
 
 #include "common/update_scope.h"
 #include "jukebox/jukebox_list.h"
+#include "library/groupings/category_grouping.h"
 #include "library/groupings/group_names.h"
 
 #include <QChar>
@@ -76,6 +77,7 @@ void TcustomJukeboxListViewer::Build() {
     FSink->BeginBuild();
     TscopeExit endBuild([this] { FSink->EndBuild(); });
     FSlots.fill(nullptr);
+    FDeferred.clear();
     FDecades = jl.YearList().Mode() == ymDecades;
 
     const bool artistPart =
@@ -224,16 +226,12 @@ void TcustomJukeboxListViewer::PlaceCategories(TaudioTagCategoryList& grouping, 
     auto addCategory = [&](TaudioTagCategory& category, bool isDeferred) {
         TtreeSinkNode* node = FSink->AddNode(parent, category.Title(), &category);
         if (!grouping.UseArtists()) return;
-        const TaudioTagArtistList& artists = category.Artists();
-        for (int i = 0; i < artists.Count(); ++i) {
-            TaudioTagArtist* artist = artists.Artists(i);
-            if (!artist) continue;
-            if (artist->Title() == GroupNames::Compilations()) {
-                if (!DisplayMode.Has(albumsMode)) continue;
-                if (!isDeferred && !HasAlbums(artist)) continue;
-            }
-            AddArtistNode(artist, node, grouping.UseAlbums(), artist->Title());
-        }
+        const TcategoryChildren what{&category, DisplayMode.Has(albumsMode), grouping.UseAlbums(),
+                                     isDeferred};
+        if (DeferCategoryChildren && category.Count() > 0 && FSink->SetChildrenDeferred(node))
+            FDeferred.emplace(node, what);
+        else
+            AddCategoryChildren(node, what);
     };
     TaudioTagCategory* last = nullptr;
     for (int i = 0; i < grouping.Count(); ++i) {
@@ -246,6 +244,33 @@ void TcustomJukeboxListViewer::PlaceCategories(TaudioTagCategoryList& grouping, 
         Progress(i, grouping.Count(), progress);
     }
     if (last) addCategory(*last, true);
+}
+
+void TcustomJukeboxListViewer::AddCategoryChildren(TtreeSinkNode* node, const TcategoryChildren& what) {
+    const TaudioTagArtistList& artists = what.Category->Artists();
+    for (int i = 0; i < artists.Count(); ++i) {
+        TaudioTagArtist* artist = artists.Artists(i);
+        if (!artist) continue;
+        if (artist->Title() == GroupNames::Compilations()) {
+            if (!what.CompilationsShown) continue;
+            if (!what.IsDeferredGroup && !HasAlbums(artist)) continue;
+        }
+        AddArtistNode(artist, node, what.WithAlbums, artist->Title());
+    }
+}
+
+bool TcustomJukeboxListViewer::FillDeferred(TtreeSinkNode* node) {
+    const auto it = FDeferred.find(node);
+    if (it == FDeferred.end()) return false;
+    if (!FJukeboxList) {
+        // The groups went with their list.
+        FDeferred.clear();
+        return false;
+    }
+    const TcategoryChildren what = it->second;
+    FDeferred.erase(it);
+    AddCategoryChildren(node, what);
+    return true;
 }
 
 QString TcustomJukeboxListViewer::NodeCaption(const TtreeSinkNode* node) const {

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <unordered_map>
 
 class TcustomJukeboxList;
 class TaudioTagList;
 class TaudioTagArtist;
+class TaudioTagCategory;
 class TaudioTagCategoryList;
 
 enum TtreeviewDisplayModes : int {
@@ -91,6 +93,10 @@ public:
     bool ShowEmptyAlphas = true;
     // Also show lists whose tracks all lie on optical discs.
     bool ShowCDLists = true;
+    // Genre, year and video groups get their artists and albums when first opened (FillDeferred)
+    // instead of at Build, where the sink can show a branch before its children exist: grouping
+    // the inside of every group of a big library is most of a build, and few groups are opened.
+    bool DeferCategoryChildren = false;
     TviewerProcessEvent OnProcess;
 
     // Not owned; the owner clears it before the jukebox list goes.
@@ -103,6 +109,9 @@ public:
 
     // Rebuilds the whole tree and every slot; nothing without a jukebox list.
     void Build();
+    // Adds the children of a group the last build deferred, as Build would have; false when
+    // node has none waiting.
+    bool FillDeferred(TtreeSinkNode* node);
     // "[A]", "[0]", "[Other]", "[Not Tagged]", "[Compilations]", "[Years]" or "[Decades]", ...
     // for a fixed node of the last build; empty for any other node.
     QString NodeCaption(const TtreeSinkNode* node) const;
@@ -126,6 +135,14 @@ private:
                        const QString& caption);
     void PlaceCategories(TaudioTagCategoryList& grouping, TtreeSinkNode* parent,
                          TtreeviewDisplayModes albumsMode, const QString& deferred, const QString& progress);
+    // The artists (and their albums) of a genre, year or video group under its node.
+    struct TcategoryChildren {
+        TaudioTagCategory* Category = nullptr;
+        bool CompilationsShown = false;  // the group's albums mode was on at the build
+        bool WithAlbums = false;
+        bool IsDeferredGroup = false;  // "[Undefined]" or "[No Year]", placed last
+    };
+    void AddCategoryChildren(TtreeSinkNode* node, const TcategoryChildren& what);
     bool IsDiscList(const TaudioTagList& list) const;
     void Progress(int index, int count, const QString& comment);
 
@@ -133,6 +150,7 @@ private:
     TcustomJukeboxList* FJukeboxList = nullptr;
     TObject* FStationList = nullptr;
     std::array<TtreeSinkNode*, jtsSlotCount> FSlots{};
+    std::unordered_map<TtreeSinkNode*, TcategoryChildren> FDeferred;
     bool FDecades = false;
 };
 

@@ -19,6 +19,12 @@ public:
     // A new last child of parent (null: top level) with a plain caption and data (not owned).
     virtual TtreeSinkNode* AddNode(TtreeSinkNode* parent, const QString& caption, TObject* data) = 0;
     virtual void SetNodeData(TtreeSinkNode* node, TObject* data) = 0;
+    // Shows node as a branch whose children come when it first opens (the viewer's
+    // FillDeferred); false when the sink cannot, and the children are made at once.
+    virtual bool SetChildrenDeferred(TtreeSinkNode* node) {
+        (void)node;
+        return false;
+    }
     virtual TObject* NodeData(const TtreeSinkNode* node) const = 0;
     virtual QString NodeText(const TtreeSinkNode* node) const = 0;
     // Null for a top-level node.

@@ -103,6 +103,18 @@ TmyNodeList* TmyNode::RootList() const noexcept {
 }
 
 void TmyNode::SetExpanded(bool on) {
+    if (on && FChildrenDeferred) {
+        FChildrenDeferred = false;
+        TmyNodeList* root = RootList();
+        if (root && root->OnFillChildren) {
+            // Every added child passes its change up to the root: the rows are made once, after
+            // the branch opened.
+            const TupdateScope rootUpdating(*root);
+            root->OnFillChildren(this);
+            SetExpanded(true);
+            return;
+        }
+    }
     const bool want = on && HasChildren();
     if (want == FExpanded) return;
     TmyNodeList* root = RootList();

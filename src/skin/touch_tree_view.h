@@ -38,6 +38,9 @@ public:
     void SetSingleBranch(bool on) noexcept { FSingleBranch = on; }
 
     std::function<void()> OnChange;
+    // Set on the root list: makes the children of a node marked SetChildrenDeferred as it first
+    // opens. The tree's rows are rebuilt once, after the call.
+    std::function<void(TmyNode*)> OnFillChildren;
 
     void Changed();
 
@@ -63,7 +66,11 @@ public:
     void SetCaption(const QString& caption) { FCaption = caption; }
     bool Expanded() const noexcept { return FExpanded; }
     void SetExpanded(bool on);
-    bool HasChildren() const noexcept { return FChildren && FChildren->Count() > 0; }
+    bool HasChildren() const noexcept { return FChildrenDeferred || (FChildren && FChildren->Count() > 0); }
+    // A branch whose children are made when it first opens (the root list's OnFillChildren): it
+    // shows as a branch until then.
+    bool ChildrenDeferred() const noexcept { return FChildrenDeferred; }
+    void SetChildrenDeferred(bool on) noexcept { FChildrenDeferred = on; }
     TmyNodeList& Children();  // made on first use
     const TmyNodeList* ChildList() const noexcept { return FChildren.get(); }
     TmyNodeList* OwnerList() const noexcept { return FOwnerList; }
@@ -81,6 +88,7 @@ private:
     TObject* FData = nullptr;
     QString FCaption;
     bool FExpanded = false;
+    bool FChildrenDeferred = false;
 };
 
 class TyorvTreeView : public TcustomYorvListBox {

@@ -163,6 +163,51 @@ TEST_F(ViewerFixture, SpecialGroupsHoldTheirData) {
         Sink.Captions(Sink.Find("Pop", Viewer.SpecialNode(jtsGenres))).contains(GroupNames::Compilations()));
 }
 
+TEST_F(ViewerFixture, DeferredGroupsFillToTheTreeAFullBuildMakes) {
+    StandardLibrary();
+    struct Case {
+        const char* name;
+        TtreeViewDisplayMode mode;
+    };
+    const Case cases[] = {
+        {"genre and year albums with compilations",
+         {dmArtists, dmAlbums, dmGenres, dmGenreAlbums, dmYears, dmYearAlbums}},
+        {"genres without their albums mode: no compilation artist", {dmArtists, dmGenres, dmYears}},
+    };
+    for (const auto& c : cases) {
+        Build(c.mode);
+        const QStringList full = Sink.Lines();
+
+        Sink.CanDefer = true;
+        Viewer.DeferCategoryChildren = true;
+        Build(c.mode);
+        std::vector<TtreeSinkNode*> waiting;
+        for (int slot : {jtsGenres, jtsYears})
+            for (const auto& group : Viewer.SpecialNode(slot)->Children) {
+                EXPECT_TRUE(group->Deferred && group->Children.empty()) << c.name;
+                waiting.push_back(group.get());
+            }
+        ASSERT_FALSE(waiting.empty());
+        for (TtreeSinkNode* group : waiting) {
+            EXPECT_TRUE(Viewer.FillDeferred(group)) << c.name;
+            EXPECT_FALSE(Viewer.FillDeferred(group)) << c.name;  // once only
+            group->Deferred = false;
+        }
+        EXPECT_EQ(Sink.Lines(), full) << c.name;
+        EXPECT_FALSE(Viewer.FillDeferred(Viewer.SpecialNode(jtsGenres)));  // never waited
+
+        Sink.CanDefer = false;
+        Viewer.DeferCategoryChildren = false;
+    }
+}
+
+TEST_F(ViewerFixture, ASinkThatCannotWaitGetsTheChildrenAtOnce) {
+    StandardLibrary();
+    Viewer.DeferCategoryChildren = true;  // the memory sink says no
+    Build({dmGenres});
+    EXPECT_FALSE(Sink.Captions(Sink.Find("Electronic", Viewer.SpecialNode(jtsGenres))).isEmpty());
+}
+
 TEST_F(ViewerFixture, DecadesRenameTheYearsNodeAndKeepNoDecadeLast) {
     List.YearList().SetMode(ymDecades);
     StandardLibrary();

@@ -207,3 +207,39 @@ TEST(TyorvTreeView, ClosingABranchClosesEverythingBelowIt) {
     f.Tree.ToggleSelected();  // reopened: its child branch stays closed
     EXPECT_EQ(f.Tree.Count(), 4);
 }
+
+TEST(TyorvTreeView, ABranchWaitingForItsChildrenGetsThemWhenFirstTapped) {
+    TreeFixture f{0, 0, 0};
+    f.Top(0)->SetChildrenDeferred(true);
+    f.Top(1)->SetChildrenDeferred(true);
+    int fills = 0, rebuilds = 0;
+    f.Tree.Items().OnFillChildren = [&](TmyNode* node) {
+        ++fills;
+        if (node != f.Top(0)) return;  // A1's fill finds nothing
+        for (int c = 0; c < 3; ++c) node->Children().Add()->SetCaption(QStringLiteral("A0/%1").arg(c));
+    };
+    const auto rebuild = f.Tree.Items().OnChange;
+    f.Tree.Items().OnChange = [&] {
+        ++rebuilds;
+        rebuild();
+    };
+    EXPECT_TRUE(f.Top(0)->HasChildren());  // shown as a branch before it has any
+
+    f.TapRow(0);
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(rebuilds, 1);  // one row rebuild for the filled and opened branch
+    EXPECT_TRUE(f.Top(0)->Expanded());
+    EXPECT_EQ(f.Tree.Count(), 6);
+    EXPECT_EQ(f.CaptionAt(3), "A0/2");
+    f.TapRow(0);
+    f.TapRow(0);  // closed and opened again: filled once
+    EXPECT_EQ(fills, 1);
+    EXPECT_EQ(f.Tree.Count(), 6);
+
+    f.TapRow(4);  // "A1": nothing came, so it is a leaf and only selected
+    EXPECT_EQ(fills, 2);
+    EXPECT_FALSE(f.Top(1)->Expanded());
+    EXPECT_FALSE(f.Top(1)->HasChildren());
+    EXPECT_EQ(f.Tree.SelectedNode(), f.Top(1));
+    EXPECT_EQ(f.Tree.Count(), 6);
+}

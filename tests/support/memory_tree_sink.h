@@ -14,6 +14,7 @@ struct TtreeSinkNode {
     QString Caption;
     TObject* Data = nullptr;
     TtreeSinkNode* Parent = nullptr;
+    bool Deferred = false;
     std::vector<std::unique_ptr<TtreeSinkNode>> Children;
 };
 
@@ -22,6 +23,7 @@ public:
     TtreeSinkNode Root;
     int Builds = 0;
     bool Building = false;
+    bool CanDefer = false;  // whether nodes may wait for their children
 
     void BeginBuild() override {
         Root.Children.clear();
@@ -41,6 +43,10 @@ public:
         return p.Children.back().get();
     }
     void SetNodeData(TtreeSinkNode* node, TObject* data) override { node->Data = data; }
+    bool SetChildrenDeferred(TtreeSinkNode* node) override {
+        if (CanDefer) node->Deferred = true;
+        return CanDefer;
+    }
     TObject* NodeData(const TtreeSinkNode* node) const override { return node ? node->Data : nullptr; }
     QString NodeText(const TtreeSinkNode* node) const override { return node ? node->Caption : QString(); }
     TtreeSinkNode* NodeParent(const TtreeSinkNode* node) const override {
@@ -66,6 +72,17 @@ public:
         for (const auto& c : (node ? node : &Root)->Children)
             if (c->Caption == caption) return c.get();
         return nullptr;
+    }
+    // The whole tree below node as indented "caption" lines, "+" marking a node that waits for
+    // its children.
+    QStringList Lines(const TtreeSinkNode* node = nullptr, int depth = 0) const {
+        QStringList out;
+        for (const auto& c : (node ? node : &Root)->Children) {
+            out << QString(depth * 2, QLatin1Char(' ')) + c->Caption +
+                       (c->Deferred ? QStringLiteral(" +") : QString());
+            out += Lines(c.get(), depth + 1);
+        }
+        return out;
     }
     // A path of captions from the top level down.
     TtreeSinkNode* Path(const QStringList& captions) const {

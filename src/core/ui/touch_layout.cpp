@@ -141,6 +141,11 @@ TtouchLayout::TtouchLayout(QWidget* parent)
 
     FSink = std::make_unique<TyorvTreeSink>(*FTree);
     FViewer = std::make_unique<TcustomJukeboxListViewer2>(*FSink);
+    // Genre and year groups are grouped inside when a guest opens one, not for the first frame.
+    FViewer->DeferCategoryChildren = true;
+    FTree->Items().OnFillChildren = [this](TmyNode* node) {
+        FViewer->FillDeferred(TyorvTreeSink::HandleOf(node));
+    };
     FTree->OnItemIndexChange = [this](TObject*) { TreeSelectionChanged(); };
     FTree->installEventFilter(this);
     FListFonts.OnChange.Add(this, [this](TObject*) { ApplyFonts(); });
@@ -169,6 +174,7 @@ TtouchLayout::TtouchLayout(QWidget* parent)
 }
 
 TtouchLayout::~TtouchLayout() {
+    FTree->Items().OnFillChildren = nullptr;
     FListFonts.OnChange.RemoveObject(this);
     FScreenFonts.OnChange.RemoveObject(this);
     FFormats.OnChange.RemoveObject(this);

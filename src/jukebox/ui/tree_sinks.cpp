@@ -33,6 +33,12 @@ void TyorvTreeSink::SetNodeData(TtreeSinkNode* node, TObject* data) {
     if (node) NodeOf(node)->SetData(data);
 }
 
+bool TyorvTreeSink::SetChildrenDeferred(TtreeSinkNode* node) {
+    if (!node) return false;
+    NodeOf(node)->SetChildrenDeferred(true);
+    return true;
+}
+
 TObject* TyorvTreeSink::NodeData(const TtreeSinkNode* node) const {
     return node ? NodeOf(node)->Data() : nullptr;
 }

@@ -21,6 +21,8 @@ public:
     void EndBuild() override;
     TtreeSinkNode* AddNode(TtreeSinkNode* parent, const QString& caption, TObject* data) override;
     void SetNodeData(TtreeSinkNode* node, TObject* data) override;
+    // The node opens through the view's root list OnFillChildren, which the owner sets.
+    bool SetChildrenDeferred(TtreeSinkNode* node) override;
     TObject* NodeData(const TtreeSinkNode* node) const override;
     QString NodeText(const TtreeSinkNode* node) const override;
     TtreeSinkNode* NodeParent(const TtreeSinkNode* node) const override;
