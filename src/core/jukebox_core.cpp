@@ -148,6 +148,12 @@ bool TjukeboxCore::IniPreConfigure(TiniFile& ini) {
 
 void TjukeboxCore::PlayerInit(quintptr windowHandle) { RequirePlayer().Initialise(windowHandle); }
 
+void TjukeboxCore::PrefetchLibrary() {
+    if (!FList || !FLoader.Parallel) return;
+    FList->PrefetchGlobalList();
+    if (FList->VideoSupport()) FList->PrefetchVideoList();
+}
+
 void TjukeboxCore::LoaderLoad() {
     JukeboxList();
     FLoader.LoadAll();

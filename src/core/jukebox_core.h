@@ -90,6 +90,10 @@ public:
     // unset (it is a comma now, and the caller tells the user).
     bool IniPreConfigure(TiniFile& ini);
     void PlayerInit(quintptr windowHandle);
+    // Starts decoding the library and video files on worker threads as soon as their folder is
+    // known, so they are read while the window, settings and skin are made; LoaderLoad takes
+    // them over (a filter read later that names other files makes it read those instead).
+    void PrefetchLibrary();
     void LoaderLoad();
     void UpdateJukeboxRules();
     TaudioTagPtr GetNextTag();

@@ -228,6 +228,8 @@ void TcustomJukeboxList::LoadGlobalList() {
 }
 
 void TcustomJukeboxList::PrefetchGlobalList() {
+    // One started as soon as the data folder was known goes on.
+    if (FprefetchedGlobal.valid() && FprefetchedGlobalFile == GlobalListFile()) return;
     if (FprefetchedGlobal.valid()) FprefetchedGlobal.get();
     FprefetchedGlobalFile = GlobalListFile();
     // Records are made on the worker (their shared text pools are thread-safe) in a list of its
@@ -428,6 +430,7 @@ void TcustomJukeboxList::PlaylistListChanged(TaudioTagList* list) {
 }
 
 void TcustomJukeboxList::PrefetchVideoList() {
+    if (FprefetchedVideo.valid() && FprefetchedVideoFile == VideoListFile()) return;
     if (FprefetchedVideo.valid()) FprefetchedVideo.get();
     FprefetchedVideoFile = VideoListFile();
     FprefetchedVideo = std::async(std::launch::async, [file = FprefetchedVideoFile] {

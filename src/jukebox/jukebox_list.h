@@ -111,7 +111,8 @@ public:
 
     // Starts decoding the library file on a worker thread, so that what the loader reads before
     // it (the statistics) is read meanwhile; LoadGlobalList takes the records over on this
-    // thread, with the same status texts and events as a load of its own.
+    // thread, with the same status texts and events as a load of its own. A prefetch of the same
+    // file already under way goes on.
     void PrefetchGlobalList();
     void LoadGlobalList();
     // Why the last library load stopped early; empty when the whole file was read.

@@ -345,6 +345,7 @@ void TfrmBaseJukebox::RunCreationStep(TcreationStep step) {
             FCore->ConfigureFolders(FFolders.DataFolder(),
                                     FFolders.MappingsFolder() + QStringLiteral("mappings.txt"),
                                     FFolders.DBFiltersFolder());
+            FCore->PrefetchLibrary();
             break;
         case TcreationStep::ConfigurePlayer:
             FCore->ConfigurePlayer();
