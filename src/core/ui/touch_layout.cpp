@@ -25,7 +25,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -421,6 +424,12 @@ bool TtouchLayout::eventFilter(QObject* watched, QEvent* event) {
         FLibraryPainted = true;
         qCInfo(lcStartup, "%7.1f ms: first frame with the library: %d rows", StartupElapsedMs(),
                FTree->Items().Count());
+        // Loading leaves much of the heap free in the allocator (read buffers, index scratch):
+        // it goes back to the system once the guest sees the library.
+        QTimer::singleShot(0, this, [] {
+            malloc_trim(0);
+            StartupMark("free heap returned to the system");
+        });
     }
     return QWidget::eventFilter(watched, event);
 }
