@@ -1,12 +1,16 @@
 // Browsing a library of 100,000 tracks in 10,000 albums by 3,000 artists: building the jukebox
 // tree (display modes 3327) into the touch tree view and painting its rows; choosing a genre of
-// 5,000 tracks (captions, sort, the first page of rows in mark-up); and one keystroke in the
-// cover-art search (the filtered albums and the first page of tile captions).
+// 5,000 tracks (captions, sort, the first page of rows in mark-up); one keystroke in the
+// cover-art search (the filtered albums and the first page of tile captions); and one keystroke
+// in the song search by title, alone and on the search frame with its results drawn.
 #include "core/cover_art_view.h"
 #include "core/format_strings.h"
 #include "core/jukebox_browsing.h"
+#include "core/ui/frame_search.h"
+#include "core/ui/touch_layout.h"
 #include "jukebox/jukebox_list.h"
 #include "jukebox/jukebox_list_viewer.h"
+#include "jukebox/song_search.h"
 #include "jukebox/ui/tree_sinks.h"
 #include "skin/touch_tree_view.h"
 #include "synthetic_tracks.h"
@@ -15,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 
 namespace {
 
@@ -110,6 +115,55 @@ void BM_CoverSearchKeystroke(benchmark::State& state) {
     state.counters["albums"] = double(shown);
 }
 BENCHMARK(BM_CoverSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// Folding the titles of the whole library: done once per library change, on a worker thread.
+void BM_SongSearchIndex(benchmark::State& state) {
+    const TsongSearchSource source = SongSearchSource(Library());
+    for (auto _ : state) {
+        auto index = TsongSearchIndex::Make(TsongSearchIndex::Take(source));
+        benchmark::DoNotOptimize(index);
+    }
+}
+BENCHMARK(BM_SongSearchIndex)->Unit(benchmark::kMillisecond);
+
+// The search alone: "B" (about one title in thirteen) and "BC" in turn.
+void BM_SongSearchTitleKeystroke(benchmark::State& state) {
+    TsongSearch search;
+    search.SetSource(SongSearchSource(Library()));
+    search.Search(QStringLiteral("B"));  // the index is made before the typing starts
+    bool flip = false;
+    std::size_t found = 0;
+    for (auto _ : state) {
+        flip = !flip;
+        search.Search(flip ? QStringLiteral("BC") : QStringLiteral("B"));
+        found = std::max(found, search.Results().size());
+    }
+    state.counters["results"] = double(found);
+}
+BENCHMARK(BM_SongSearchTitleKeystroke)->Unit(benchmark::kMillisecond);
+
+// A key tapped on the search frame's keyboard ("C" after "B", then Back), the results list and
+// the keyboard drawn, the frame at its size in a 1920 x 1080 window.
+void BM_SearchFrameKeystroke(benchmark::State& state) {
+    TtouchLayout layout;
+    benchdata::TrepaintTarget window(layout, QSize(1920, 1000));
+    auto* frame = new TframeSearch(layout);  // the layout's child
+    frame->Attach(&Library());
+    frame->Open();
+    QCoreApplication::processEvents();
+    frame->TypeKey('B');
+    QImage picture(frame->size(), QImage::Format_RGB32);
+    bool flip = false;
+    for (auto _ : state) {
+        flip = !flip;
+        frame->TypeKey(flip ? 'C' : 8);
+        frame->render(&picture);
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+    state.counters["frame_w"] = frame->width();
+    state.counters["frame_h"] = frame->height();
+}
+BENCHMARK(BM_SearchFrameKeystroke)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
