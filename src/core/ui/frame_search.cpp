@@ -1,6 +1,7 @@
 #include "core/ui/frame_search.h"
 
 #include "common/error_log.h"
+#include "common/global_prefs.h"
 #include "core/track_text.h"
 #include "core/ui/touch_layout.h"
 #include "core/ui/track_fonts.h"
@@ -73,7 +74,10 @@ TframeSearch::TframeSearch(TtouchLayout& layout) : TmySkinPanel(&layout), FLayou
     FTextLabel->setObjectName(QStringLiteral("SearchText"));
     FTextLabel->setTextFormat(Qt::PlainText);  // a typed "<" is a character, not mark-up
     FTextLabel->setAutoFillBackground(true);
-    FTextLabel->setMargin(8);
+    FTextLabel->setMargin(6);
+    FTextLabel->setFrameShape(QFrame::Box);
+    FTextLabel->setLineWidth(2);
+    FTextLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     FTextLabel->setMinimumWidth(120);
     QFont big = FTextLabel->font();
     big.setPointSize(20);
@@ -86,7 +90,7 @@ TframeSearch::TframeSearch(TtouchLayout& layout) : TmySkinPanel(&layout), FLayou
     small.setPointSize(12);
     FFoundLabel->setFont(small);
     FFoundLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    FFoundLabel->setMinimumWidth(90);
+    FFoundLabel->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
     FModeButton = FrameButton(this, SongSearchModeText(ssmTitle), "SearchMode");
     FMediaButton = FrameButton(this, SongSearchMediaCaption(ssmAnyType), "SearchMediaType");
@@ -162,6 +166,8 @@ void TframeSearch::Open() {
     // The index is made while the guest reaches for the first key.
     FSearch.Prepare();
     UpdateOfferedModes();
+    // Owners with a keyboard of their own may switch the on-screen ones off; typing still works.
+    FKeyboard->setVisible(TglobalPrefs::Instance().KeyboardsEnabled());
     ApplyLooks();
     Place();
     SetText(QString());
@@ -183,7 +189,13 @@ void TframeSearch::Place() {
     if (area.isValid()) setGeometry(area);
     // Keys as wide as the frame allows, square up to a comfortable finger size.
     const int keyWidth = std::max(1, (width() - 12) / kKeyboardWidthCount);
-    FKeyboard->setFixedHeight(std::clamp(keyWidth, 40, 96) * kKeyboardRows);
+    const int keyHeight = std::clamp(keyWidth, 40, 96);
+    FKeyboard->setFixedHeight(keyHeight * kKeyboardRows);
+    QFont captions = FKeyboard->font();
+    // Small enough for "Clear" and the two toggle keys on one line of a narrow key.
+    captions.setPixelSize(std::clamp(keyWidth / 4, 12, 26));
+    captions.setBold(true);
+    FKeyboard->setFont(captions);
 }
 
 void TframeSearch::ApplyLooks() {
@@ -199,6 +211,16 @@ void TframeSearch::ApplyLooks() {
     pal.setColor(QPalette::WindowText, tracks->palette().color(QPalette::Text));
     FTextLabel->setPalette(pal);
     MatchTextToPanel(this, {FFoundLabel});
+    // Buttons and keys read like the control strip's buttons on every skin.
+    if (const auto* play = FLayout.findChild<TmySkinButton*>(QStringLiteral("PlayPause"))) {
+        for (TmySkinButton* b : {FModeButton, FMediaButton, FAddAll, FClose}) {
+            b->setFont(play->font());
+            b->SetFontColor(play->FontColor());
+        }
+        QPalette keys = FKeyboard->palette();
+        keys.setColor(QPalette::ButtonText, play->FontColor());
+        FKeyboard->setPalette(keys);
+    }
     FTemplate = ExpandFormat(FLayout.Formats().Format(fsAlphabeticalTrackList), false);
 }
 

@@ -2,6 +2,7 @@
 // play by tap as the queue mode says, Add All, and party play's limits and credits still hold.
 #include "core/ui/frame_search.h"
 
+#include "common/global_prefs.h"
 #include "common/markup_escape.h"
 #include "core/fake_dialogs.h"
 #include "core/process_start.h"
@@ -183,6 +184,17 @@ TEST_F(SearchFrameTest, TypingFindsTracksAndTapsQueueOrPlayAsTheQueueModeSays) {
                    frm.Core().CurrentTrack()->Title() == QStringLiteral("Yesterday");
         },
         10000));
+
+    // With the on-screen keyboards switched off the owner's own keyboard types.
+    TglobalPrefs::Instance().SetKeyboardsEnabled(false);
+    QTest::mouseClick(Frame().CloseButton(), Qt::LeftButton);
+    OpenByButton();
+    TglobalPrefs::Instance().SetKeyboardsEnabled(true);
+    EXPECT_TRUE(Frame().Keyboard()->isHidden());
+    QTest::keyClicks(&Frame(), QStringLiteral("hel"));
+    EXPECT_EQ(Found(), QStringList{"Hello"});
+    QTest::keyClick(&Frame(), Qt::Key_Backspace);
+    EXPECT_EQ(Frame().Text(), QStringLiteral("he"));
 
     // Closing goes back to browsing: Add Selected takes the track list's rows again.
     QTest::mouseClick(Frame().CloseButton(), Qt::LeftButton);
