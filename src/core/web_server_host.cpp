@@ -21,8 +21,19 @@
 
 TwebServerHost::TwebServerHost(TjukeboxCore& core, TautomationHost& automation, TpartyPlayMode& party,
                                const TjukeboxFolders& folders)
-    : FCore(core), FParty(party), FServer(std::make_unique<TjbWebServer>(automation.Commander())) {
+    : FCore(core),
+      FAutomation(automation),
+      FParty(party),
+      FServer(std::make_unique<TjbWebServer>(automation.Commander())) {
     FServer->SetGate(&automation.Gate());
+    // The port where clients reach the server: the listening one, else the one the owner set.
+    FServer->OnChange = [this](TObject*) { FAutomation.Bridge().SetWebPort(FServer->GetPort()); };
+    FAutomation.Bridge().SetWebPort(FServer->GetPort());
+    FServer->SetMediaFolderSource([this](QStringList& audio, QStringList& video) {
+        if (!FCore.HasJukeboxList()) return;
+        audio = FCore.JukeboxList().AudioFolders;
+        video = FCore.JukeboxList().VideoFolders;
+    });
     FServer->SetPasswordCheck(this);
     FServer->SetAutomationObject(&automation.Jukebox());
     FServer->SetScriptsFolder(folders.ScriptsFolder());
@@ -46,7 +57,6 @@ TwebServerHost::TwebServerHost(TjukeboxCore& core, TautomationHost& automation, 
 TwebServerHost::~TwebServerHost() { Shutdown(); }
 
 std::optional<QString> TwebServerHost::LoadSettings(const TiniFile& ini) {
-    RefreshMediaFolders();
     try {
         FServer->LoadSettings(ini);
     } catch (const std::exception& e) {
@@ -55,16 +65,12 @@ std::optional<QString> TwebServerHost::LoadSettings(const TiniFile& ini) {
     return std::nullopt;
 }
 
-void TwebServerHost::RefreshMediaFolders() {
-    if (!FCore.HasJukeboxList()) return;
-    const auto& list = FCore.JukeboxList();
-    FServer->SetMediaFolders(list.AudioFolders, list.VideoFolders);
-}
-
 void TwebServerHost::Shutdown() noexcept {
     if (FShutDown) return;
     FShutDown = true;
+    FServer->OnChange = nullptr;
     FServer->Stop();
+    FAutomation.Bridge().SetWebPort(0);
     try {
         FServer->SaveConfiguredFolders();
     } catch (const std::exception&) {

@@ -1,7 +1,8 @@
 // The web server as the main window makes it once the automation host exists: the server with
 // the string commander, the party-play gate and password check, the "Jukebox" object for script
 // pages, the cover commands, the configured folders of virtualfolders.ini, the library's media
-// folders and the phone remote's built-in folder. UI thread; the window owns it, the core, the
+// folders (following the library's folder lists) and the phone remote's built-in folder. It
+// keeps the automation bridge's web port current. UI thread; the window owns it, the core, the
 // automation host and party play outlive it.
 #pragma once
 
@@ -32,8 +33,6 @@ public:
     // server stays off, the saved choice stays).
     std::optional<QString> LoadSettings(const TiniFile& ini);
     void SaveSettings(TiniFile& ini) const { FServer->SaveSettings(ini); }
-    // Rebuilds "MediaFolderA<i>" and "MediaFolderV<i>" from the library's folder lists.
-    void RefreshMediaFolders();
     // Stops listening and writes virtualfolders.ini anew; failures are logged.
     void Shutdown() noexcept;
 
@@ -47,6 +46,7 @@ public:
 
 private:
     TjukeboxCore& FCore;
+    TautomationHost& FAutomation;
     TpartyPlayMode& FParty;
     TcoverArtLookup FCovers;
     std::unique_ptr<TjbWebServer> FServer;

@@ -13,6 +13,12 @@ void TireVezirivInterfaceClass::SetReady(bool ready) {
     NotifyStateChanged();
 }
 
+void TireVezirivInterfaceClass::SetWebPort(int port) {
+    if (FWebPort == port) return;
+    FWebPort = port;
+    NotifyStateChanged();
+}
+
 namespace {
 
 // A page of at most kMaxPage records from the items that match, skipping offset of them.

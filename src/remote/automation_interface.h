@@ -69,6 +69,10 @@ public:
     // --- start-up ---
     bool Ready() const noexcept { return FReady; }
     void SetReady(bool ready);
+    // The web server's port: the one it listens on, else the one the owner set (also after a
+    // failed start); 0 when the jukebox has no web server. Set on every change of the server.
+    int WebPort() const noexcept { return FWebPort; }
+    void SetWebPort(int port);
 
     // --- reads in pages: offset from 0, count at most kMaxPage ---
     std::vector<TaudioTagPtr> Tracks(int offset, int count) const;
@@ -119,4 +123,5 @@ private:
     void RunBare(const QString& command, const TcommandCaller& caller, TcommandReply reply);
 
     bool FReady = false;
+    int FWebPort = 0;
 };

@@ -21,6 +21,7 @@ QByteArray OwnType(const QByteArray& bytes) {
 }
 
 void SendPng(const QImage& picture, TwebResponse& response) {
+    response.BodyFile.clear();
     QBuffer buffer(&response.Body);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
@@ -28,7 +29,8 @@ void SendPng(const QImage& picture, TwebResponse& response) {
     response.SetHeader("Content-Type", "image/png");
 }
 
-// The cover file's picture, as its own bytes when browsers show them, else as PNG.
+// The cover file's picture: a file browsers show is streamed as it is (the server reads it in
+// blocks), any other is converted to PNG.
 bool SendFile(const QString& fileName, TwebResponse& response) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -41,16 +43,16 @@ bool SendFile(const QString& fileName, TwebResponse& response) {
                   qUtf8Printable(fileName), static_cast<long long>(kMaxPictureBytes));
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    const QByteArray type = OwnType(bytes);
+    const QByteArray type = OwnType(file.peek(16));
     if (!type.isEmpty()) {
         response.Status = 200;
         response.SetHeader("Content-Type", type);
-        response.Body = bytes;
+        response.Body.clear();
+        response.BodyFile = fileName;
         return true;
     }
     QImage picture;
-    if (!picture.loadFromData(bytes)) return false;
+    if (!picture.loadFromData(file.readAll())) return false;
     SendPng(picture, response);
     return true;
 }
@@ -60,6 +62,7 @@ bool SendFile(const QString& fileName, TwebResponse& response) {
 bool WriteCover(const TaudioTag* track, TcoverArtLookup& lookup, const QImage& noCover,
                 TwebResponse& response) {
     response.Body.clear();
+    response.BodyFile.clear();
     if (track && !track->Filename().isEmpty()) {
         const QString file = lookup.FindCoverFile(*track);
         if (!file.isEmpty() && SendFile(file, response)) return true;

@@ -1,7 +1,8 @@
 // The cover-picture commands of the web server: "COVERIMG" (the track now playing) and
 // "COVERIMGFILE" (the library track whose file name is VALUE). A JPEG, PNG or BMP cover file is
-// sent as its own bytes; an embedded picture, a file of another format and the "no cover"
-// picture are sent as PNG. No picture at all, or a file that is not in the library, is 404.
+// sent as its own bytes, streamed from the file by the web server; an embedded picture, a file of another
+// format and the "no cover" picture are sent as PNG. No picture at all, or a file that is not in the library,
+// is 404.
 #pragma once
 
 #include "library/records/audio_tag.h"

@@ -239,6 +239,7 @@ std::vector<TdbusInterface> TjukeboxDBus::JukeboxInterfaces() {
         {QStringLiteral("CreditMode"), QStringLiteral("b"),
          [&bridge] { return QVariant(bridge.CreditMode()); }},
         {QStringLiteral("Credits"), QStringLiteral("i"), [&bridge] { return QVariant(bridge.Credits()); }},
+        {QStringLiteral("WebPort"), QStringLiteral("i"), [&bridge] { return QVariant(bridge.WebPort()); }},
     };
     jukebox.Signals = {{QStringLiteral("TrackChanged"), {QStringLiteral("a{sv}")}},
                        {QStringLiteral("QueueChanged"), {QStringLiteral("i")}}};

@@ -147,6 +147,7 @@ int TqzsJukebox::Volume() const { return FBridge.Volume(); }
 bool TqzsJukebox::PartyPlay() const { return FBridge.PartyPlay(); }
 bool TqzsJukebox::CreditMode() const { return FBridge.CreditMode(); }
 int TqzsJukebox::Credits() const { return FBridge.Credits(); }
+int TqzsJukebox::WebPort() const { return FBridge.WebPort(); }
 QVariantMap TqzsJukebox::CurrentTrack() const {
     return TjukeboxAutomation::TrackMap(FBridge.CurrentTrack().get());
 }

@@ -110,6 +110,7 @@ class TqzsJukebox : public QObject {
     Q_PROPERTY(int Credits READ Credits)
     Q_PROPERTY(QVariantMap CurrentTrack READ CurrentTrack)
     Q_PROPERTY(int QueueCount READ QueueCount)
+    Q_PROPERTY(int WebPort READ WebPort)
 public:
     TqzsJukebox(TireVezirivInterfaceClass& bridge, const TcommandCaller& caller)
         : FBridge(bridge), FCaller(caller) {}
@@ -123,6 +124,7 @@ public:
     int Credits() const;
     QVariantMap CurrentTrack() const;
     int QueueCount() const;
+    int WebPort() const;
 
     // Up to count entries of the queue from offset (all when count is left out).
     Q_INVOKABLE QVariantList Queue(int offset = 0, int count = -1) const;

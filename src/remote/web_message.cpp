@@ -1,5 +1,7 @@
 #include "remote/web_message.h"
 
+#include <QFile>
+
 namespace {
 
 QByteArray Find(const QList<TwebHeader>& headers, QByteArrayView name) {
@@ -24,4 +26,12 @@ void TwebResponse::SetText(int status, const QString& text) {
     Status = status;
     SetHeader("Content-Type", "text/plain; charset=utf-8");
     Body = text.toUtf8();
+    BodyFile.clear();
+}
+
+QByteArray TwebResponse::Content() const {
+    if (BodyFile.isEmpty()) return Body;
+    QFile file(BodyFile);
+    if (!file.open(QIODevice::ReadOnly)) return Body;
+    return Body + file.readAll();
 }

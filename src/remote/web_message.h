@@ -27,10 +27,16 @@ struct TwebResponse {
     int Status = 200;
     QList<TwebHeader> Headers;
     QByteArray Body;
+    // A file whose bytes follow Body. The web server streams it in blocks, so a large picture is
+    // never held whole in memory; empty for none.
+    QString BodyFile;
 
     QByteArray Header(QByteArrayView name) const;
     // Replaces every header of that name.
     void SetHeader(const QByteArray& name, const QByteArray& value);
-    // A plain-text answer: status, "text/plain; charset=utf-8" and the text.
+    // A plain-text answer: status, "text/plain; charset=utf-8" and the text (no body file).
     void SetText(int status, const QString& text);
+    // Body followed by the body file's bytes, for a reader that does not stream; a file that
+    // cannot be read adds nothing.
+    QByteArray Content() const;
 };

@@ -29,6 +29,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <optional>
@@ -45,6 +46,8 @@ QByteArray ReasonPhrase(int status) {
     switch (status) {
         case 200:
             return "OK";
+        case 302:
+            return "Found";
         case 400:
             return "Bad Request";
         case 401:
@@ -354,11 +357,21 @@ void TjbWebServer::SetBuiltInFolder(const QString& name, const QString& path) {
 }
 
 void TjbWebServer::SetMediaFolders(const QStringList& audio, const QStringList& video) {
+    FMediaAudio = audio;
+    FMediaVideo = video;
     FMedia.Clear();
     for (int i = 0; i < audio.size(); ++i)
         FMedia.AddFolder(QStringLiteral("MediaFolderA%1").arg(i), audio[i]);
     for (int i = 0; i < video.size(); ++i)
         FMedia.AddFolder(QStringLiteral("MediaFolderV%1").arg(i), video[i]);
+}
+
+void TjbWebServer::FollowMediaFolders() {
+    if (!FMediaSource) return;
+    QStringList audio, video;
+    FMediaSource(audio, video);
+    // Lists that were not reloaded share their data with the last ones: the compare is cheap.
+    if (audio != FMediaAudio || video != FMediaVideo) SetMediaFolders(audio, video);
 }
 
 // --- connections ---
@@ -580,6 +593,7 @@ void TjbWebServer::Handle(std::shared_ptr<Tjob> job) {
     }
     const QString folderName = job->Segments.isEmpty() ? QString() : job->Segments.takeFirst();
     if (!folderName.isEmpty()) {
+        FollowMediaFolders();
         job->Folder = FMedia.FindFolder(folderName);
         if (!job->Folder) job->Folder = FConfigured.FindFolder(folderName);
         if (!job->Folder) job->Folder = FBuiltIn.FindFolder(folderName);
@@ -770,6 +784,17 @@ void TjbWebServer::AfterCommand(std::shared_ptr<Tjob> job) {
 void TjbWebServer::ServeFile(std::shared_ptr<Tjob> job) {
     TwebResponse& response = job->Response;
     if (!job->File) {
+        const bool wholeFolder = std::all_of(job->Segments.cbegin(), job->Segments.cend(),
+                                             [](const QString& s) { return s.isEmpty(); });
+        if (wholeFolder && FBuiltIn.Count() > 0 &&
+            FConfigured.FindFolder(job->Folder->Name()) == job->Folder) {
+            // An owner's folder without a page of its own leads to the phone remote.
+            const QString target = QLatin1Char('/') + FBuiltIn.Items(0).Name() + QLatin1Char('/');
+            response.SetText(302, QStringLiteral("The jukebox's remote is at ") + target);
+            response.SetHeader("Location", target.toUtf8());
+            Finish(*job);
+            return;
+        }
         response.SetText(404, QStringLiteral("Not found"));
         Finish(*job);
         return;
@@ -815,8 +840,8 @@ void TjbWebServer::ServeFile(std::shared_ptr<Tjob> job) {
     QByteArray type = mime.mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name().toLatin1();
     if (type.startsWith("text/") || type == "application/javascript" || type == "application/json")
         type += "; charset=utf-8";
-    response.Status = response.Status == 200 ? 200 : response.Status;
     response.Body.clear();
+    response.BodyFile.clear();
     response.SetHeader("Content-Type", type);
     job->Answer->FileLeft = job->Head ? 0 : file->size();
     job->Answer->File = job->Head ? nullptr : std::move(file);
@@ -853,6 +878,19 @@ void TjbWebServer::RunPage(const TwebPageCall& call, TwebResponse& response) {
 void TjbWebServer::Finish(Tjob& job) {
     Tanswer& a = *job.Answer;
     TwebResponse& r = job.Response;
+    if (!r.BodyFile.isEmpty()) {
+        // A command's picture follows its body from the file, in blocks like any served file.
+        auto file = std::make_unique<QFile>(r.BodyFile);
+        r.BodyFile.clear();
+        if (!file->open(QIODevice::ReadOnly) || file->size() > kMaxFileBytes) {
+            qCWarning(lcWeb) << "Could not open" << file->fileName() << file->errorString();
+            r.SetText(404, QStringLiteral("Not found"));
+        } else {
+            r.SetHeader("Content-Length", QByteArray::number(r.Body.size() + file->size()));
+            a.FileLeft = job.Head ? 0 : file->size();
+            if (!job.Head) a.File = std::move(file);
+        }
+    }
     QByteArray head;
     head.reserve(256);
     head += "HTTP/1.1 " + QByteArray::number(r.Status) + ' ' + ReasonPhrase(r.Status) + "\r\n";

@@ -88,6 +88,11 @@ public:
     void SetBuiltInFolder(const QString& name, const QString& path);
     // Media folders "MediaFolderA<i>" and "MediaFolderV<i>", rebuilt from the library's lists.
     void SetMediaFolders(const QStringList& audio, const QStringList& video);
+    // The library's audio and video folder lists, asked before each request looks for its
+    // folder: the media folders are rebuilt whenever the lists differ from the last ones, so a
+    // reload of the library's folders is served at once.
+    using TmediaFolderSource = std::function<void(QStringList& audio, QStringList& video)>;
+    void SetMediaFolderSource(TmediaFolderSource source) { FMediaSource = std::move(source); }
     // Reads virtualfolders.ini; without any folder there, "Site" is the web folder's "Site/".
     // The file is where the folders are saved (also once a clear password has been hashed).
     void LoadConfiguredFolders(const QString& fileName, const QString& webFolder);
@@ -135,10 +140,13 @@ private:
     void ServeFile(std::shared_ptr<Tjob> job);
     void RunPage(const TwebPageCall& call, TwebResponse& response);
     void Finish(Tjob& job);
+    void FollowMediaFolders();
 
     TmyHTMLCommander FHTMLCommander;
     TvirtualWebFolders FConfigured;
     TvirtualWebFolders FMedia;
+    TmediaFolderSource FMediaSource;
+    QStringList FMediaAudio, FMediaVideo;  // the lists FMedia was built from
     TvirtualWebFolders FBuiltIn;
     QString FFoldersFile;
     QString FScriptsFolder;

@@ -110,3 +110,34 @@ TEST_F(JukeboxOnTheWeb, ACommandChangesTheVolumeAFileIsServedAndTraversalFails) 
     EXPECT_EQ(Fetch(FPort, "/remote/%00").Status, 400);
     EXPECT_EQ(FProcess.state(), QProcess::Running);
 }
+
+TEST_F(JukeboxOnTheWeb, RunawayPagesAreStoppedAndTheNextRequestIsServed) {
+    const QDeadlineTimer deadline(60000);
+    while (!Status().value(QStringLiteral("ready")).toBool()) {
+        ASSERT_FALSE(deadline.hasExpired()) << "the web server never answered as ready";
+        QThread::msleep(100);
+    }
+    const QString site = Path(QStringLiteral("root/Web/Site/"));
+    ASSERT_TRUE(QDir().mkpath(site));
+    const struct {
+        const char* page;
+        const char* text;
+    } pages[] = {
+        {"loop.qzs", "before<% while (true) {} %>after"},
+        {"bomb.qzs", "before<% var a = []; while (true) a.push(new Uint8Array(4 << 20).fill(1)); %>after"},
+    };
+    for (const auto& p : pages) {
+        QFile f(site + QLatin1String(p.page));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(p.text);
+        f.close();
+        const Tanswer stopped = Fetch(FPort, QByteArray("/Site/") + p.page);
+        EXPECT_EQ(stopped.Status, 500) << p.page;
+        EXPECT_TRUE(stopped.Body.startsWith("before")) << p.page;
+        EXPECT_TRUE(stopped.Body.contains("**** ERROR: ")) << p.page;
+        EXPECT_FALSE(stopped.Body.contains("after")) << p.page;
+        EXPECT_FALSE(stopped.Body.contains("while")) << "a page's text is never sent";
+        EXPECT_TRUE(Status().value(QStringLiteral("ready")).toBool()) << "the next request after " << p.page;
+    }
+    EXPECT_EQ(FProcess.state(), QProcess::Running);
+}

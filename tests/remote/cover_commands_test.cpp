@@ -75,9 +75,11 @@ TEST(CoverCommands, ACoverFileIsSentAsItsOwnBytesOrConvertedToPng) {
         EXPECT_EQ(response.Status, 200) << c.label;
         EXPECT_EQ(response.Header("content-type"), c.type) << c.label;
         if (c.ownBytes) {
-            EXPECT_EQ(response.Body, c.bytes) << c.label;
+            // Streamed from the cover file by the server, never copied into the body.
+            EXPECT_TRUE(response.Body.isEmpty()) << c.label;
+            EXPECT_EQ(response.Content(), c.bytes) << c.label;
         }
-        EXPECT_EQ(QImage::fromData(response.Body).size(), QSize(4, 3)) << c.label;
+        EXPECT_EQ(QImage::fromData(response.Content()).size(), QSize(4, 3)) << c.label;
     }
 }
 
@@ -94,6 +96,7 @@ TEST(CoverCommands, EmbeddedThenNoCoverPictureThen404) {
     f.NoCover.fill(Qt::black);
     ASSERT_TRUE(f.Run(f.FileQuery(), response).value().Ok());
     EXPECT_EQ(response.Status, 200);
+    EXPECT_TRUE(response.BodyFile.isEmpty());
     EXPECT_EQ(QImage::fromData(response.Body, "PNG").size(), QSize(2, 2));
 
     vjtest::WriteFile(f.InLibrary->Filename(),

@@ -233,6 +233,52 @@ TEST_F(WebServerTest, PathsResolveOnlyInsideTheirFolder) {
     EXPECT_EQ(Get("/Site/index.htm").Header("Content-Type"), "text/html; charset=utf-8");
 }
 
+TEST_F(WebServerTest, MediaFoldersFollowTheLibrarysListsWhenTheyAreReloaded) {
+    const QString root = Dir.path();
+    vjtest::WriteFile(root + "/Video/clip.mp4", "clip");
+    QStringList audio{root + "/Media"}, video;
+    Server->SetMediaFolderSource([&](QStringList& a, QStringList& v) {
+        a = audio;
+        v = video;
+    });
+    EXPECT_EQ(Get("/MediaFolderA0/song.mp3").Body, "ID3 song");
+    EXPECT_EQ(Get("/MediaFolderV0/clip.mp4").Status, 404);
+
+    // The library reloads its lists: a folder put first moves the others along.
+    audio = QStringList{root + "/Video", root + "/Media"};
+    video = QStringList{root + "/Video"};
+    EXPECT_EQ(Get("/MediaFolderA0/clip.mp4").Body, "clip");
+    EXPECT_EQ(Get("/MediaFolderA1/song.mp3").Body, "ID3 song");
+    EXPECT_EQ(Get("/MediaFolderV0/clip.mp4").Body, "clip");
+    // A file added since is served without any reload.
+    vjtest::WriteFile(root + "/Media/new.mp3", "new");
+    EXPECT_EQ(Get("/mediafoldera1/new.mp3").Body, "new");
+
+    audio.clear();
+    EXPECT_EQ(Get("/MediaFolderA0/clip.mp4").Status, 404);
+    EXPECT_EQ(Get("/MediaFolderA1/song.mp3").Status, 404);
+}
+
+TEST_F(WebServerTest, AnOwnersFolderWithoutAPageLeadsToTheBuiltInRemote) {
+    const QString root = Dir.path();
+    vjtest::WriteFile(root + "/Remote/index.html", "remote");
+    vjtest::WriteFile(root + "/Bare/note.txt", "note");
+    Server->SetBuiltInFolder(QStringLiteral("remote"), root + "/Remote");
+    Server->ConfiguredFolders().AddFolder(QStringLiteral("Bare"), root + "/Bare");
+    for (const char* target : {"/Bare", "/bare/"}) {
+        const Treply r = Get(target);
+        EXPECT_EQ(r.Status, 302) << target;
+        EXPECT_EQ(r.Header("Location"), "/remote/") << target;
+    }
+    EXPECT_EQ(Get("/Bare/note.txt").Body, "note");
+    EXPECT_EQ(Get("/Bare/missing.htm").Status, 404);
+    EXPECT_EQ(Get("/Site/").Body, "<p>home</p>") << "a folder with its own page keeps it";
+    EXPECT_EQ(Get("/MediaFolderA0/").Status, 404) << "only the owner's folders lead there";
+    EXPECT_EQ(Get("/remote/").Body, "remote");
+    // A locked folder asks for its password before it leads anywhere.
+    EXPECT_EQ(Get("/Locked/").Status, 401);
+}
+
 TEST_F(WebServerTest, APageRunsInAnyLetterCaseAndItsTextIsNeverSent) {
     const Treply page = Get("/Site/page.QZS");
     EXPECT_EQ(page.Status, 200);
@@ -397,13 +443,32 @@ TEST_F(WebServerTest, PipelinedRequestsAreAnsweredInOrderAndHeadSendsNoBody) {
     EXPECT_TRUE(WaitClosed(s));
 }
 
-TEST_F(WebServerTest, ALargeFileArrivesWhole) {
+TEST_F(WebServerTest, ALargeFileArrivesWholeServedOrAfterACommandsBody) {
     QByteArray big(3 * 1024 * 1024 + 17, '\0');
     for (qsizetype i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
-    vjtest::WriteFile(Dir.path() + "/Site/big.bin", big);
+    const QString file = Dir.path() + "/Site/big.bin";
+    vjtest::WriteFile(file, big);
     const Treply r = Get("/Site/big.bin");
     EXPECT_EQ(r.Status, 200);
     EXPECT_TRUE(r.Body == big);
+
+    // A command may answer with a file after its own bytes, as the cover commands do.
+    QString bodyFile = file;
+    Server->HTMLCommander().RegisterHTMLCommand(QStringLiteral("SENDFILE"), [&](TmyHTMLCommandObject& c) {
+        c.Response().SetHeader("Content-Type", "application/octet-stream");
+        c.Response().Body = "head:";
+        c.Response().BodyFile = bodyFile;
+        return TcommandOutcome::Done();
+    });
+    const Treply sent = Get("/?COMMAND=SENDFILE");
+    EXPECT_EQ(sent.Status, 200);
+    EXPECT_EQ(sent.Header("Content-Length").toLongLong(), big.size() + 5);
+    EXPECT_TRUE(sent.Body == "head:" + big);
+    const Treply head = Send("HEAD /?COMMAND=SENDFILE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", true);
+    EXPECT_EQ(head.Header("Content-Length").toLongLong(), big.size() + 5);
+    EXPECT_TRUE(head.Body.isEmpty());
+    bodyFile = Dir.path() + "/Site/gone.bin";
+    EXPECT_EQ(Get("/?COMMAND=SENDFILE").Status, 404);
 }
 
 TEST_F(WebServerTest, SlowHeadsStalledBodiesAndIdleConnectionsAreCut) {
