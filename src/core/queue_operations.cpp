@@ -260,9 +260,10 @@ bool TqueueOperations::QueueFile() {
     return added;
 }
 
-bool TqueueOperations::QueueFileName(const QString& fileName, bool atTop) {
+bool TqueueOperations::QueueFileName(const QString& fileName, bool atTop, bool charged) {
     TaudioTagPtr tag;
     if (!FList.FindTrack(fileName, tag)) return false;
+    if (charged) return QueueCharged(tag, atTop) > 0;
     return (atTop ? FList.QueueTrackNext(tag) : FList.QueueTrack(tag)) > 0;
 }
 

@@ -112,8 +112,10 @@ public:
     bool PreviousTrack(bool atTop);
     // "&Queue File...": the chosen file appended; false when cancelled or not playable.
     bool QueueFile();
-    // The commands' "QUEUEFILE" / "QUEUEFILEATTOP": a library track by its file name.
-    bool QueueFileName(const QString& fileName, bool atTop);
+    // The commands' "QUEUEFILE" / "QUEUEFILEATTOP": a library track by its file name. Charged:
+    // in credit mode it costs a credit as at the screen (a guest's remote), and without one
+    // nothing is queued.
+    bool QueueFileName(const QString& fileName, bool atTop, bool charged = false);
     // "PLAYTRACKNOW": a library track at the top, then Next (forced).
     bool PlayTrackNowByName(const QString& fileName);
 

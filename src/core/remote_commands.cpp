@@ -155,7 +155,8 @@ void RemoteCommands::Register(TmyStringCommander& commander, TqueueOperations& q
     });
     const auto queueFile = [](bool atTop) {
         return [atTop](TcommandContext& x, TmyStringCommandObject& c) {
-            if (!x.Queue.QueueFileName(c.Value(), atTop))
+            // What a guest queues from afar costs a credit as at the screen; the owner's is free.
+            if (!x.Queue.QueueFileName(c.Value(), atTop, !c.Caller().Owner))
                 throw EcommandError(
                     TcommandOutcomeKind::InvalidArgument,
                     QStringLiteral("No library track \"%1\" could be queued").arg(c.Value().left(200)));

@@ -3,6 +3,7 @@
 // With VJ_SHOTS_DIR set, the views are also saved there as pictures for a person to look at
 // (scripts/site_screenshot.sh).
 #include "app/jukebox_process.h"
+#include "common/password_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -110,8 +111,22 @@ protected:
                        {QStringLiteral("WebServer"), QStringLiteral("Address"), QStringLiteral("127.0.0.1")},
                        {QStringLiteral("WebServer"), QStringLiteral("Enabled"), QStringLiteral("1")}}),
                   QString());
-        ASSERT_TRUE(vjtest::StartJukebox(FJukebox, FDir.path(),
-                                         QStringLiteral("remote%1").arg(QCoreApplication::applicationPid())));
+    }
+
+    // Starts the jukebox with these settings besides the common ones; false when it did not
+    // start or its web server never listened.
+    bool StartJukebox(const QList<QStringList>& settings = {}) {
+        if (!vjtest::WriteJukeboxSettings(FDir.path(), settings).isEmpty()) return false;
+        if (!vjtest::StartJukebox(FJukebox, FDir.path(),
+                                  QStringLiteral("remote%1").arg(QCoreApplication::applicationPid())))
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                QTcpSocket probe;
+                probe.connectToHost(QHostAddress::LocalHost, FPort);
+                return probe.waitForConnected(500);
+            },
+            30000);
     }
 
     void TearDown() override {
@@ -191,15 +206,7 @@ protected:
 };
 
 TEST_F(PhoneRemote, ShowsThePlayingTrackWithItsCoverAndQueuesASearchResult) {
-    // A jukebox built without its web server never listens: there is nothing to test then.
-    if (!QTest::qWaitFor(
-            [&] {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, FPort);
-                return probe.waitForConnected(500);
-            },
-            30000))
-        GTEST_SKIP() << "nothing listens on the web server's port: this build serves no web pages";
+    ASSERT_TRUE(StartJukebox()) << "the jukebox's web server never listened";
 
     // The jukebox plays by itself once the library is loaded.
     QJsonObject status;
@@ -287,3 +294,110 @@ TEST_F(PhoneRemote, ShowsThePlayingTrackWithItsCoverAndQueuesASearchResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// A JavaScript string literal of the text.
+QString JsString(const QString& text) {
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact))
+        .mid(1)
+        .chopped(1);
+}
+
+// The status of a GET with the party-play password as HTTP Basic (none when empty).
+int GetWithPassword(const QUrl& url, const QString& password) {
+    QNetworkAccessManager net;
+    QNetworkRequest request(url);
+    request.setTransferTimeout(10000);
+    if (!password.isEmpty())
+        request.setRawHeader("Authorization", "Basic " + ("owner:" + password.toUtf8()).toBase64());
+    QNetworkReply* reply = net.get(request);
+    if (!QTest::qWaitFor([reply] { return reply->isFinished(); }, 15000)) reply->abort();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    delete reply;
+    return status;
+}
+
+}  // namespace
+
+TEST_F(PhoneRemote, InCreditModeAGuestsQueueingCostsACreditAndIsRefusedWithoutOne) {
+    ASSERT_TRUE(
+        StartJukebox({{QStringLiteral("PartyPlay"), QStringLiteral("StartInPartyPlay"), QStringLiteral("1")},
+                      {QStringLiteral("PartyPlay"), QStringLiteral("EnableCreditMode"), QStringLiteral("1")},
+                      {QStringLiteral("PartyPlay"), QStringLiteral("Password"),
+                       PasswordHash::Hash(QStringLiteral("Secret"))}}))
+        << "the jukebox's web server never listened";
+    QJsonObject status;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            status = Status();
+            return status[QStringLiteral("partyPlay")].toBool() && status[QStringLiteral("track")].isObject();
+        },
+        60000))
+        << "the jukebox never played in party play";
+    ASSERT_TRUE(status[QStringLiteral("creditMode")].toBool());
+    ASSERT_EQ(status[QStringLiteral("credits")].toInt(), 0);
+    const int queuedBefore = status[QStringLiteral("queueCount")].toInt();
+
+    ASSERT_TRUE(StartBrowser()) << "headless Chromium did not start";
+    FPage.Call(QStringLiteral("Emulation.setDeviceMetricsOverride"),
+               {{"width", 412}, {"height", 915}, {"deviceScaleFactor", 1}, {"mobile", true}});
+    FPage.Call(QStringLiteral("Page.enable"));
+    FPage.Call(QStringLiteral("Page.navigate"), {{"url", Url(QStringLiteral("/remote/")).toString()}});
+
+    // The phone shows the credits and the controls party play locks.
+    ASSERT_TRUE(
+        FPage.WaitUntil(QStringLiteral("(() => { const c = document.getElementById('credits');"
+                                       " return !c.hidden && c.textContent == 'No credits'; })()")));
+    EXPECT_TRUE(FPage
+                    .Evaluate(QStringLiteral("document.querySelector('[data-cmd=TRACKNEXT]')"
+                                             ".classList.contains('locked')"))
+                    .toBool());
+    Keep(FPage.Screenshot(), "phone-party-play");
+
+    // Without a credit the phone says so and nothing is queued; the server refuses it too.
+    const QString artist = status[QStringLiteral("track")][QStringLiteral("Artist")].toString();
+    FPage.Evaluate(QStringLiteral("document.querySelector('.tab[data-view=search]').click()"));
+    FPage.Evaluate(QStringLiteral("(() => { const b = document.getElementById('search-box'); b.value = %1;"
+                                  " b.dispatchEvent(new Event('input')); })()")
+                       .arg(JsString(artist)));
+    ASSERT_TRUE(FPage.WaitUntil(QStringLiteral("document.querySelectorAll('#results .act.add').length > 0")));
+    const QString picked =
+        FPage.Evaluate(QStringLiteral("document.querySelector('#results .row-title').textContent"))
+            .toString();
+    FPage.Evaluate(QStringLiteral("document.querySelector('#results .act.add').click()"));
+    EXPECT_TRUE(FPage.WaitUntil(QStringLiteral("(() => { const t = document.getElementById('toast');"
+                                               " return !t.hidden && t.textContent == 'No credits'; })()"),
+                                10000));
+    Keep(FPage.Screenshot(), "phone-no-credits");
+    const QString file = status[QStringLiteral("track")][QStringLiteral("Filename")].toString();
+    EXPECT_EQ(GetWithPassword(Url(QStringLiteral("/?COMMAND=QUEUEFILE&VALUE=") +
+                                  QString::fromUtf8(QUrl::toPercentEncoding(file))),
+                              QString()),
+              403);
+    EXPECT_EQ(Status()[QStringLiteral("queueCount")].toInt(), queuedBefore);
+
+    // Credits are the owner's: a guest is asked for the password, the owner adds one.
+    const QUrl addCredit = Url(QStringLiteral("/?COMMAND=CREDITSADD&VALUE=1"));
+    EXPECT_EQ(GetWithPassword(addCredit, QString()), 401);
+    EXPECT_EQ(GetWithPassword(addCredit, QStringLiteral("wrong")), 401);
+    ASSERT_EQ(GetWithPassword(addCredit, QStringLiteral("sEcReT")), 200) << "the password's case is ignored";
+    ASSERT_TRUE(FPage.WaitUntil(
+        QStringLiteral("document.getElementById('credits').textContent == '1 credit'"), 20000));
+
+    // The guest's next tap queues the track and spends the credit.
+    FPage.Evaluate(QStringLiteral("document.querySelector('#results .act.add').click()"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QJsonObject now = Status();
+            if (now[QStringLiteral("credits")].toInt() != 0) return false;
+            for (const QJsonValue& entry : now[QStringLiteral("queue")].toArray())
+                if (entry[QStringLiteral("Title")].toString() == picked) return true;
+            return false;
+        },
+        20000))
+        << "the track was not queued for the credit: " << picked.toStdString();
+    EXPECT_TRUE(FPage.WaitUntil(
+        QStringLiteral("document.getElementById('credits').textContent == 'No credits'"), 20000));
+    Keep(FPage.Screenshot(), "phone-credit-spent");
+}

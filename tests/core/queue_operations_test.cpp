@@ -373,6 +373,17 @@ TEST_F(QueueOperations, CommandsReachTheQueueByFileName) {
     EXPECT_TRUE(Ops->PlayTrackNowByName(File(3)));
     EXPECT_EQ(Player->Played.last(), File(3));
     EXPECT_EQ(QueueNames(), QStringLiteral("002,001"));
+
+    // In credit mode a charged track costs a credit, and without one it stays out; an uncharged
+    // one (the owner's) is free.
+    Party.On = Party.CreditMode = true;
+    Party.CreditCount = 1;
+    EXPECT_TRUE(Ops->QueueFileName(File(4), false, true));
+    EXPECT_EQ(Party.CreditCount, 0);
+    EXPECT_FALSE(Ops->QueueFileName(File(5), false, true));
+    EXPECT_TRUE(Ops->QueueFileName(File(5), false, false));
+    EXPECT_EQ(Party.CreditCount, 0);
+    EXPECT_EQ(QueueNames(), QStringLiteral("002,001,004,005"));
 }
 
 }  // namespace
