@@ -1,8 +1,11 @@
 // The web server under wrk on loopback: command requests (a mix of five) on 50 keep-alive
 // connections, a 1 MB cover as a folder file and through COVERIMGFILE, and 1,000 idle keep-alive
-// connections (CPU and resident memory while they wait). The server runs on a thread of its own
-// with its own event loop, as the UI thread would run it; wrk is a separate process.
+// connections (the server's CPU and resident memory while they wait; run it alone with
+// --benchmark_filter=Idle so no earlier run's freed memory hides the growth). The server runs
+// on a thread of its own with its own event loop, as the UI thread would run it; wrk is a
+// separate process.
 #include "bench_main.h"
+#include "web_wrk.h"
 
 #include "library/records/audio_tag.h"
 #include "library/scan/cover_art.h"
@@ -24,6 +27,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -112,45 +116,9 @@ TbenchServer& Shared() {
     return server;
 }
 
-struct TwrkFigures {
-    double RequestsPerSecond = 0;
-    double P99Ms = 0;
-    double BytesPerSecond = 0;
-    bool Ok = false;
-};
-
-double Unit(const QString& number, const QString& unit) {
-    const double v = number.toDouble();
-    if (unit == u"us") return v / 1000.0;
-    if (unit == u"s") return v * 1000.0;
-    if (unit == u"KB") return v * 1024;
-    if (unit == u"MB") return v * 1024 * 1024;
-    if (unit == u"GB") return v * 1024 * 1024 * 1024;
-    return v;  // ms, B
-}
-
-TwrkFigures RunWrk(const QStringList& args) {
-    QProcess wrk;
-    wrk.start(QStringLiteral("wrk"), QStringList{QStringLiteral("--latency")} + args);
-    TwrkFigures f;
-    if (!wrk.waitForFinished(120000)) return f;
-    const QString out = QString::fromUtf8(wrk.readAllStandardOutput());
-    const auto rps = QRegularExpression(QStringLiteral("Requests/sec:\\s+([0-9.]+)")).match(out);
-    const auto p99 = QRegularExpression(QStringLiteral("99%\\s+([0-9.]+)(us|ms|s)")).match(out);
-    const auto tps = QRegularExpression(QStringLiteral("Transfer/sec:\\s+([0-9.]+)(B|KB|MB|GB)")).match(out);
-    f.Ok = rps.hasMatch();
-    if (rps.hasMatch()) f.RequestsPerSecond = rps.captured(1).toDouble();
-    if (p99.hasMatch()) f.P99Ms = Unit(p99.captured(1), p99.captured(2));
-    if (tps.hasMatch()) f.BytesPerSecond = Unit(tps.captured(1), tps.captured(2));
-    return f;
-}
-
-void Report(benchmark::State& state, const TwrkFigures& f) {
-    if (!f.Ok) state.SkipWithError("wrk failed or is missing");
-    state.counters["req_per_s"] = f.RequestsPerSecond;
-    state.counters["p99_ms"] = f.P99Ms;
-    state.counters["MB_per_s"] = f.BytesPerSecond / (1024 * 1024);
-}
+using benchweb::Report;
+using benchweb::RunWrk;
+using benchweb::TwrkFigures;
 
 // Five commands in turn, each connection on keep-alive.
 void BM_WebCommandsKeepAlive(benchmark::State& state) {
@@ -210,33 +178,68 @@ double CpuSeconds() {
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-// 1,000 connections that each asked once and then wait; the clients live on this thread and
-// use no CPU while idle, so the process's CPU over the wait is the server's.
+// 1,000 connections that each asked once and then wait. The clients live in a child process
+// (this program started with --idle-clients), so the growth of this process's resident memory
+// and its CPU over the wait are the server's own share.
 void BM_WebIdleKeepAlive(benchmark::State& state) {
     TbenchServer& s = Shared();
+    constexpr int kClients = 1000;
     for (auto _ : state) {
         const long before = ResidentKb();
-        std::vector<std::unique_ptr<QTcpSocket>> clients;
-        for (int i = 0; i < 1000; ++i) {
-            auto c = std::make_unique<QTcpSocket>();
-            c->connectToHost(QHostAddress::LocalHost, s.Port);
-            if (c->waitForConnected(2000)) {
-                c->write("GET /?COMMAND=TRACKPLAY HTTP/1.1\r\nHost: x\r\n\r\n");
-                c->waitForReadyRead(2000);
-                c->readAll();
-            }
-            clients.push_back(std::move(c));
+        QProcess clients;
+        clients.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--idle-clients"), QString::number(s.Port), QString::number(kClients)});
+        if (!clients.waitForReadyRead(60000) || !clients.readLine().startsWith("ready")) {
+            state.SkipWithError("the idle clients did not connect");
+            clients.kill();
+            clients.waitForFinished();
+            return;
         }
+        QThread::sleep(1);  // the server settles after the last answer
+        const long connected = ResidentKb();
         const double cpu0 = CpuSeconds();
         QThread::sleep(10);
         const double cpu = CpuSeconds() - cpu0;
         state.SetIterationTime(10);
         state.counters["cpu_percent"] = cpu / 10 * 100;
-        state.counters["rss_growth_MB"] = double(ResidentKb() - before) / 1024;
+        state.counters["server_rss_growth_MB"] = double(std::max(connected, ResidentKb()) - before) / 1024;
+        clients.closeWriteChannel();  // the child leaves when its input closes
+        if (!clients.waitForFinished(30000)) clients.kill();
     }
 }
 BENCHMARK(BM_WebIdleKeepAlive)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// The child of BM_WebIdleKeepAlive: opens the connections, asks once on each, says "ready" and
+// holds them until its input closes.
+int IdleClients(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const quint16 port = static_cast<quint16>(QByteArray(argv[2]).toUInt());
+    const int count = QByteArray(argv[3]).toInt();
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    int answered = 0;
+    for (int i = 0; i < count; ++i) {
+        auto c = std::make_unique<QTcpSocket>();
+        c->connectToHost(QHostAddress::LocalHost, port);
+        if (c->waitForConnected(2000)) {
+            c->write("GET /?COMMAND=TRACKPLAY HTTP/1.1\r\nHost: x\r\n\r\n");
+            if (c->waitForReadyRead(2000)) ++answered;
+            c->readAll();
+        }
+        clients.push_back(std::move(c));
+    }
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly)) return 1;
+    out.write(answered == count ? "ready\n" : "failed\n");
+    out.flush();
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) return 1;
+    in.readAll();
+    return 0;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return benchdata::RunBenchmarksWith<QCoreApplication>(argc, argv); }
+int main(int argc, char** argv) {
+    if (argc == 4 && QByteArray(argv[1]) == "--idle-clients") return IdleClients(argc, argv);
+    return benchdata::RunBenchmarksWith<QCoreApplication>(argc, argv);
+}
