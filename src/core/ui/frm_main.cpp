@@ -3,6 +3,7 @@
 #include "common/error_log.h"
 #include "common/paths.h"
 #include "common/startup_clock.h"
+#include "core/ui/credit_displays.h"
 #include "core/ui/frame_search.h"
 #include "core/ui/frm_party_play.h"
 #include "core/ui/frm_vj_about.h"
@@ -73,6 +74,8 @@ TfrmMain::TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWi
     FSkin.RegisterWindow(this);
     FSkin.RegisterFontContainer(&FLayout->ListFonts());
     FSkin.RegisterFontContainer(&FLayout->ScreenFonts());
+    FSkin.RegisterFontContainer(&FLayout->CreditDisplays().Fonts());
+    FLayout->CreditDisplays().Attach(&PartyPlay().State().CreditCounter(), &PartyPlay().Options().OnChange);
     FSkin.OnSkinApplied.Add(this, [this](TObject*) {
         FLayout->ApplySkin(FSkin);
         FMainMenu->SetItemHeight(FSkin.MenuSize);
@@ -120,7 +123,10 @@ void TfrmMain::FormDestroy() {
         FSearch->Attach(nullptr);
     }
     FQueueControls.reset();
-    if (FLayout) FLayout->Detach();
+    if (FLayout) {
+        FLayout->CreditDisplays().Detach();
+        FLayout->Detach();
+    }
     if (Core().HasSequencer()) Core().Sequencer().Listeners().Unsubscribe(NamedEvents::TimeChanged, this);
     TfrmCustomKestrune::FormDestroy();
 }
@@ -227,6 +233,7 @@ void TfrmMain::ApplyPartyPlay() {
     SetWidgetShown(this, QStringLiteral("PlayPause"), !(on && o.Get(S::HidePlayControls)));
     SetWidgetShown(this, QStringLiteral("NextTrack"), !(on && o.Get(S::DisableNextControl)));
     FMainMenu->ApplyPartyPlay(on);
+    FLayout->CreditDisplays().Refresh();
 }
 
 void TfrmMain::ShowMainMenu(bool on) { FMainMenu->ShowMenu(on); }

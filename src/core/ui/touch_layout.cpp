@@ -6,6 +6,7 @@
 #include "common/startup_clock.h"
 #include "core/jukebox_core.h"
 #include "core/track_text.h"
+#include "core/ui/credit_displays.h"
 #include "core/ui/track_fonts.h"
 #include "jukebox/jukebox_list_viewer.h"
 #include "jukebox/ui/tree_sinks.h"
@@ -129,6 +130,10 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     controls->addStretch(1);
     controls->addWidget(FVolume, 0, Qt::AlignVCenter);
 
+    FCreditDisplays = std::make_unique<TcreditDisplays>(this, FControlPanel, FQueuePanel);
+    right->insertWidget(1, FCreditDisplays->Queue());
+    controls->insertWidget(controls->indexOf(FTime) + 1, FCreditDisplays->Timer());
+
     auto* lists = new QHBoxLayout;
     lists->addWidget(FTree, 2);
     lists->addWidget(FTracks, 3);
@@ -138,6 +143,7 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     FTitleRow = new QHBoxLayout;
     FTitleRow->setSpacing(0);
     FTitleRow->addWidget(FBanner, 1);
+    FTitleRow->addWidget(FCreditDisplays->Title());
     main->addLayout(FTitleRow);
     main->addLayout(lists, 1);
     main->addWidget(FControlPanel);
@@ -185,6 +191,7 @@ TtouchLayout::~TtouchLayout() {
 }
 
 void TtouchLayout::ResetFonts() {
+    if (FCreditDisplays) FCreditDisplays->ResetFonts();
     FListFonts.Items.clear();
     FListFonts.Colors.clear();
     FListFonts.AddFont(QStringLiteral("Heading"), DesignedFont(14, true), QColor(0, 0, 128));
@@ -288,6 +295,7 @@ void TtouchLayout::ApplySkin(const TskinFile& skin) {
         }
         for (TmySkinButton* b : Buttons()) b->SetFontColor(InkOn(skin.ButtonColor));
     }
+    FCreditDisplays->ApplySkin(skin);
 }
 
 QRect TtouchLayout::BrowseArea() const {

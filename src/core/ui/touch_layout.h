@@ -21,6 +21,7 @@
 
 class QHBoxLayout;
 class QLabel;
+class TcreditDisplays;
 class TjukeboxCore;
 class TyorvTreeView;
 class TyorvTreeSink;
@@ -84,6 +85,7 @@ public:
     TyorvTreeView* TrackList() const noexcept { return FTracks; }
     TyorvTreeView* QueueList() const noexcept { return FQueue; }
     TScrollBanner3* Banner() const noexcept { return FBanner; }
+    TcreditDisplays& CreditDisplays() const noexcept { return *FCreditDisplays; }
     const TnodeTrackList& ShownTracks() const noexcept { return FShown; }
     // Queues the track shown at row of the track list; false when none is there.
     bool QueueTrackAt(int row);
@@ -117,6 +119,7 @@ private:
     TmySkinButton* FNext;
     TmySkinScrollBar* FVolume;
     std::vector<QPointer<TmySkinButton>> FExtraButtons;
+    std::unique_ptr<TcreditDisplays> FCreditDisplays;
     std::unique_ptr<TyorvTreeSink> FSink;
     std::unique_ptr<TcustomJukeboxListViewer2> FViewer;
     TfontContainer FListFonts;

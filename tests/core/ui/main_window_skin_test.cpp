@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 namespace {
@@ -75,11 +76,17 @@ TEST_F(MainWindowSkin, TheShippedSkinsReachTheControlsAndSwitchingBackRestoresTh
     auto* play = frm->findChild<TmySkinButton*>(QStringLiteral("PlayPause"));
     ASSERT_TRUE(play);
     EXPECT_EQ(play->FontColor(), QColor(Qt::white));  // readable on the dark buttons
+    auto* credits = frm->findChild<QLabel*>(QStringLiteral("TitleCreditsCount"));
+    ASSERT_TRUE(credits);
+    EXPECT_EQ(credits->palette().color(QPalette::WindowText), QColor(0xFF, 0xC2, 0x4A));
+    EXPECT_EQ(credits->font().pointSize(), 24);
 
     frm->LoadSkin(SkinFile("Default"));
     EXPECT_EQ(layout.Tree()->Color(), QColor(Qt::white));
     EXPECT_EQ(layout.TrackList()->font().pointSize(), 13);
     EXPECT_EQ(play->FontColor(), QColor(Qt::black));  // readable on the light buttons
+    EXPECT_EQ(credits->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(credits->font().pointSize(), 20);
     // UseFontHeightForItemHeight: the row follows the font, with room for a finger.
     EXPECT_GE(layout.ItemHeight(), 30);
     EXPECT_LT(layout.ItemHeight(), 64);
