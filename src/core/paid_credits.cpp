@@ -3,6 +3,10 @@
 #include "coinop/checked_state_file.h"
 #include "core/credits.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcPaidCredits, "vj.errors")
+
 namespace {
 const QString kHeader = QStringLiteral("Velmora credits 1");
 const QString kCount = QStringLiteral("Credits");
@@ -22,9 +26,11 @@ void TpaidCredits::Restore() {
     if (FFileName.isEmpty()) return;
     const TcheckedStateLoad load = CheckedStateFile::Load(FFileName, kHeader, {kCount, kLastAward});
     if (load.Status == TcheckedStateLoad::Damaged) {
-        OnProblem.Fire(
+        const QString text =
             QStringLiteral("The saved credit count was damaged (%1) and is kept as \"%2\"; it starts at 0")
-                .arg(load.Reason, load.KeptAs));
+                .arg(load.Reason, load.KeptAs);
+        qCWarning(lcPaidCredits).noquote() << text;
+        OnProblem.Fire(text);
         return;
     }
     if (load.Status != TcheckedStateLoad::Loaded) return;
@@ -59,10 +65,15 @@ bool TpaidCredits::Save() {
     if (FFileName.isEmpty()) return true;
     try {
         CheckedStateFile::Save(FFileName, kHeader, {{kCount, FCredits.Count()}, {kLastAward, FLastAward}});
+        FSaveFailing = false;
         return true;
     } catch (const std::exception& e) {
-        OnProblem.Fire(
-            QStringLiteral("The credit count could not be saved: %1").arg(QString::fromUtf8(e.what())));
+        const QString text =
+            QStringLiteral("The credit count could not be saved: %1").arg(QString::fromUtf8(e.what()));
+        qCWarning(lcPaidCredits).noquote() << text;
+        // Every credit change saves: the owner hears of the failure once, not once a track.
+        if (!FSaveFailing) OnProblem.Fire(text);
+        FSaveFailing = true;
         return false;
     }
 }

@@ -32,7 +32,8 @@ public:
     TpaidCreditsResult AddPaidCredits(int credits, std::int64_t awardNumber);
     std::int64_t LastPaidAward() const noexcept { return FLastAward; }
 
-    // A line for the owner: a damaged or unwritable file.
+    // A sentence for the owner: the saved count was damaged, or it cannot be saved (once, until
+    // a save succeeds again). Every failure is also logged under vj.errors.
     TcustomEventList<const QString&> OnProblem;
 
 private:
@@ -42,4 +43,5 @@ private:
     QString FFileName;
     std::int64_t FLastAward = 0;
     bool FApplying = false;
+    bool FSaveFailing = false;
 };

@@ -2,6 +2,7 @@
 #include "core/credits.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -69,4 +70,13 @@ TEST(TpaidCredits, AnAwardThatCannotBeSavedIsNotApplied) {
     EXPECT_EQ(s.paid.AddPaidCredits(3, 1), TpaidCreditsResult::Refused);
     EXPECT_EQ(s.credits.Count(), 0);
     EXPECT_EQ(s.paid.LastPaidAward(), 0);
+    // The owner is told once while the saves keep failing, and again after one got through.
+    EXPECT_EQ(s.paid.AddPaidCredits(3, 2), TpaidCreditsResult::Refused);
+    s.credits.SetCredits(4);
+    EXPECT_EQ(s.problems.size(), 1);
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("missing-folder")));
+    EXPECT_EQ(s.paid.AddPaidCredits(3, 3), TpaidCreditsResult::Applied);
+    ASSERT_TRUE(QDir(dir.filePath("missing-folder")).removeRecursively());
+    EXPECT_EQ(s.paid.AddPaidCredits(1, 4), TpaidCreditsResult::Refused);
+    EXPECT_EQ(s.problems.size(), 2);
 }

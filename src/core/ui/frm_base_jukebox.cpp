@@ -28,6 +28,7 @@
 #include <QLoggingCategory>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <exception>
@@ -381,7 +382,13 @@ void TfrmBaseJukebox::CreateAutomation() {
     bridge.WindowMessage = [this](int message, int w, int l) { WindowMessage(message, w, l); };
     FPaidCredits = std::make_unique<TpaidCredits>(
         FPartyPlay.State().CreditCounter(), FFolders.SettingsFolder() + QStringLiteral("paidcredits.dat"));
-    FPaidCredits->OnProblem.Add(this, [](const QString& text) { qWarning("%s", qUtf8Printable(text)); });
+    // Shown after the call that found it: a save fails inside a credit change, maybe a D-Bus call.
+    FPaidCredits->OnProblem.Add(this, [this](const QString& text) {
+        QTimer::singleShot(0, this, [this, text] {
+            DialogService().MessageBox(text, QStringLiteral("Credits"), TdialogIcon::Warning,
+                                       TdialogButtons::Ok);
+        });
+    });
     FPaidCredits->Restore();
     bridge.PaidCredits = FPaidCredits.get();
     CreateWebServer();
