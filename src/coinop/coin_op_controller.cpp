@@ -182,6 +182,8 @@ void TcoinOpController::SaveState() {
         {kCreditsAwarded, FTotals.CreditsAwarded},
     };
     try {
+        // The separate program's own folder may not exist before its first coin.
+        QDir().mkpath(QFileInfo(FOptions.StateFile).absolutePath());
         CheckedStateFile::Save(FOptions.StateFile, kStateHeader, values);
     } catch (const std::exception& e) {
         Log(QStringLiteral("The coin state could not be saved: %1").arg(QString::fromUtf8(e.what())));

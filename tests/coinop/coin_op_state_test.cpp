@@ -30,17 +30,18 @@ struct Controller {
 
 TEST(TcoinOpState, PoolAndPendingAwardSurviveARestart) {
     QTemporaryDir dir;
+    const QString folder = dir.path() + "/Coin-Op";  // not there yet: the first save makes it
     auto jukebox = std::make_shared<TfakeCoinJukebox>();
     jukebox->Mode = false;
     {
-        Controller first(dir.path(), jukebox);
+        Controller first(folder, jukebox);
         first.c->Initialize();
         jukebox->Mode = false;           // credit mode off again after Initialize switched it on
         first.c->ProcessBytes("222\n");  // bonus due: 3 credits refused and pending, 100 in the pool
         EXPECT_EQ(first.c->PendingAward().Credits, 3);
         EXPECT_EQ(first.c->Pool(), 100);
     }
-    Controller second(dir.path(), jukebox);
+    Controller second(folder, jukebox);
     EXPECT_EQ(second.c->Pool(), 100);
     EXPECT_EQ(second.c->PendingAward().Credits, 3);
     EXPECT_EQ(second.c->Totals().BytesRead, 4);
