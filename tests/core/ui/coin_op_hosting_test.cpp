@@ -6,9 +6,16 @@
 #include "common/password_hash.h"
 #include "core/fake_dialogs.h"
 #include "core/process_start.h"
+#include "core/ui/credit_displays.h"
 #include "core/ui/frm_main.h"
+#include "core/ui/main_window_queue.h"
 #include "core/ui/party_play_window_hooks.h"
+#include "core/ui/queue_actions.h"
+#include "core/ui/touch_layout.h"
+#include "skin/touch_tree_view.h"
+#include "support/media_fixtures.h"
 #include "support/test_support.h"
+#include "support/tracks.h"
 
 #include <gtest/gtest.h>
 
@@ -26,10 +33,29 @@ struct HostedCoinOp {
 
     QString Root() const { return dir.path() + QStringLiteral("/prog/"); }
 
-    HostedCoinOp() {
+    // tracks: a library of that many short tracks, not played.
+    // paidCredits: the saved credit count found at start, when given.
+    explicit HostedCoinOp(int tracks = 0, const QByteArray& paidCredits = {}) {
         const QByteArray hash = PasswordHash::Hash(QStringLiteral("Door Key"), 1000).toUtf8();
-        vjtest::WriteFile(Root() + "Settings/settings.ini",
-                          "[Geometry]\nFullScreen=0\n[PartyPlay]\nPassword=" + hash + "\n");
+        QByteArray settings = "[Geometry]\nFullScreen=0\n[PartyPlay]\nPassword=" + hash + "\n";
+        if (tracks > 0) {
+            vjtest::ForceTestSinks();
+            const QString music = dir.path() + QStringLiteral("/music/");
+            TaudioTagList library;  // one artist: the first node of the tree shows them all
+            for (int i = 0; i < tracks; ++i) {
+                auto tag = vjtest::Track(music + QStringLiteral("%1.wav").arg(i), QStringLiteral("Ada Lumen"),
+                                         QStringLiteral("Song %1").arg(i));
+                tag->SetAlbum(QStringLiteral("First Light"));
+                vjtest::MakeWav(tag->Filename(), 0.2);
+                library.Add(tag);
+            }
+            QDir().mkpath(Root() + QStringLiteral("Data"));
+            EXPECT_TRUE(library.SaveToFile(Root() + QStringLiteral("Data/jukebox.dat")));
+            settings +=
+                "[Jukebox]\nCSVChar=,\nAudioFolders=" + music.toUtf8() + "\n[Preferences]\nAutoPlay=0\n";
+        }
+        vjtest::WriteFile(Root() + "Settings/settings.ini", settings);
+        if (!paidCredits.isEmpty()) vjtest::WriteFile(Root() + "Settings/paidcredits.dat", paidCredits);
         // Started with the jukebox; no bonus offer, so a coin converts at once.
         vjtest::WriteFile(Root() + "Settings/coinopsettings.ini",
                           "[Settings]\nAutoEnable=1\nBonusMultiplier=1\n");
@@ -47,6 +73,17 @@ struct HostedCoinOp {
     }
     TcoinOpController& Controller() const { return frm->CoinOp()->Controller()->Controller(); }
     int Credits() const { return frm->PartyPlay().State().Credits(); }
+    // What the three credit displays show: the count, or "" while they are hidden; "differ" when
+    // they disagree.
+    QString Displayed() const {
+        QString seen = QStringLiteral("?");
+        for (const TcreditDisplay* d : frm->Layout()->CreditDisplays().All()) {
+            const QString text = d->isVisibleTo(frm.get()) ? d->CountText() : QString();
+            if (seen != QStringLiteral("?") && seen != text) return QStringLiteral("differ");
+            seen = text;
+        }
+        return seen;
+    }
 };
 
 }  // namespace
@@ -62,11 +99,15 @@ TEST(CoinOpHosted, CoinsBecomeTheWindowsCreditsAndAnAwardWaitsForCreditMode) {
     EXPECT_TRUE(h.frm->PartyPlayOn());
     EXPECT_TRUE(h.frm->PartyPlay().State().CreditModeInForce());
 
+    EXPECT_EQ(h.Displayed(), QStringLiteral("0"));
+
     h.Controller().CoinInserted(2, false);  // $1.00: one credit at once
     EXPECT_EQ(h.Credits(), 1);
     EXPECT_EQ(h.Controller().CreditsText(), QStringLiteral("Credits: 1"));
+    EXPECT_EQ(h.Displayed(), QStringLiteral("1"));
 
     h.Controller().DisableCreditMode();
+    EXPECT_EQ(h.Displayed(), QString());
     h.Controller().CoinInserted(1, false);  // $2.00 while credit mode is off: the award waits
     EXPECT_EQ(h.Credits(), 1);
     EXPECT_EQ(h.Controller().PendingAward().Credits, 2);
@@ -76,6 +117,49 @@ TEST(CoinOpHosted, CoinsBecomeTheWindowsCreditsAndAnAwardWaitsForCreditMode) {
     EXPECT_EQ(h.Credits(), 3);
     EXPECT_EQ(h.Controller().PendingAward().Credits, 0);
     EXPECT_EQ(h.Controller().CreditsText(), QStringLiteral("Credits: 3"));
+    EXPECT_EQ(h.Displayed(), QStringLiteral("3"));
+    h.Controller().DisablePartyPlay();  // credit mode goes with party play
+    EXPECT_EQ(h.Displayed(), QString());
+}
+
+TEST(CoinOpHosted, AddSelectedSpendsOneCreditPerTrackQueuedAndARefusedDuplicateNothing) {
+    HostedCoinOp h(3);
+    ASSERT_TRUE(h.frm->Ready());
+    ASSERT_TRUE(h.frm->PartyPlay().State().CreditModeInForce());
+    TtouchLayout& layout = *h.frm->Layout();
+    ASSERT_GE(layout.ShownTracks().Count(), 3);
+    TyorvTreeView& tracks = *layout.TrackList();
+    QAction* addSelected = h.frm->QueueControls()->Actions().Action(QStringLiteral("actnQueueAddSelected"));
+    ASSERT_TRUE(addSelected);
+    const TaudioTagList& queue = h.frm->Core().JukeboxList().Jukebox().Queue();
+    QAction* noDuplicates = h.frm->QueueControls()->Actions().Action(QStringLiteral("actnQueueNoDuplicates"));
+    ASSERT_TRUE(noDuplicates);
+    if (!queue.NoDuplicates()) noDuplicates->trigger();
+    ASSERT_TRUE(queue.NoDuplicates());
+
+    h.Controller().CoinInserted(1, false);  // $2.00: two credits
+    ASSERT_EQ(h.Credits(), 2);
+    tracks.SetSelected(0, true);
+    tracks.SetSelected(1, true);
+    addSelected->trigger();
+    EXPECT_EQ(queue.Count(), 2);
+    EXPECT_EQ(h.Credits(), 0);
+    EXPECT_EQ(h.Displayed(), QStringLiteral("0"));
+
+    h.Controller().CoinInserted(2, false);  // one more credit
+    ASSERT_EQ(h.Credits(), 1);
+    tracks.SetSelected(0, true);  // already queued: refused, and free
+    addSelected->trigger();
+    EXPECT_EQ(queue.Count(), 2);
+    EXPECT_EQ(h.Credits(), 1);
+    EXPECT_EQ(h.Displayed(), QStringLiteral("1"));
+    EXPECT_TRUE(h.dialogs.Dialogs.Boxes.empty());
+
+    tracks.SetSelected(2, true);  // a new one takes the credit
+    addSelected->trigger();
+    EXPECT_EQ(queue.Count(), 3);
+    EXPECT_EQ(h.Credits(), 0);
+    EXPECT_EQ(h.Displayed(), QStringLiteral("0"));
 }
 
 TEST(CoinOpHosted, InPartyPlayTheControllerWindowNeedsThePassword) {
@@ -100,4 +184,17 @@ TEST(CoinOpHosted, InPartyPlayTheControllerWindowNeedsThePassword) {
     configure->trigger();  // outside party play nothing is asked
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(h.dialogs.Dialogs.Prompts.empty());
+}
+
+TEST(CoinOpHosted, ADamagedSavedCreditCountIsToldToTheOwnerAndStartsAtZero) {
+    HostedCoinOp h(0, "Velmora credits 1\nCredits=40\nLastPaidAward=3\nCheck=0000\n");
+    ASSERT_TRUE(h.frm->Ready());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(h.Credits(), 0);
+    const auto boxes = h.dialogs.Dialogs.Boxes;
+    const auto told = std::count_if(boxes.begin(), boxes.end(), [](const auto& b) {
+        return b.Caption == QStringLiteral("Credits") &&
+               b.Text.contains(QStringLiteral("paidcredits.dat.damaged"));
+    });
+    EXPECT_EQ(told, 1);
 }
