@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 
 namespace {
@@ -197,4 +198,51 @@ TEST(CoinOpHosted, ADamagedSavedCreditCountIsToldToTheOwnerAndStartsAtZero) {
                b.Text.contains(QStringLiteral("paidcredits.dat.damaged"));
     });
     EXPECT_EQ(told, 1);
+}
+
+// The displays at the window sizes of a bar's screens, in both shipped skins: each fits on the
+// window with a six-digit count unclipped, the timer stays left of its display. With
+// VJ_SHOTS_DIR set the window is also saved there as a picture for a person to look at.
+TEST(CoinOpHosted, CreditDisplaysFitInBothSkins) {
+    HostedCoinOp h;
+    ASSERT_TRUE(h.frm->PartyPlay().State().CreditModeInForce());
+    h.frm->PartyPlay().SetCredits(123456);
+    TcreditDisplays& displays = h.frm->Layout()->CreditDisplays();
+    auto* timer = h.frm->findChild<QLabel*>(QStringLiteral("Timer"));
+    ASSERT_TRUE(timer);
+    for (const char* skin : {"Default", "Dark"}) {
+        h.frm->LoadSkin(QStringLiteral(VJ_SHIPPED_SKINS "/") + QString::fromLatin1(skin) +
+                        QStringLiteral("/skin.usk"));
+        for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+            SCOPED_TRACE(std::string(skin) + " " + std::to_string(size.width()));
+            h.frm->resize(size);
+            h.frm->show();
+            QCoreApplication::processEvents();
+            for (const TcreditDisplay* d : displays.All()) {
+                ASSERT_TRUE(d->isVisible()) << d->objectName().toStdString();
+                const QRect onWindow(d->mapTo(h.frm.get(), QPoint(0, 0)), d->size());
+                EXPECT_TRUE(h.frm->rect().contains(onWindow)) << d->objectName().toStdString();
+                EXPECT_EQ(d->CountText(), QStringLiteral("123456"));
+                EXPECT_GE(d->CountLabel()->width(), d->CountLabel()->sizeHint().width())
+                    << d->objectName().toStdString();
+                EXPECT_GE(d->Caption()->width(), d->Caption()->sizeHint().width())
+                    << d->objectName().toStdString();
+            }
+            EXPECT_LE(timer->geometry().right(), displays.Timer()->geometry().left());
+            const QString folder = qEnvironmentVariable("VJ_SHOTS_DIR");
+            if (!folder.isEmpty())
+                h.frm->grab().save(folder + QStringLiteral("/coin-credits-%1-%2x%3.png")
+                                                .arg(QString::fromLatin1(skin).toLower())
+                                                .arg(size.width())
+                                                .arg(size.height()));
+        }
+    }
+    const QString folder = qEnvironmentVariable("VJ_SHOTS_DIR");
+    if (folder.isEmpty()) return;
+    TfrmCoinOpJukebox& controller = *h.frm->CoinOp()->Controller();
+    h.Controller().CoinInserted(4, false);  // a coin below the price: the pool and the prompt show
+    controller.show();
+    QCoreApplication::processEvents();
+    controller.grab().save(folder + QStringLiteral("/coin-controller.png"));
+    controller.Overlay().grab().save(folder + QStringLiteral("/coin-overlay.png"));
 }
