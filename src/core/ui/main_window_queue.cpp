@@ -3,6 +3,7 @@
 #include "common/error_log.h"
 #include "core/jukebox_core.h"
 #include "core/ui/frm_base_jukebox.h"
+#include "core/ui/frm_tag_list_rules.h"
 #include "core/ui/touch_layout.h"
 #include "skin/touch_tree_view.h"
 
@@ -55,6 +56,9 @@ TmainWindowQueue::TmainWindowQueue(TfrmBaseJukebox& window, TtouchLayout& layout
     };
     FMenus.Hooks.ShowStatusMessage = status;
     FMenus.Hooks.SelectedPlaylist = [this] { return SelectedPlaylist(); };
+    FMenus.Hooks.EditRandomRules = [this](TtagListRules& rules, QString& dbQueryRule) {
+        return TfrmTagListRules::Edit(FWindow.Core().JukeboxList(), rules, dbQueryRule, &FWindow);
+    };
     TplaybackSequencer& sequencer = core.Sequencer();
     if (!sequencer.Hooks.ShowStatusMessage) {
         sequencer.Hooks.ShowStatusMessage = status;
