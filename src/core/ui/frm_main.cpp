@@ -10,6 +10,7 @@
 #include "core/ui/main_menu.h"
 #include "core/ui/main_window_queue.h"
 #include "core/ui/party_play_window_hooks.h"
+#include "core/ui/stacker_panel.h"
 #include "core/ui/touch_layout.h"
 #include "core/ui/touch_party_play.h"
 #include "platform/dialog_service.h"
@@ -122,6 +123,9 @@ void TfrmMain::FormDestroy() {
         FSearch->SetAddAllAction(nullptr);
         FSearch->Attach(nullptr);
     }
+    if (Core().HasSequencer()) Core().Sequencer().Hooks.RefreshStackerDisplay = nullptr;
+    Core().JukeboxEvents().OnStackerChange = nullptr;
+    Core().JukeboxEvents().OnStackerCurrentCDChange = nullptr;
     FQueueControls.reset();
     if (FLayout) {
         FLayout->CreditDisplays().Detach();
@@ -197,6 +201,24 @@ void TfrmMain::RunCreationStep(TcreationStep step) {
         FLayout->RefreshQueue();
         PartyPlayQueueChanged();
     };
+    FStackerPanel = new TstackerPanel(centralWidget());
+    if (auto* column = qobject_cast<QVBoxLayout*>(centralWidget()->layout()))
+        column->addWidget(FStackerPanel);
+    TqueueActions& actions = FQueueControls->Actions();
+    FStackerPanel->SetActions(actions.Action(QStringLiteral("actnStackerPreviousCD")),
+                              actions.Action(QStringLiteral("actnStackerNextCD")),
+                              actions.Action(QStringLiteral("actnStackerRandom")),
+                              actions.Action(QStringLiteral("actnStackerConfigure")));
+    Core().JukeboxEvents().OnStackerChange = [this](TObject*) { RefreshStacker(); };
+    Core().JukeboxEvents().OnStackerCurrentCDChange = [this](TObject*) { RefreshStacker(); };
+    Core().Sequencer().Hooks.RefreshStackerDisplay = [this] { RefreshStacker(); };
+}
+
+void TfrmMain::RefreshStacker() {
+    if (!FStackerPanel || !Core().HasJukeboxList()) return;
+    const bool locked = PartyPlayOn() && PartyPlay().Options().Get(TpartyPlaySetting::DisableStackerControl);
+    FStackerPanel->Refresh(Core().JukeboxList().Jukebox().Stacker(), locked);
+    if (FQueueControls) FQueueControls->Actions().Update();
 }
 
 void TfrmMain::RunInitialiseStep(TinitialiseStep step) {
@@ -207,6 +229,7 @@ void TfrmMain::RunInitialiseStep(TinitialiseStep step) {
     FLayout->RefreshQueue();
     FLayout->RefreshNowPlaying();
     FLayout->RefreshState();
+    RefreshStacker();
 }
 
 QWidget* TfrmMain::VideoPanelParent() const { return FLayout ? FLayout->CoverPanel() : nullptr; }
@@ -234,6 +257,7 @@ void TfrmMain::ApplyPartyPlay() {
     SetWidgetShown(this, QStringLiteral("NextTrack"), !(on && o.Get(S::DisableNextControl)));
     FMainMenu->ApplyPartyPlay(on);
     FLayout->CreditDisplays().Refresh();
+    RefreshStacker();
 }
 
 void TfrmMain::ShowMainMenu(bool on) { FMainMenu->ShowMenu(on); }

@@ -11,6 +11,7 @@
 class TframeSearch;
 class TmainMenu;
 class TmainWindowQueue;
+class TstackerPanel;
 class TtouchLayout;
 
 class TfrmMain : public TfrmCustomKestrune {
@@ -36,6 +37,8 @@ public:
     TmainWindowQueue* QueueControls() const noexcept { return FQueueControls.get(); }
     // The song search over the browsing lists (hidden until the Search button opens it).
     TframeSearch* SearchFrame() const noexcept { return FSearch; }
+    // The stacker's strip under the touch layout; null before the jukebox's events are connected.
+    TstackerPanel* StackerPanel() const noexcept { return FStackerPanel; }
     void ApplyPartyPlay() override;
     // The main menu, its Menu button and the lists' pop-up menus; owned by the window.
     TmainMenu* MainMenu() const noexcept { return FMainMenu; }
@@ -57,10 +60,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The stacker panel and the stacker actions' ticks follow the stacker and party play.
+    void RefreshStacker();
+
     TskinFile FSkin;
     std::unique_ptr<TfrmVJAbout> FAbout;
     TtouchLayout* FLayout = nullptr;  // owned by the window as its central widget
     std::unique_ptr<TmainWindowQueue> FQueueControls;
-    TframeSearch* FSearch = nullptr;  // owned by the layout as its child
-    TmainMenu* FMainMenu = nullptr;   // a child of the window
+    TframeSearch* FSearch = nullptr;         // owned by the layout as its child
+    TmainMenu* FMainMenu = nullptr;          // a child of the window
+    TstackerPanel* FStackerPanel = nullptr;  // owned by the central widget
 };

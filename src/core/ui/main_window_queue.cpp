@@ -1,10 +1,15 @@
 #include "core/ui/main_window_queue.h"
 
 #include "common/error_log.h"
+#include "common/ini_file.h"
 #include "core/jukebox_core.h"
+#include "core/ui/choose_cd_dialog.h"
 #include "core/ui/frm_base_jukebox.h"
+#include "core/ui/frm_stacker_list.h"
 #include "core/ui/frm_tag_list_rules.h"
 #include "core/ui/touch_layout.h"
+#include "jukebox/stacker_commands.h"
+#include "players/custom_media_player.h"
 #include "skin/touch_tree_view.h"
 
 #include <QAction>
@@ -59,6 +64,17 @@ TmainWindowQueue::TmainWindowQueue(TfrmBaseJukebox& window, TtouchLayout& layout
     FMenus.Hooks.EditRandomRules = [this](TtagListRules& rules, QString& dbQueryRule) {
         return TfrmTagListRules::Edit(FWindow.Core().JukeboxList(), rules, dbQueryRule, &FWindow);
     };
+    FStackerCommands =
+        std::make_unique<TstackerCommands>(core.JukeboxList(), FWindow.Folders().CartridgesFolder());
+    FStackerCommands->IsPlaying = [this] {
+        TcustomMediaPlayer* player = FWindow.Core().Player();
+        return player && player->GetState() == psPlaying;
+    };
+    FStackerCommands->PlayNext = [this] { FWindow.Core().Sequencer().NextTrack(false); };
+    FMenus.Hooks.ShowStackerWindow = [this] { ShowStackerWindow(); };
+    FQueue.Hooks.ChooseAlbum = [this] {
+        return TfrmChooseCD::Execute(FWindow.Core().JukeboxList(), &FWindow);
+    };
     TplaybackSequencer& sequencer = core.Sequencer();
     if (!sequencer.Hooks.ShowStatusMessage) {
         sequencer.Hooks.ShowStatusMessage = status;
@@ -96,6 +112,7 @@ TmainWindowQueue::~TmainWindowQueue() {
     FQueue.Hooks.ShowStatusMessage = nullptr;
     FQueue.Hooks.SelectedPlaylist = nullptr;
     FQueue.Hooks.DisplayChanged = nullptr;
+    FQueue.Hooks.ChooseAlbum = nullptr;
     if (FOwnsSequencerStatus) FWindow.Core().Sequencer().Hooks.ShowStatusMessage = nullptr;
 }
 
@@ -138,6 +155,20 @@ void TmainWindowQueue::Rewire() {
         const int row = tracks.ItemIndex();
         tracks.ClearSelection();
         if (row >= 0) tracks.SetSelected(row, true);
+    }
+}
+
+void TmainWindowQueue::ShowStackerWindow() {
+    TfrmStackerList window(FWindow.Core().JukeboxList(), *FStackerCommands, &FWindow);
+    TiniFile settings(FWindow.SettingsFileName());
+    window.ReadSettings(settings);
+    window.exec();
+    if (FWindow.SettingsUnreadable() || settings.ReadFailed()) return;
+    window.WriteSettings(settings);
+    try {
+        settings.UpdateFile();
+    } catch (const std::exception&) {
+        LogCaughtError(QStringLiteral("Saving the stacker window's settings"));
     }
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 
 class TcustomYorvListBox;
+class TstackerCommands;
 class TfrmBaseJukebox;
 class TtouchLayout;
 
@@ -47,6 +48,8 @@ public:
     TqueueActions& Actions() noexcept { return *FActions; }
     TplaybackMenus& Menus() noexcept { return FMenus; }
     TtouchTrackListView& TrackListView() noexcept { return FTrackView; }
+    // The stacker window's commands (cartridges, CD steps), on the jukebox list.
+    TstackerCommands& StackerCommands() noexcept { return *FStackerCommands; }
 
     // The queue settings of the window's preferences into the controllers, and back before they
     // are saved.
@@ -60,6 +63,8 @@ protected:
 
 private:
     TaudioTagListPtr SelectedPlaylist() const;
+    // "&Configure" (stacker): the stacker window, modal, with its settings kept in settings.ini.
+    void ShowStackerWindow();
     void TrackListTapped();
     void QueueListTapped();
 
@@ -68,6 +73,7 @@ private:
     TqueueOperations& FQueue;
     TplaybackMenus FMenus;
     TtouchTrackListView FTrackView;
+    std::unique_ptr<TstackerCommands> FStackerCommands;
     std::unique_ptr<TqueueActions> FActions;
     bool FTrackDoubleTap = false;  // the press being released was the second of a double tap
     bool FQueueDoubleTap = false;
