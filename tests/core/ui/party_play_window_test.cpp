@@ -7,6 +7,7 @@
 #include "core/ui/touch_layout.h"
 #include "core/ui/touch_party_play.h"
 #include "skin/my_skin_button.h"
+#include "skin/skin_window.h"
 #include "skin/touch_tree_view.h"
 #include "support/test_support.h"
 
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -252,6 +254,15 @@ TEST(PartyPlayWindow, MenuButtonShowsTheMainMenuBehindItsPasswordAndUnlocksInPar
     TapMenuButton(frm);
     EXPECT_FALSE(bar->isHidden());
     EXPECT_TRUE(j.Action("actnViewMainMenu")->isChecked());
+    // "Skins..." opens the skin window over the main window.
+    bool skinsShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* skins = qobject_cast<TfrmSkins*>(QApplication::activeModalWidget());
+        skinsShown = skins && skins->parentWidget() == &frm;
+        if (skins) skins->close();
+    });
+    j.Action("actnSkins")->trigger();
+    EXPECT_TRUE(skinsShown);
     TapMenuButton(frm);
     EXPECT_TRUE(bar->isHidden());
     EXPECT_FALSE(j.Action("actnViewMainMenu")->isChecked());
@@ -300,7 +311,7 @@ TEST(PartyPlayWindow, MenuButtonShowsTheMainMenuBehindItsPasswordAndUnlocksInPar
     EXPECT_TRUE(j.Shown("MenuButton"));
 }
 
-TEST(PartyPlayWindow, ListPopupMenusStayShutInPartyPlay) {
+TEST(PartyPlayWindow, PopupMenusOfTheWindowAndItsListsStayShutInPartyPlay) {
     LockedJukebox j;
     TfrmMain& frm = *j.Frm;
     TmainMenu& menu = *frm.MainMenu();
@@ -316,9 +327,11 @@ TEST(PartyPlayWindow, ListPopupMenusStayShutInPartyPlay) {
     };
     EXPECT_EQ(rightClick(frm.Layout()->QueueList()), menu.QueueListMenu());
     EXPECT_EQ(rightClick(frm.Layout()->TrackList()), menu.TrackListMenu());
+    EXPECT_EQ(rightClick(&frm), menu.PopupMenu());  // the window's own is the main menu
     ASSERT_TRUE(frm.SetPartyPlay(true, true));
     EXPECT_EQ(rightClick(frm.Layout()->QueueList()), nullptr);
     EXPECT_EQ(rightClick(frm.Layout()->TrackList()), nullptr);
+    EXPECT_EQ(rightClick(&frm), nullptr);
 }
 
 TEST(PartyPlayWindow, HoldingTheLogoForThreeSecondsAsksToSwitchPartyPlayOff) {
