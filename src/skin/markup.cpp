@@ -47,7 +47,8 @@ public:
           FRect(rect),
           FOwnMetrics(ownMetrics),
           FBase(base),
-          FFlags(flags),
+          FFlags(flags & ~MarkupElide),
+          FElide(flags & MarkupElide),
           FX(rect.left()) {}
 
     int X() const { return FX; }
@@ -56,7 +57,15 @@ public:
     void SetX(int x) { FX = x; }
 
     void DrawPiece(const QString& piece) {
-        if (piece.isEmpty()) return;
+        if (piece.isEmpty() || FCut) return;
+        if (FElide && FX + FCanvas.TextWidth(piece) > Right()) {
+            DrawCut(piece);
+            return;
+        }
+        DrawFitting(piece);
+    }
+
+    void DrawFitting(const QString& piece) {
         const TtextMetrics cur = FCanvas.Metrics();
         QRect r(FX, FRect.top(), std::max(0, FRect.left() + FRect.width() - FX), FRect.height());
         if (FRect.height() > cur.Height) {
@@ -75,9 +84,13 @@ public:
 
     void DrawStars(int rating) {
         const QImage& img = MarkupStarImage();
-        if (img.isNull()) return;
+        if (img.isNull() || FCut) return;
         const int w = img.width() / 3;
         if (w <= 0) return;
+        if (FElide && FX + 5 * w > Right()) {
+            DrawCut(QString());
+            return;
+        }
         const int y = FRect.top() + Div(FRect.height() - img.height(), 2);
         for (int i = 0; i < 5; ++i) {
             const int picture = rating < 0 ? 2 : (i < rating ? 0 : 1);
@@ -122,11 +135,35 @@ public:
     }
 
 private:
+    int Right() const { return FRect.left() + FRect.width(); }
+
+    // The longest start of piece that fits with the ellipsis after it; the line ends there.
+    void DrawCut(const QString& piece) {
+        static const QString ellipsis(QChar(0x2026));
+        const int room = Right() - FX - FCanvas.TextWidth(ellipsis);
+        qsizetype lo = 0, hi = piece.size();
+        while (lo < hi) {
+            const qsizetype mid = (lo + hi + 1) / 2;
+            if (FCanvas.TextWidth(piece.left(mid)) <= room)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        // A surrogate pair is never split.
+        if (lo > 0 && lo < piece.size() && piece.at(lo - 1).isHighSurrogate()) --lo;
+        QString kept = piece.left(lo);
+        while (!kept.isEmpty() && kept.back().isSpace()) kept.chop(1);
+        if (FX + FCanvas.TextWidth(ellipsis) <= Right()) DrawFitting(kept + ellipsis);
+        FCut = true;
+    }
+
     TmarkupCanvas& FCanvas;
     QRect FRect;
     bool FOwnMetrics;
     TtextMetrics FBase;
     int FFlags;
+    bool FElide;
+    bool FCut = false;
     int FX;
 };
 

@@ -16,6 +16,10 @@
 // The largest number of lines DrawMarkupText draws; further lines are left out.
 inline constexpr int MarkupMaxLines = 11;
 
+// A flag of the drawing routines below, beside Qt's: text that would pass the rect's right edge
+// is cut there and ends in "…", and nothing after it is drawn.
+inline constexpr int MarkupElide = 0x10000000;
+
 // Draws one line of mark-up into rect, starting at its left edge; returns the x where the pen ended.
 // flags are Qt alignment flags (Qt::AlignHCenter centres the whole plain text) plus
 // Qt::TextShowMnemonic for "&" prefix processing. With overrideOn every piece after the first tag is

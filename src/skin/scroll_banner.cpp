@@ -38,6 +38,11 @@ void TScrollBanner3::SetSpaces(int spaces) {
     Layout();
 }
 
+void TScrollBanner3::SetIndent(int pixels) {
+    FIndent = std::clamp(pixels, 0, 1000);
+    Layout();
+}
+
 void TScrollBanner3::SetScrollDelay(int ms) {
     FScrollDelay = std::max(0, ms);
     if (FScrollDelay == 0) SetCaption(FCaption);
@@ -77,7 +82,7 @@ void TScrollBanner3::Layout() {
         p.setFont(font());
         TpainterMarkupCanvas canvas(p);
         canvas.Font = TmarkupFont::FromFont(font(), FFontColor);
-        s = std::max(width(), canvas.TextWidth(StripTags(text)));
+        s = std::max(width(), FIndent + canvas.TextWidth(StripTags(text)));
     }
     if (FOffset < -s) FOffset += s;
     FStrip = QImage(std::max(1, s), std::max(1, height()), QImage::Format_RGB888);
@@ -87,7 +92,7 @@ void TScrollBanner3::Layout() {
         p.setFont(font());
         TpainterMarkupCanvas canvas(p);
         canvas.Font = TmarkupFont::FromFont(font(), FFontColor);
-        DrawMarkupText(text, QRect(0, 0, s, height()), canvas, FontMetricsOf(font(), &FStrip),
+        DrawMarkupText(text, QRect(FIndent, 0, s - FIndent, height()), canvas, FontMetricsOf(font(), &FStrip),
                        Qt::AlignLeft | Qt::AlignVCenter);
     }
     update();

@@ -25,6 +25,9 @@ public:
     void SetBannerFont(const QFont& font);
     int Spaces() const noexcept { return FSpaces; }
     void SetSpaces(int spaces);
+    // Pixels of banner colour before the text, so a standing title does not touch the edge.
+    int Indent() const noexcept { return FIndent; }
+    void SetIndent(int pixels);
     // Milliseconds per step; 0 stops the scrolling.
     int ScrollDelay() const noexcept { return FScrollDelay; }
     void SetScrollDelay(int ms);
@@ -58,6 +61,7 @@ private:
     QColor FColor = Qt::black;
     QColor FFontColor = Qt::white;
     int FSpaces = 0;
+    int FIndent = 0;
     int FScrollDelay = 15;
     bool FScrollEnabled = false;
     int FScrollInc = 10;

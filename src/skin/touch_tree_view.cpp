@@ -278,6 +278,21 @@ void TyorvTreeView::PaintRow(QPainter& p, int index, const QRect& rect, TyorvLis
     r.setLeft(r.left() + FIndent);
     TpainterMarkupCanvas canvas(p);
     canvas.Font = TmarkupFont::FromFont(font(), ink);
-    DrawMarkupLine(node->Caption(), r, canvas, false, FontMetricsOf(font(), p.device()),
-                   Qt::AlignLeft | Qt::AlignVCenter);
+    // A caption of several lines (a format with line breaks) takes them when the row has the
+    // height; otherwise its lines follow each other on one, spaced apart. Either way text that
+    // does not fit ends in an ellipsis at the row's edge.
+    const TtextMetrics metrics = FontMetricsOf(font(), p.device());
+    const QString& caption = node->Caption();
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | MarkupElide;
+    if (!caption.contains(u'\n')) {
+        DrawMarkupLine(caption, r, canvas, false, metrics, flags);
+        return;
+    }
+    QString text = caption;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const int lines = static_cast<int>(text.count(u'\n')) + 1;
+    if (metrics.Height > 0 && r.height() >= lines * metrics.Height)
+        DrawMarkupText(text, r, canvas, metrics, flags);
+    else
+        DrawMarkupLine(text.replace(u'\n', QStringLiteral("   ")), r, canvas, false, metrics, flags);
 }

@@ -199,3 +199,27 @@ TEST(ScrollBanner, PaintWrapsTheStripWithoutAGap) {
     banner.Step();  // offset -60: the strip's start shows again at x = 100 - 60
     EXPECT_GT(CountPixels(Render(banner), IsRed, head), 5);
 }
+
+// A standing title keeps the indent free of text; a long one grows the strip by it.
+TEST(ScrollBanner, TheIndentKeepsTheTextOffTheLeftEdge) {
+    TScrollBanner3 banner;
+    banner.resize(300, 30);
+    banner.SetColor(Qt::black);
+    banner.SetFontColor(Qt::white);
+    banner.SetCaption(QStringLiteral("WWWW"));
+    auto firstInk = [&] {
+        const QImage image = banner.grab().toImage();
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixelColor(x, y) != QColor(Qt::black)) return x;
+        return -1;
+    };
+    const int flush = firstInk();
+    ASSERT_GE(flush, 0);
+    banner.SetIndent(12);
+    EXPECT_EQ(firstInk(), flush + 12);
+    banner.SetCaption(QString(100, QLatin1Char('W')));
+    const int strip = banner.StripWidth();
+    banner.SetIndent(0);
+    EXPECT_EQ(banner.StripWidth(), strip - 12);
+}

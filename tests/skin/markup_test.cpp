@@ -288,3 +288,37 @@ TEST(Markup, PainterCanvasDrawsInTheTaggedColour) {
             if (img.pixelColor(x, y) == QColor(255, 0, 0)) ++red;
     EXPECT_GT(red, 20);
 }
+
+// With MarkupElide a line that passes the right edge is cut there with "…" and nothing follows;
+// a line that fits is drawn as without the flag.
+TEST(Markup, ElidedLinesEndInAnEllipsisAtTheEdge) {
+    const QString e(QChar(0x2026));
+    struct ElideCase {
+        const char* text;
+        int width;
+        QString drawn;  // every piece drawn, joined
+        int images;     // star pictures drawn
+    };
+    const ElideCase cases[] = {
+        {"abcdef", 60, "abcdef", 0},               // fits exactly: no ellipsis
+        {"abcdefgh", 60, "abcde" + e, 0},          // cut inside the only piece
+        {"abc<b>defgh</b>ij", 60, "abcd" + e, 0},  // cut inside a bold piece (12 px a letter)
+        {"ab  cdefgh", 50, "ab" + e, 0},           // blanks before the cut are dropped
+        {"ab<stars:3>cd", 60, "ab" + e, 0},        // stars that do not fit are not drawn
+        {"ab<stars:3>cd", 200, "abcd", 5},
+        {"abc", 5, "", 0},  // not even the ellipsis fits
+    };
+    SetMarkupStarImage(QImage(30, 10, QImage::Format_RGB888));
+    for (const auto& ec : cases) {
+        TrecordingCanvas c;
+        const QRect r(0, 0, ec.width, 20);
+        DrawMarkupLine(QString::fromUtf8(ec.text), r, c, false, Base, Qt::AlignLeft | MarkupElide);
+        EXPECT_EQ(c.Joined(), ec.drawn) << ec.text;
+        EXPECT_EQ(int(c.Images.size()), ec.images) << ec.text;
+        for (const auto& p : c.Pieces) {
+            EXPECT_LE(p.Rect.left() + int(p.Text.size()) * (p.Font.Bold ? 12 : 10), ec.width) << ec.text;
+            EXPECT_FALSE(p.Flags & MarkupElide) << "the flag is ours, never the canvas's";
+        }
+    }
+    SetMarkupStarImage(DefaultMarkupStarImage());
+}

@@ -6,6 +6,8 @@
 
 #include <QImage>
 
+#include <vector>
+
 using namespace vjtest;
 
 namespace {
@@ -242,4 +244,40 @@ TEST(TyorvTreeView, ABranchWaitingForItsChildrenGetsThemWhenFirstTapped) {
     EXPECT_FALSE(f.Top(1)->HasChildren());
     EXPECT_EQ(f.Tree.SelectedNode(), f.Top(1));
     EXPECT_EQ(f.Tree.Count(), 6);
+}
+
+// The rows of the ink in a band of the picture (pixels unlike the background).
+static std::vector<int> InkRows(const QImage& image, const QRect& band, const QColor& background) {
+    std::vector<int> rows;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x)
+            if (image.pixelColor(x, y) != background) {
+                rows.push_back(y);
+                break;
+            }
+    return rows;
+}
+
+// A caption with a line break takes two lines when the row has room for them, else its lines
+// follow each other on one.
+TEST(TyorvTreeView, CaptionsOfTwoLinesTakeTwoLinesWhenTheRowHasTheHeight) {
+    TreeFixture f{0};
+    f.Tree.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const QFontMetrics fm(f.Tree.font());
+    auto render = [&] {
+        QImage image(f.Tree.size(), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        f.Tree.render(&image);
+        return image;
+    };
+    f.Top(0)->SetCaption(QStringLiteral("Title\r\nArtist"));
+    f.Tree.SetItemHeight(fm.height() * 2 + 4);
+    std::vector<int> ink = InkRows(render(), QRect(0, 0, 200, fm.height() * 2 + 4), f.Tree.Color());
+    ASSERT_FALSE(ink.empty());
+    EXPECT_GT(ink.back() - ink.front(), fm.height()) << "two lines, one over the other";
+
+    f.Tree.SetItemHeight(fm.height() + 2);
+    ink = InkRows(render(), QRect(0, 0, 200, fm.height() + 2), f.Tree.Color());
+    ASSERT_FALSE(ink.empty());
+    EXPECT_LE(ink.back() - ink.front(), fm.height());
 }
