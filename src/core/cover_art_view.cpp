@@ -54,7 +54,7 @@ TcoverArtView::~TcoverArtView() {
 
 void TcoverArtView::SetStoredKind(int kind) {
     FStoredKind = kind >= vsJukeboxList && kind <= vsDatabaseCovers ? kind : vsJukeboxList;
-    FKind = FStoredKind <= vsArtistsAndCoverArt ? static_cast<TviewStyle>(FStoredKind) : vsJukeboxList;
+    FKind = ShownKind(FStoredKind);
 }
 
 void TcoverArtView::SetCoverMatrix(int horizontal, int vertical) {

@@ -57,6 +57,11 @@ public:
     int StoredKind() const noexcept { return FStoredKind; }
     TviewStyle Kind() const noexcept { return FKind; }
     bool ShowsGrid() const noexcept { return FKind == vsCoverArt || FKind == vsArtistsAndCoverArt; }
+    // The style shown for a stored View/Kind (garbage and the database styles: the tree).
+    static TviewStyle ShownKind(int stored) noexcept {
+        return stored >= vsJukeboxList && stored <= vsArtistsAndCoverArt ? static_cast<TviewStyle>(stored)
+                                                                         : vsJukeboxList;
+    }
     // The styles a chooser offers now: 0, 1 and 2.
     static std::vector<TviewStyle> AvailableStyles() {
         return {vsJukeboxList, vsCoverArt, vsArtistsAndCoverArt};
@@ -82,6 +87,11 @@ public:
     void BuildArtistItems(const TcustomJukeboxListViewer& viewer, const TtreeSinkNode* selected);
 
     const std::vector<TcoverTile>& Items() const noexcept { return FItems; }
+    // No items (the library they point into goes away).
+    void Clear() noexcept {
+        FItems.clear();
+        FPage = 0;
+    }
     int Page() const noexcept { return FPage; }
     int PageCount() const noexcept;
     void SetPage(int page);

@@ -70,6 +70,13 @@ bool TcoverImageCache::Request(const QString& fileName, const QSize& target,
     return false;
 }
 
+bool TcoverImageCache::Find(const QString& fileName, const QSize& target, QImage& image) const {
+    const auto it = FCache.constFind(KeyOf(fileName, target));
+    if (it == FCache.constEnd()) return false;
+    image = it->Image;
+    return true;
+}
+
 void TcoverImageCache::Deliver(const QString& key, const QImage& image, quint64 generation) {
     if (generation != FGeneration) return;  // cleared since: a late result
     auto waiting = FWaiting.take(key);

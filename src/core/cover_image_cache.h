@@ -25,6 +25,8 @@ public:
     // The picture when it is cached (true); otherwise starts decoding it (once per file and size)
     // and returns false. onReady runs on the UI thread when it arrives, unless Clear came first.
     bool Request(const QString& fileName, const QSize& target, std::function<void(const QImage&)> onReady);
+    // The cached picture, without starting a decode; false when it is not cached.
+    bool Find(const QString& fileName, const QSize& target, QImage& image) const;
     // Drops every picture and every decode in flight.
     void Clear();
     int Pending() const noexcept { return static_cast<int>(FWaiting.size()); }

@@ -125,6 +125,45 @@ QString JukeboxNodeCaption(const TcustomJukeboxListViewer& viewer, const TtreeSi
 
 // --- track list of a node ----------------------------------------------------------------------
 
+namespace {
+
+// An album's rows in track order (then title or file name); rows numbered by position when the
+// order is by file name.
+void SortAlbum(TnodeTrackList& out, TaudioTagSortType order) {
+    out.NumberWidth = 2;
+    std::stable_sort(out.Tracks.begin(), out.Tracks.end(),
+                     [order](const TaudioTagPtr& a, const TaudioTagPtr& b) {
+                         return TaudioTagList::CompareTags(*a, *b, order, tsoAscending) < 0;
+                     });
+    out.ByPosition = order == tstTrackFilename;
+}
+
+// The chosen format expanded (with the numbering prefix), each row's number and caption, and the
+// order of the displayed text unless the rows keep the list's own order.
+void FinishTrackList(TnodeTrackList& out, bool video, bool keepOrder, const TnodeTrackListOptions& options) {
+    if (!out.Numbered) out.ByPosition = false;
+    QString format = video ? VideoTrackFormat() : options.Formats->Format(out.FormatIndex);
+    if (video) out.FormatIndex = -1;
+    if (out.Numbered) format = options.Formats->Format(fsTrackNumbers) + QLatin1Char(' ') + format;
+    out.Template = ExpandFormat(format, options.NoStars);
+
+    for (size_t i = 0; i < out.Tracks.size(); ++i) {
+        TaudioTag& t = *out.Tracks[i];
+        t.SetDisplayTrackNo(out.ByPosition ? static_cast<std::int32_t>(i + 1)
+                                           : static_cast<std::int32_t>(t.TrackNo()));
+        t.SetCaption(FillTrackTags(t, out.Template, true, out.NumberWidth, out.UnknownArtist));
+    }
+    if (!keepOrder && !options.DatabaseView) {
+        std::stable_sort(out.Tracks.begin(), out.Tracks.end(),
+                         [](const TaudioTagPtr& a, const TaudioTagPtr& b) {
+                             return TaudioTagList::CompareTags(*a, *b, tstCaption, tsoAscending) < 0;
+                         });
+        out.SortedByCaption = true;
+    }
+}
+
+}  // namespace
+
 QString TnodeTrackList::RowMarkup(int i, const TfontTagLookup& fonts) const {
     if (i < 0 || i >= Count()) return QString();
     return RenderTrackText(Tracks[static_cast<size_t>(i)].get(), Template, fonts, true, NumberWidth,
@@ -171,13 +210,7 @@ TnodeTrackList BuildNodeTrackList(const TcustomJukeboxListViewer& viewer, const 
 
     out.Tracks.assign(list->begin(), list->end());
     if (auto* album = dynamic_cast<TaudioTagAlbum*>(list)) {
-        out.NumberWidth = 2;
-        const TaudioTagSortType order = display.SortNoTrackNumbers();
-        std::stable_sort(out.Tracks.begin(), out.Tracks.end(),
-                         [order](const TaudioTagPtr& a, const TaudioTagPtr& b) {
-                             return TaudioTagList::CompareTags(*a, *b, order, tsoAscending) < 0;
-                         });
-        out.ByPosition = order == tstTrackFilename;
+        SortAlbum(out, display.SortNoTrackNumbers());
         out.FormatIndex = album->Compilation() ? fsAlphabeticalTrackList : fsArtistTrackList;
         out.Numbered = options.TrackNumbers;
     } else if (auto* artist = dynamic_cast<TaudioTagArtist*>(list)) {
@@ -189,26 +222,27 @@ TnodeTrackList BuildNodeTrackList(const TcustomJukeboxListViewer& viewer, const 
         out.Numbered = options.TrackNumbers;
         out.ByPosition = true;
     }
-    if (!out.Numbered) out.ByPosition = false;
+    FinishTrackList(out, video, playlist, options);
+    return out;
+}
 
-    QString format = video ? VideoTrackFormat() : options.Formats->Format(out.FormatIndex);
-    if (video) out.FormatIndex = -1;
-    if (out.Numbered) format = options.Formats->Format(fsTrackNumbers) + QLatin1Char(' ') + format;
-    out.Template = ExpandFormat(format, options.NoStars);
-
-    for (size_t i = 0; i < out.Tracks.size(); ++i) {
-        TaudioTag& t = *out.Tracks[i];
-        t.SetDisplayTrackNo(out.ByPosition ? static_cast<std::int32_t>(i + 1)
-                                           : static_cast<std::int32_t>(t.TrackNo()));
-        t.SetCaption(FillTrackTags(t, out.Template, true, out.NumberWidth, out.UnknownArtist));
-    }
-    if (!playlist && !options.DatabaseView) {
-        std::stable_sort(out.Tracks.begin(), out.Tracks.end(),
-                         [](const TaudioTagPtr& a, const TaudioTagPtr& b) {
-                             return TaudioTagList::CompareTags(*a, *b, tstCaption, tsoAscending) < 0;
-                         });
-        out.SortedByCaption = true;
-    }
+TnodeTrackList BuildTileTrackList(TaudioTagList& list, bool compilation, bool playlist,
+                                  const TnodeTrackListOptions& options) {
+    TnodeTrackList out;
+    if (!options.Formats) return out;
+    const TtagListDisplaySettings defaults;
+    const TtagListDisplaySettings& display = options.Display ? *options.Display : defaults;
+    out.UnknownArtist = display.UnknownArtistString();
+    out.List = &list;
+    out.Kind = TnodeTrackList::nkTracks;
+    out.Tracks.assign(list.begin(), list.end());
+    out.FormatIndex = compilation ? fsAlphabeticalTrackList : fsArtistTrackList;
+    out.Numbered = options.TrackNumbers;
+    if (playlist)
+        out.ByPosition = true;
+    else if (dynamic_cast<TaudioTagAlbum*>(&list))
+        SortAlbum(out, display.SortNoTrackNumbers());
+    FinishTrackList(out, false, playlist, options);
     return out;
 }
 

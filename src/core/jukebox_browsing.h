@@ -63,6 +63,11 @@ public:
 TnodeTrackList BuildNodeTrackList(const TcustomJukeboxListViewer& viewer, const TtreeSinkNode* node,
                                   const TnodeTrackListOptions& options);
 
+// The track list of a cover tile: format 0 for a compilation, else format 1; an album in track
+// order (sorted by the displayed text afterwards, as in the tree), a playlist in its own order.
+TnodeTrackList BuildTileTrackList(TaudioTagList& list, bool compilation, bool playlist,
+                                  const TnodeTrackListOptions& options);
+
 // The fixed format of the "[Videos]" node and its children.
 inline QString VideoTrackFormat() { return QStringLiteral("%2 <FDU:[>%t<FDU:]>"); }
 

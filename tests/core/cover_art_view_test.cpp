@@ -3,6 +3,7 @@
 
 #include "common/my_string_list.h"
 #include "jukebox/jukebox_list.h"
+#include "support/picture_fixtures.h"
 #include "support/test_support.h"
 #include "support/tracks.h"
 
@@ -147,24 +148,6 @@ TEST_F(CoverViewFixture, TileCaptionsFillTheCoverArtFormat) {
     EXPECT_EQ(View.TileCaption(album, QStringLiteral("%1%c%2")), QStringLiteral("High %1 Voltage"));
 }
 
-// A BMP header that claims width x height pixels, with no pixel data behind it.
-QByteArray BmpHeader(qint32 width, qint32 height) {
-    QByteArray b(54, '\0');
-    auto put32 = [&](int at, qint32 v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, 54);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    b[26] = 1;
-    b[28] = 24;
-    return b;
-}
-
 TEST(TcoverImageCache, DecodesOffTheUiThreadAndRefusesHugeOrBrokenFiles) {
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("cover.png"));
@@ -174,7 +157,7 @@ TEST(TcoverImageCache, DecodesOffTheUiThreadAndRefusesHugeOrBrokenFiles) {
     const QString corrupt = dir.filePath(QStringLiteral("corrupt.jpg"));
     vjtest::WriteFile(corrupt, QByteArray("\xFF\xD8\xFF\xE0 not really a picture"));
     const QString huge = dir.filePath(QStringLiteral("huge.bmp"));
-    vjtest::WriteFile(huge, BmpHeader(50000, 50000));
+    vjtest::WriteFile(huge, vjtest::BmpHeader(50000, 50000));
 
     EXPECT_TRUE(TcoverImageCache::Decode(huge, QSize(100, 100)).isNull());
     EXPECT_TRUE(TcoverImageCache::Decode(corrupt, QSize(100, 100)).isNull());

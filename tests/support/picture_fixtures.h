@@ -22,6 +22,24 @@ inline QByteArray Encoded(const char* format, QColor colour) {
     return bytes;
 }
 
+// A BMP header that claims width x height pixels, with no pixel data behind it.
+inline QByteArray BmpHeader(qint32 width, qint32 height) {
+    QByteArray b(54, '\0');
+    auto put32 = [&](int at, qint32 v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    b[26] = 1;
+    b[28] = 24;
+    return b;
+}
+
 // An ID3v2.3 tag holding one APIC frame, followed by some audio bytes.
 inline QByteArray Id3WithPicture(const QByteArray& mime, const QByteArray& picture, int footer = 0) {
     QByteArray frame;

@@ -3,6 +3,7 @@
 #include "common/error_log.h"
 #include "common/paths.h"
 #include "common/startup_clock.h"
+#include "core/ui/cover_grid_panel.h"
 #include "core/ui/credit_displays.h"
 #include "core/ui/frame_search.h"
 #include "core/ui/frm_party_play.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 
 #include <QAction>
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -92,6 +94,32 @@ TfrmMain::TfrmMain(const TcommandLine& commandLine, TjukeboxFolders folders, QWi
     exitButton->OnClick = [actnFileExit](TObject*) {
         if (actnFileExit->isEnabled()) actnFileExit->trigger();
     };
+
+    // The view styles, ticked to match; the layout's style button switches them too.
+    auto* styles = new QActionGroup(this);
+    const std::pair<const char*, const char*> styleActions[] = {
+        {"actnViewJukeboxList", "&Jukebox List View"},
+        {"actnViewCoverArt", "&Cover Art View"},
+        {"actnViewArtistsCovers", "&Artists with Covers"}};
+    for (int style = 0; style < 3; ++style) {
+        auto* action = new QAction(QString::fromLatin1(styleActions[style].second), this);
+        styles->addAction(action);
+        action->setObjectName(QString::fromLatin1(styleActions[style].first));
+        action->setCheckable(true);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, style] { SetViewStyle(style); });
+    }
+    FLayout->OnViewStyleChanged = [this](int style) { SetViewStyle(style); };
+}
+
+void TfrmMain::SetViewStyle(int style) {
+    Settings().View.Kind = style;
+    if (FLayout->StoredViewStyle() != style) FLayout->SetViewStyle(style);
+    const char* names[] = {"actnViewJukeboxList", "actnViewCoverArt", "actnViewArtistsCovers"};
+    const int shown = FLayout->ViewStyle();
+    for (int i = 0; i < 3; ++i)
+        if (QAction* action = FindWindowAction(this, QString::fromLatin1(names[i])))
+            action->setChecked(i == shown);
 }
 
 TfrmMain::~TfrmMain() {
@@ -226,6 +254,19 @@ void TfrmMain::RunInitialiseStep(TinitialiseStep step) {
     if (step != TinitialiseStep::GlobalPrefsChange || !Core().HasJukeboxList()) return;
     if (FQueueControls) FQueueControls->ApplySettings();
     FLayout->RebuildTree(static_cast<quint32>(Settings().View.JukeboxList));
+    const auto& view = Settings().View;
+    TcoverGridOptions covers;
+    covers.CoverColumns = view.CoverArtMatrixHorizontal;
+    covers.CoverRows = view.CoverArtMatrixVertical;
+    covers.ArtistColumns = view.ArtistsCoversMatrixHorizontal;
+    covers.ArtistRows = view.ArtistsCoversMatrixVertical;
+    covers.ImageWidthPercent = view.CoverArtImageWidthPercentage;
+    covers.ImageHeightPercent = view.CoverArtImageHeightPercentage;
+    covers.ShowCaptions = view.CoverArtShowAlbumInfoText;
+    covers.MinTracksInAlbum = view.MinTracksInAlbum;
+    FLayout->SetCoverOptions(covers, Settings().Other.CoverArtPath);
+    FLayout->SetViewStyle(view.Kind);
+    SetViewStyle(view.Kind);
     FLayout->RefreshQueue();
     FLayout->RefreshNowPlaying();
     FLayout->RefreshState();

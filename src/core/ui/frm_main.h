@@ -46,6 +46,9 @@ public:
     TskinFile& Skin() noexcept { return FSkin; }
     // Applies a skin file from the designed fonts up (a skin names only what it changes).
     void LoadSkin(const QString& fileName);
+    // View/Kind: the layout shows the style (a stored 3 or 4 shows the tree and stays stored) and
+    // the style actions are ticked to match.
+    void SetViewStyle(int style);
     // The shipped dark skin, when the skins folder has it.
     QString DarkSkinFile() const;
 

@@ -102,10 +102,15 @@ TmainWindowQueue::TmainWindowQueue(TfrmBaseJukebox& window, TtouchLayout& layout
     queue.OnMouseUp = [this](TObject*, Qt::MouseButton button, Qt::KeyboardModifiers, int, int) {
         if (button == Qt::LeftButton) QueueListTapped();
     };
+    // A double tap on a cover queues the album its tap put in the track list, as "&Add All" does.
+    FLayout.OnTileDoubleTapped = [this](const TcoverTile&) {
+        FActions->Action(QStringLiteral("actnQueueAddAll"))->trigger();
+    };
     Rewire();
 }
 
 TmainWindowQueue::~TmainWindowQueue() {
+    FLayout.OnTileDoubleTapped = nullptr;
     if (TcustomYorvListBox* tracks = FLayout.TrackList()) tracks->OnMouseUp = nullptr;
     if (TcustomYorvListBox* queue = FLayout.QueueList()) queue->OnMouseUp = nullptr;
     // The controllers outlive this object: nothing of it may be called any more.

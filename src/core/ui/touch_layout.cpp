@@ -6,6 +6,7 @@
 #include "common/startup_clock.h"
 #include "core/jukebox_core.h"
 #include "core/track_text.h"
+#include "core/ui/cover_grid_panel.h"
 #include "core/ui/credit_displays.h"
 #include "core/ui/track_fonts.h"
 #include "jukebox/jukebox_list_viewer.h"
@@ -110,6 +111,9 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     FControlPanel->setObjectName(QStringLiteral("ControlPanel"));
     FPlay = MakeButton(FControlPanel, "PlayPause", QStringLiteral("Play"));
     FNext = MakeButton(FControlPanel, "NextTrack", QStringLiteral("Next"));
+    // The guest's way between the tree and the covers: each tap shows the next style.
+    FViewStyleButton = MakeButton(FControlPanel, "ViewStyleButton", QString());
+    FViewStyleButton->setMinimumSize(150, 60);
     FTime = new QLabel(QStringLiteral("0:00"), FControlPanel);
     FTime->setObjectName(QStringLiteral("Timer"));
     FTime->setMinimumWidth(120);
@@ -126,6 +130,7 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     controls->setContentsMargins(8, 6, 8, 6);
     controls->addWidget(FPlay);
     controls->addWidget(FNext);
+    controls->addWidget(FViewStyleButton);
     controls->addWidget(FTime);
     controls->addStretch(1);
     controls->addWidget(FVolume, 0, Qt::AlignVCenter);
@@ -134,9 +139,28 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     right->insertWidget(1, FCreditDisplays->Queue());
     controls->insertWidget(controls->indexOf(FTime) + 1, FCreditDisplays->Timer());
 
-    auto* lists = new QHBoxLayout;
+    FGrid = new TcoverGridPanel(QStringLiteral("CoverGrid"), vsCoverArt, this);
+    FGrid->hide();
+    FArtistCovers = new TcoverGridPanel(QStringLiteral("ArtistCovers"), vsArtistsAndCoverArt, this);
+    FArtistCovers->hide();
+    FArtistCovers->setMinimumHeight(200);
+    for (TcoverGridPanel* grid : {FGrid, FArtistCovers}) {
+        grid->CoverFile = [this](const TcoverTile& tile) {
+            return tile.List ? FCoverLookup.AlbumCoverFile(*tile.List) : QString();
+        };
+        grid->CaptionFormat = [this] { return FFormats.Format(fsCoverArt); };
+        grid->OnTileTapped = [this](const TcoverTile& tile) { ShowTracksOfTile(tile); };
+        grid->OnTileDoubleTapped = [this](const TcoverTile& tile) { TileDoubleTapped(tile); };
+    }
+    auto* trackColumn = new QVBoxLayout;
+    trackColumn->setSpacing(0);
+    trackColumn->addWidget(FArtistCovers, 2);
+    trackColumn->addWidget(FTracks, 3);
+    FLists = new QHBoxLayout;
+    auto* lists = FLists;
     lists->addWidget(FTree, 2);
-    lists->addWidget(FTracks, 3);
+    lists->addWidget(FGrid, 0);
+    lists->addLayout(trackColumn, 3);
     lists->addWidget(FQueuePanel, 2);
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
@@ -175,6 +199,12 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     FNext->OnClick = [this](TObject*) {
         if (FCore && FCore->HasSequencer()) FCore->Sequencer().NextAction(false);
     };
+    FViewStyleButton->OnClick = [this](TObject*) {
+        const int next = (ViewStyle() + 1) % (vsArtistsAndCoverArt + 1);
+        SetViewStyle(next);
+        if (OnViewStyleChanged) OnViewStyleChanged(next);
+    };
+    SetViewStyle(vsJukeboxList);
     FVolume->PositionChanged = [this](TObject*) {
         if (FCore && FCore->HasSequencer() && FCore->Player())
             FCore->Sequencer().ChangeVolume(FVolume->Position(), false);
@@ -241,6 +271,8 @@ void TtouchLayout::ApplyFonts() {
     FBanner->SetFontColor(FScreenFonts.Items[sfSongTitle].FontColor);
     FBanner->SetColor(FScreenFonts.Colors[scBanner].color);
     FBanner->setMinimumHeight(QFontMetrics(FScreenFonts.Items[sfSongTitle].font).height() + 16);
+    // A standing title keeps off the window's edge by half a line.
+    FBanner->SetIndent(QFontMetrics(FScreenFonts.Items[sfSongTitle].font).height() / 2);
     FBanner->EndLoading();
     const auto label = [](QLabel* l, const TfontItem& item) {
         l->setFont(item.font);
@@ -255,6 +287,9 @@ void TtouchLayout::ApplyFonts() {
         b->setFont(FScreenFonts.Items[sfButtons].font);
         b->SetFontColor(FScreenFonts.Items[sfButtons].FontColor);
     }
+    for (TcoverGridPanel* grid : {FGrid, FArtistCovers})
+        grid->SetLook(FListFonts.Items[lfTitle].font, FListFonts.Items[lfTitle].FontColor, background,
+                      FListFonts.Items[lfDetails].FontColor);
     // Node captions and rows carry the fonts' mark-up: they are made again.
     FCaptioned.clear();
     if (FCore && FCore->HasJukeboxList() && FTree->Items().Count() > 0) {
@@ -328,14 +363,21 @@ void TtouchLayout::Detach() {
     FShown = TnodeTrackList();
     FCaptioned.clear();
     if (FViewer) FViewer->SetJukeboxList(nullptr);
-    // The rows point at records of the list that goes away.
+    // The tiles and rows point at records of the list that goes away.
+    for (TcoverGridPanel* grid : {FGrid, FArtistCovers}) {
+        grid->View().SetSearchSource(nullptr);
+        grid->View().Clear();
+        grid->ItemsChanged();
+    }
     FTree->Items().Clear();
     FTracks->Items().Clear();
     FQueue->Items().Clear();
 }
 
 std::vector<TmySkinButton*> TtouchLayout::Buttons() const {
-    std::vector<TmySkinButton*> all{FPlay, FNext};
+    std::vector<TmySkinButton*> all{FPlay, FNext, FViewStyleButton};
+    for (TcoverGridPanel* grid : {FGrid, FArtistCovers})
+        for (TmySkinButton* b : grid->Buttons()) all.push_back(b);
     for (const auto& b : FExtraButtons)
         if (b) all.push_back(b);
     return all;
@@ -377,6 +419,8 @@ void TtouchLayout::RebuildTree(quint32 nodeBits) {
     FViewer->Build();
     CaptionChildren(nullptr);
     StartupMark("tree built");
+    FGrid->View().SetSearchSource(&FCore->JukeboxList());
+    RebuildCovers();
     // The track list shows something from the start: the first top-level node with tracks.
     const TmyNodeList& top = FTree->Items();
     for (int i = 0; i < top.Count(); ++i) {
@@ -393,6 +437,63 @@ void TtouchLayout::TreeSelectionChanged() {
     const TmyNode* node = FTree->SelectedNode();
     if (node && node->Expanded()) CaptionChildren(node);
     ShowTracksOf(node);
+    if (ViewStyle() == vsArtistsAndCoverArt) RebuildCovers();
+}
+
+void TtouchLayout::SetViewStyle(int stored) {
+    FStoredKind = stored;
+    const TviewStyle style = ViewStyle();
+    const bool grid = style == vsCoverArt;
+    FTree->setVisible(!grid);
+    FGrid->setVisible(grid);
+    FArtistCovers->setVisible(style == vsArtistsAndCoverArt);
+    // The grid takes the tree's place and more of the width; the track list stays beside it.
+    FLists->setStretchFactor(FTree, grid ? 0 : 2);
+    FLists->setStretchFactor(FGrid, grid ? 4 : 0);
+    static const QString next[] = {QStringLiteral("Cover View"), QStringLiteral("Artist Covers"),
+                                   QStringLiteral("List View")};
+    FViewStyleButton->SetCaption(next[style]);
+    RebuildCovers();
+    if (grid && isVisible()) FGrid->setFocus();
+}
+
+void TtouchLayout::SetCoverOptions(const TcoverGridOptions& options, const QString& coverFolder) {
+    FCoverLookup.SetCoverFolder(coverFolder);
+    FCoverLookup.ClearCache();
+    FGrid->SetOptions(options);
+    FArtistCovers->SetOptions(options);
+    RebuildCovers();
+}
+
+void TtouchLayout::RebuildCovers() {
+    const TviewStyle style = ViewStyle();
+    const bool library = FCore && FCore->HasJukeboxList() && FViewer->JukeboxList();
+    if (style == vsCoverArt) {
+        if (library) FGrid->View().BuildCoverArtItems(FCore->JukeboxList());
+        FGrid->ItemsChanged();
+    } else if (style == vsArtistsAndCoverArt) {
+        const TmyNode* node = FTree->SelectedNode();
+        FArtistCovers->View().BuildArtistItems(*FViewer,
+                                               library && node ? TyorvTreeSink::HandleOf(node) : nullptr);
+        FArtistCovers->ItemsChanged();
+    }
+}
+
+void TtouchLayout::ShowTracksOfTile(const TcoverTile& tile) {
+    if (!FCore || !tile.List) return;
+    TnodeTrackListOptions options;
+    options.Formats = &FFormats;
+    options.Display = &FDisplay;
+    options.TrackNumbers = FTrackNumbers;
+    FShown = BuildTileTrackList(*tile.List, tile.Compilation, tile.Playlist, options);
+    RedrawTrackRows();
+}
+
+void TtouchLayout::TileDoubleTapped(const TcoverTile& tile) {
+    // The first tap of the two filled the track list already; a double tap on another tile
+    // than the one shown fills it now.
+    if (FShown.List != tile.List) ShowTracksOfTile(tile);
+    if (OnTileDoubleTapped) OnTileDoubleTapped(tile);
 }
 
 void TtouchLayout::ShowTracksOf(const TmyNode* node) {

@@ -7,14 +7,17 @@
 // UI thread only.
 #pragma once
 
+#include "core/cover_art_view.h"
 #include "core/format_strings.h"
 #include "core/jukebox_browsing.h"
 #include "core/tag_list_display_settings.h"
+#include "library/scan/cover_art.h"
 #include "skin/font_container.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -34,6 +37,8 @@ class TmySkinScrollBar;
 class TScrollBanner3;
 class TskinFile;
 class TiniFile;
+class TcoverGridPanel;
+struct TcoverGridOptions;
 
 class TtouchLayout : public QWidget {
     Q_OBJECT
@@ -75,6 +80,23 @@ public:
     // Where the browsing lists lie (left of the queue panel, between the banner and the controls):
     // the search frame covers it while open.
     QRect BrowseArea() const;
+    // The view style (View/Kind): the tree (0), the cover grid in its place (1), or the tree with
+    // the selected artist's covers above the track list (2). A stored 3 or 4 shows the tree and
+    // stays stored.
+    void SetViewStyle(int stored);
+    int StoredViewStyle() const noexcept { return FStoredKind; }
+    TviewStyle ViewStyle() const noexcept { return TcoverArtView::ShownKind(FStoredKind); }
+    // The guest switched the style (the style button); the window keeps and ticks it.
+    std::function<void(int style)> OnViewStyleChanged;
+    // Grid sizes and captions, and the folder covers are looked for in besides the tracks' own.
+    void SetCoverOptions(const TcoverGridOptions& options, const QString& coverFolder);
+    TcoverGridPanel* CoverGrid() const noexcept { return FGrid; }
+    TcoverGridPanel* ArtistCovers() const noexcept { return FArtistCovers; }
+    // A tap on a tile: its album or playlist fills the track list.
+    void ShowTracksOfTile(const TcoverTile& tile);
+    // A double tap on a tile, after its tracks fill the track list (the window queues them).
+    std::function<void(const TcoverTile& tile)> OnTileDoubleTapped;
+
     QWidget* CoverPanel() const;
     // The strip of play controls; AddControl puts a button of the window at its end.
     QWidget* ControlPanel() const;
@@ -101,6 +123,8 @@ private:
     void UpdateBannerScrolling();
     void RedrawTrackRows();
     TfontTagLookup FontLookup() const;
+    void RebuildCovers();
+    void TileDoubleTapped(const TcoverTile& tile);
     std::vector<TmySkinButton*> Buttons() const;
     TnodeCaptionFonts CaptionFonts() const;
 
@@ -117,6 +141,12 @@ private:
     QLabel* FTime;
     TmySkinButton* FPlay;
     TmySkinButton* FNext;
+    TmySkinButton* FViewStyleButton;
+    TcoverGridPanel* FGrid;
+    TcoverGridPanel* FArtistCovers;
+    QHBoxLayout* FLists;
+    TcoverArtLookup FCoverLookup;
+    int FStoredKind = 0;
     TmySkinScrollBar* FVolume;
     std::vector<QPointer<TmySkinButton>> FExtraButtons;
     std::unique_ptr<TcreditDisplays> FCreditDisplays;

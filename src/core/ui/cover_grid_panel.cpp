@@ -1,0 +1,303 @@
+#include "core/ui/cover_grid_panel.h"
+
+#include "skin/default_skin.h"
+#include "skin/markup.h"
+#include "skin/my_skin_button.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr int kTileMargin = 6;
+constexpr int kStripHeight = 64;
+
+TmySkinButton* MakePageButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* button = new TmySkinButton(parent);
+    button->setObjectName(name);
+    button->SetPanelButtonSkin(true);
+    button->SetDefaultSkinBitmap(DefaultSkinImage(QString::fromLatin1(default_skin::PanelButton)));
+    button->SetCaption(caption);
+    button->setMinimumSize(110, 52);
+    return button;
+}
+
+}  // namespace
+
+TcoverGridPanel::TcoverGridPanel(const QString& name, TviewStyle kind, QWidget* parent)
+    : QWidget(parent), FView(MakeQtDebounceTimer()) {
+    setObjectName(name);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(false);
+    FView.SetStoredKind(kind);
+    FStrip = new QWidget(this);
+    FPageUp = MakePageButton(FStrip, name + QStringLiteral("PageUp"), QStringLiteral("Previous"));
+    FPageDown = MakePageButton(FStrip, name + QStringLiteral("PageDown"), QStringLiteral("Next"));
+    FPageLabel = new QLabel(FStrip);
+    FPageLabel->setObjectName(name + QStringLiteral("Page"));
+    FPageLabel->setAlignment(Qt::AlignCenter);
+    auto* strip = new QHBoxLayout(FStrip);
+    strip->setContentsMargins(kTileMargin, 4, kTileMargin, 4);
+    strip->addWidget(FPageUp);
+    strip->addWidget(FPageLabel, 1);
+    strip->addWidget(FPageDown);
+    FPageUp->OnClick = [this](TObject*) { PageUp(); };
+    FPageDown->OnClick = [this](TObject*) { PageDown(); };
+    FView.OnItemsChanged = [this] { ItemsChanged(); };
+    PageChanged();
+}
+
+TcoverGridPanel::~TcoverGridPanel() {
+    FView.OnItemsChanged = nullptr;
+    FImages.Clear();
+    FAsked.clear();
+}
+
+void TcoverGridPanel::SetOptions(const TcoverGridOptions& options) {
+    FOptions = options;
+    FOptions.ImageWidthPercent = TcoverArtView::ImagePercentage(options.ImageWidthPercent);
+    FOptions.ImageHeightPercent = TcoverArtView::ImagePercentage(options.ImageHeightPercent);
+    FView.SetCoverMatrix(options.CoverColumns, options.CoverRows);
+    FView.SetArtistsMatrix(options.ArtistColumns, options.ArtistRows);
+    FView.MinTracksInAlbum = std::max(0, options.MinTracksInAlbum);
+    PageChanged();
+}
+
+void TcoverGridPanel::SetLook(const QFont& captionFont, const QColor& text, const QColor& background,
+                              const QColor& frame) {
+    FCaptionFont = captionFont;
+    FText = text;
+    FBackground = background;
+    FFrame = frame;
+    QPalette pal = FPageLabel->palette();
+    pal.setColor(QPalette::WindowText, text);
+    FPageLabel->setPalette(pal);
+    FPageLabel->setFont(captionFont);
+    update();
+}
+
+void TcoverGridPanel::ItemsChanged() {
+    FCoverFiles.clear();
+    PageChanged();
+}
+
+void TcoverGridPanel::PageDown() {
+    FView.PageDown();
+    PageChanged();
+}
+
+void TcoverGridPanel::PageUp() {
+    FView.PageUp();
+    PageChanged();
+}
+
+bool TcoverGridPanel::JumpToLetter(char32_t key) {
+    if (!FView.JumpToLetter(key)) return false;
+    PageChanged();
+    return true;
+}
+
+QString TcoverGridPanel::PageText() const {
+    if (FView.Items().empty()) return QStringLiteral("No Albums");
+    return QStringLiteral("Page %1 of %2").arg(FView.Page() + 1).arg(FView.PageCount());
+}
+
+void TcoverGridPanel::PageChanged() {
+    FPageLabel->setText(PageText());
+    FPageUp->setEnabled(FView.Page() > 0);
+    FPageDown->setEnabled(FView.Page() + 1 < FView.PageCount());
+    update();
+}
+
+QRect TcoverGridPanel::GridRect() const { return QRect(0, 0, width(), std::max(0, height() - kStripHeight)); }
+
+QRect TcoverGridPanel::TileRect(int slot) const {
+    const QRect grid = GridRect();
+    const int columns = FView.Columns(), rows = FView.Rows();
+    const int column = slot % columns, row = slot / columns;
+    const int x0 = grid.left() + grid.width() * column / columns;
+    const int x1 = grid.left() + grid.width() * (column + 1) / columns;
+    const int y0 = grid.top() + grid.height() * row / rows;
+    const int y1 = grid.top() + grid.height() * (row + 1) / rows;
+    return QRect(x0, y0, x1 - x0, y1 - y0).adjusted(kTileMargin, kTileMargin, -kTileMargin, -kTileMargin);
+}
+
+int TcoverGridPanel::TileAt(const QPoint& pos) const {
+    for (int slot = 0; slot < FView.CountOnPage(); ++slot)
+        if (TileRect(slot).contains(pos)) return FView.FirstOnPage() + slot;
+    return -1;
+}
+
+// The picture's box in a tile: the tile less its caption, scaled by the image percentages. The
+// first tile stands for all (they differ by a pixel at most), so one decoded size serves the page.
+QSize TcoverGridPanel::ImageSize() const {
+    const QRect tile = TileRect(0);
+    const int caption = FOptions.ShowCaptions ? QFontMetrics(FCaptionFont).height() * 2 + 4 : 0;
+    const int w = tile.width() * FOptions.ImageWidthPercent / 100;
+    const int h = std::max(0, tile.height() - caption) * FOptions.ImageHeightPercent / 100;
+    return QSize(std::max(1, w), std::max(1, h));
+}
+
+QString TcoverGridPanel::CoverFileOf(int index) {
+    const TcoverTile& tile = FView.Items()[static_cast<size_t>(index)];
+    auto it = FCoverFiles.find(tile.List);
+    if (it == FCoverFiles.end()) it = FCoverFiles.insert(tile.List, CoverFile ? CoverFile(tile) : QString());
+    return *it;
+}
+
+bool TcoverGridPanel::Picture(const QString& file, const QSize& box, QImage& picture) {
+    if (FImages.Find(file, box, picture)) return true;
+    const QString key = QStringLiteral("%1x%2|").arg(box.width()).arg(box.height()) + file;
+    if (!FAsked.contains(key)) {
+        FAsked.insert(key);
+        FImages.Request(file, box, [this, key](const QImage&) {
+            FAsked.remove(key);
+            update();
+        });
+    }
+    return false;
+}
+
+TcoverGridPanel::TtileState TcoverGridPanel::TileState(int index) {
+    if (index < 0 || index >= static_cast<int>(FView.Items().size())) return tsNoCover;
+    const QString file = CoverFileOf(index);
+    if (file.isEmpty()) return tsNoCover;
+    QImage picture;
+    if (!Picture(file, ImageSize(), picture)) return tsLoading;
+    return picture.isNull() ? tsNoCover : tsCover;
+}
+
+void TcoverGridPanel::PaintTile(QPainter& p, int index, const QRect& cell) {
+    const TcoverTile& tile = FView.Items()[static_cast<size_t>(index)];
+    const QSize box = ImageSize();
+    const QRect imageBox(cell.left() + (cell.width() - box.width()) / 2, cell.top(), box.width(),
+                         box.height());
+    QImage picture;
+    bool loading = false;
+    const QString file = CoverFileOf(index);
+    if (!file.isEmpty()) loading = !Picture(file, box, picture);
+    if (!picture.isNull()) {
+        const QSize drawn = picture.size().scaled(box, Qt::KeepAspectRatio);
+        const QRect target(imageBox.left() + (box.width() - drawn.width()) / 2,
+                           imageBox.top() + (box.height() - drawn.height()) / 2, drawn.width(),
+                           drawn.height());
+        p.drawImage(target, picture);
+    } else {
+        // The placeholder: a framed square, "No Cover" once it is known there is none.
+        const int side = std::min(box.width(), box.height());
+        const QRect square(imageBox.left() + (box.width() - side) / 2,
+                           imageBox.top() + (box.height() - side) / 2, side, side);
+        QColor fill = FFrame;
+        fill.setAlpha(60);
+        p.fillRect(square, fill);
+        p.setPen(QPen(FFrame, 2));
+        p.drawRect(square.adjusted(1, 1, -1, -1));
+        if (!loading) {
+            p.setPen(FText);
+            p.setFont(FCaptionFont);
+            p.drawText(square, Qt::AlignCenter, QStringLiteral("No Cover"));
+        }
+    }
+    if (!FOptions.ShowCaptions) return;
+    const QString format = CaptionFormat ? CaptionFormat() : QStringLiteral("%1%c%2");
+    const QStringList lines = StripTags(FView.TileCaption(tile, format)).split(QStringLiteral("\r\n"));
+    const QFontMetrics metrics(FCaptionFont);
+    p.setFont(FCaptionFont);
+    p.setPen(FText);
+    int y = imageBox.bottom() + 4;
+    for (const QString& line : lines) {
+        if (y + metrics.height() > cell.bottom() + 1) break;
+        p.drawText(QRect(cell.left(), y, cell.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop,
+                   metrics.elidedText(line, Qt::ElideRight, cell.width()));
+        y += metrics.height();
+    }
+}
+
+void TcoverGridPanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), FBackground);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int first = FView.FirstOnPage();
+    for (int slot = 0; slot < FView.CountOnPage(); ++slot) PaintTile(p, first + slot, TileRect(slot));
+}
+
+void TcoverGridPanel::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FStrip->setGeometry(0, std::max(0, height() - kStripHeight), width(), kStripHeight);
+}
+
+void TcoverGridPanel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    FPressed = true;
+    FPressPos = event->position().toPoint();
+}
+
+void TcoverGridPanel::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double tap; its release runs the double tap.
+    mousePressEvent(event);
+    FDoubleTap = FPressed;
+}
+
+void TcoverGridPanel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !std::exchange(FPressed, false)) return;
+    const bool doubleTap = std::exchange(FDoubleTap, false);
+    const QPoint moved = event->position().toPoint() - FPressPos;
+    if (std::max(std::abs(moved.x()), std::abs(moved.y())) >= kSwipeDistance) {
+        // A swipe towards the start of the page turns forward, as a finger pushes paper.
+        const int along = std::abs(moved.x()) >= std::abs(moved.y()) ? moved.x() : moved.y();
+        if (along < 0)
+            PageDown();
+        else
+            PageUp();
+        return;
+    }
+    const int index = TileAt(FPressPos);
+    if (index < 0) return;
+    const TcoverTile tile = FView.Items()[static_cast<size_t>(index)];
+    if (doubleTap) {
+        if (OnTileDoubleTapped) OnTileDoubleTapped(tile);
+    } else if (OnTileTapped) {
+        OnTileTapped(tile);
+    }
+}
+
+void TcoverGridPanel::wheelEvent(QWheelEvent* event) {
+    FWheel += event->angleDelta().y();
+    while (FWheel <= -120) {
+        FWheel += 120;
+        PageDown();
+    }
+    while (FWheel >= 120) {
+        FWheel -= 120;
+        PageUp();
+    }
+    event->accept();
+}
+
+void TcoverGridPanel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_PageDown:
+            PageDown();
+            return;
+        case Qt::Key_PageUp:
+            PageUp();
+            return;
+        default:
+            break;
+    }
+    const QString text = event->text();
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (mods == Qt::NoModifier && !text.isEmpty() && text.front().isLetterOrNumber()) {
+        JumpToLetter(text.front().unicode());
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
