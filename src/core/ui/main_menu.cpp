@@ -43,9 +43,10 @@ const TmenuDef kStackerMenu{"S&tacker",
                              "actnStackerNextCD", "actnStackerPreviousCD"}};
 const TmenuDef kPartyMenu{"Party Pla&y",
                           {"actnPartyPlayEnabled", "actnPartyPlayConfigure", "actnSettingsMenuByPassword"}};
-const TmenuDef kViewMenu{"&View",
-                         {"actnViewMainMenu", "actnViewMinimize", nullptr, "actnSettingsShowTimeRemaining",
-                          "actnSettingsScrollSongTitle"}};
+const TmenuDef kViewMenu{
+    "&View",
+    {"actnViewMainMenu", "actnViewMinimize", nullptr, "actnViewJukeboxList", "actnViewCoverArt",
+     "actnViewArtistsCovers", nullptr, "actnSettingsShowTimeRemaining", "actnSettingsScrollSongTitle"}};
 const TmenuDef kTrackListMenu{"",
                               {"actnQueueAddSelected", "actnQueueAddToTop", "actnQueueQueueAndPlay",
                                "actnQueueAlbum", "actnQueueAddAll"}};
