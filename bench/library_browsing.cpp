@@ -1,17 +1,21 @@
 // Browsing a library of 100,000 tracks in 10,000 albums by 3,000 artists: building the jukebox
 // tree (display modes 3327) into the touch tree view and painting its rows; choosing a genre of
 // 5,000 tracks (captions, sort, the first page of rows in mark-up); one keystroke in the
-// cover-art search (the filtered albums and the first page of tile captions); and one keystroke
-// in the song search by title, alone and on the search frame with its results drawn.
+// cover-art search (the filtered albums and the first page of tile captions); one keystroke
+// in the song search by title, alone and on the search frame with its results drawn; and one
+// frame of scrolling by a page, in the list of all 3,000 artists and in the cover grid of all
+// albums.
 #include "core/cover_art_view.h"
 #include "core/format_strings.h"
 #include "core/jukebox_browsing.h"
+#include "core/ui/cover_grid_panel.h"
 #include "core/ui/frame_search.h"
 #include "core/ui/touch_layout.h"
 #include "jukebox/jukebox_list.h"
 #include "jukebox/jukebox_list_viewer.h"
 #include "jukebox/song_search.h"
 #include "jukebox/ui/tree_sinks.h"
+#include "library/scan/cover_art.h"
 #include "skin/touch_tree_view.h"
 #include "synthetic_tracks.h"
 #include "widget_bench.h"
@@ -164,6 +168,64 @@ void BM_SearchFrameKeystroke(benchmark::State& state) {
     state.counters["frame_h"] = frame->height();
 }
 BENCHMARK(BM_SearchFrameKeystroke)->Unit(benchmark::kMillisecond);
+
+// The artist list: every artist under one opened node ("[Tracks/Artists]", no letters), captioned
+// as the window captions an opened node; each frame moves the list down by a page and paints it.
+void BM_ScrollArtistListByPage(benchmark::State& state) {
+    TcustomJukeboxList& library = Library();
+    TyorvTreeView tree;
+    benchdata::TrepaintTarget screen(tree, QSize(600, 800));
+    tree.SetTouchMode(true);
+    tree.SetItemHeight(44);
+    TyorvTreeSink sink(tree);
+    TcustomJukeboxListViewer2 viewer(sink);
+    viewer.SetJukeboxList(&library);
+    viewer.DisplayMode = TtreeViewDisplayMode((1u << dmArtists) | (1u << dmNoLetters));
+    viewer.Build();
+    TmyNode* all = tree.Items().Items(0);
+    tree.SelectNode(all, true);
+    TnodeCaptionFonts fonts;
+    fonts.Artist = QStringLiteral("<font name=\"Liberation Sans\" color=#000000 size=13><b>");
+    fonts.Details = QStringLiteral("<font name=\"Liberation Sans\" color=#606060 size=10>");
+    for (int i = 0; i < all->Children().Count(); ++i) {
+        TmyNode* artist = all->Children().Items(i);
+        artist->SetCaption(JukeboxNodeCaption(viewer, TyorvTreeSink::HandleOf(artist), fonts, QString()));
+    }
+    const int page = 800 / 44;
+    for (auto _ : state) {
+        const int next = tree.TopIndex() + page;
+        tree.SetTopIndex(next + page < tree.Count() ? next : 0);
+        screen.Repaint();
+    }
+    state.counters["rows"] = tree.Count();
+}
+BENCHMARK(BM_ScrollArtistListByPage)->Unit(benchmark::kMillisecond);
+
+// The cover grid of all 10,000 albums, 4 x 3 tiles with captions; each frame turns a page and
+// paints it: the covers are looked up in the albums' folders on the UI thread and their decoding
+// is queued (placeholders until they arrive; these folders hold none).
+void BM_ScrollCoverGridByPage(benchmark::State& state) {
+    TcustomJukeboxList& library = Library();
+    TcoverGridPanel grid(QStringLiteral("CoverGrid"), vsCoverArt);
+    benchdata::TrepaintTarget screen(grid, QSize(1100, 800));
+    TcoverGridOptions options;
+    options.CoverColumns = 4;
+    grid.SetOptions(options);
+    TcoverArtLookup lookup;
+    grid.CoverFile = [&lookup](const TcoverTile& tile) { return lookup.AlbumCoverFile(*tile.List); };
+    grid.SetLook(QFont(QStringLiteral("Liberation Sans"), 13), Qt::black, Qt::white, Qt::gray);
+    grid.View().BuildCoverArtItems(library);
+    grid.ItemsChanged();
+    for (auto _ : state) {
+        if (grid.View().Page() + 1 >= grid.View().PageCount())
+            grid.View().SetPage(0);
+        else
+            grid.PageDown();
+        screen.Repaint();
+    }
+    state.counters["albums"] = double(grid.View().Items().size());
+}
+BENCHMARK(BM_ScrollCoverGridByPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
