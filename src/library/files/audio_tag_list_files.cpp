@@ -145,7 +145,7 @@ private:
 }  // namespace
 
 bool TaudioTagList::ReadBlock(TbinaryReader& in, bool append, const QString& mountPoint) {
-    FLoadDamage.clear();
+    if (FText) FText->LoadDamage.clear();
     DoListProcessStart(QStringLiteral("Loading..."));
     const TscopeExit finished([this] { DoListProcessFinished(); });
     const TupdateScope updating(*this);
@@ -158,7 +158,7 @@ bool TaudioTagList::ReadBlock(TbinaryReader& in, bool append, const QString& mou
         const QString playlist = in.CountedString();
         const std::int32_t count = in.I32();
         if (!in.Ok() || count < 0) {
-            FLoadDamage = QStringLiteral("List header damaged at byte %1").arg(in.Position());
+            EditText().LoadDamage = QStringLiteral("List header damaged at byte %1").arg(in.Position());
         } else {
             headerRead = true;
             SetTitle(title);
@@ -172,7 +172,8 @@ bool TaudioTagList::ReadBlock(TbinaryReader& in, bool append, const QString& mou
                 QString error;
                 if (!AudioTagStream::ReadTag(in, *tag, &error)) {
                     // Records carry no length: the rest of the block cannot be found.
-                    FLoadDamage = QStringLiteral("Record %1 of %2: %3").arg(i + 1).arg(count).arg(error);
+                    EditText().LoadDamage =
+                        QStringLiteral("Record %1 of %2: %3").arg(i + 1).arg(count).arg(error);
                     break;
                 }
                 if (mirror) continue;  // read past the stored records
@@ -189,7 +190,7 @@ bool TaudioTagList::ReadBlock(TbinaryReader& in, bool append, const QString& mou
 }
 
 bool TaudioTagList::LoadFromFile(const QString& fileName, bool append, const QString& mountPoint) {
-    FLoadDamage.clear();
+    if (FText) FText->LoadDamage.clear();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return false;  // a missing file is no error: the list stays
     FLastFileSize = file.size();
@@ -201,12 +202,12 @@ bool TaudioTagList::LoadFromFile(const QString& fileName, bool append, const QSt
         bytes = file.readAll();
     TbinaryReader in(bytes);
     const bool ok = ReadBlock(in, append, mountPoint);
-    if (!FLoadDamage.isEmpty()) {
+    if (!LoadDamage().isEmpty()) {
         // Kept before anything can write the shortened list over it.
         if (FKeepDamagedFiles)
-            FLoadDamage = DamagedCopy::KeepAndReport(fileName, FLoadDamage);
+            EditText().LoadDamage = DamagedCopy::KeepAndReport(fileName, LoadDamage());
         else
-            FLoadDamage = QStringLiteral("%1 is damaged (%2).").arg(fileName, FLoadDamage);
+            EditText().LoadDamage = QStringLiteral("%1 is damaged (%2).").arg(fileName, LoadDamage());
     }
     return ok;
 }

@@ -245,6 +245,16 @@ QString FirstLetter(const QString& s) {
 TaudioTagList::TaudioTagList() = default;
 TaudioTagList::~TaudioTagList() = default;
 
+const TaudioTagList::Ttext& TaudioTagList::DefaultText() noexcept {
+    static const Ttext text;
+    return text;
+}
+
+TaudioTagList::Ttext& TaudioTagList::EditText() {
+    if (!FText) FText = std::make_unique<Ttext>();
+    return *FText;
+}
+
 TaudioTagList::TtagPtr TaudioTagList::Items(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
     return FItems[static_cast<std::size_t>(index)];

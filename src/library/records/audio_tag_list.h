@@ -10,6 +10,7 @@
 #include "common/event_lists.h"
 #include "common/tobject.h"
 #include "library/records/audio_tag.h"
+#include "library/records/lazy_event.h"
 #include "library/records/random_pointer_list.h"
 
 #include <QString>
@@ -209,7 +210,7 @@ public:
     // Reads one "VATL" block at the reader's place (list-of-lists files hold several).
     bool ReadBlock(TbinaryReader& in, bool append, const QString& mountPoint = QString());
     // Why the last load stopped early; empty when it read everything.
-    const QString& LoadDamage() const noexcept { return FLoadDamage; }
+    const QString& LoadDamage() const noexcept { return Text().LoadDamage; }
     // Off for files that are rebuilt rather than repaired (a folder's cache): no copy is written.
     bool KeepDamagedFiles() const noexcept { return FKeepDamagedFiles; }
     void SetKeepDamagedFiles(bool value) noexcept { FKeepDamagedFiles = value; }
@@ -258,16 +259,16 @@ public:
     void SetFilename(const QString& value) { FFilename = value; }
     bool SaveDataFiles() const noexcept { return FSaveDataFiles; }
     void SetSaveDataFiles(bool value) noexcept { FSaveDataFiles = value; }
-    const QString& DataFileName() const noexcept { return FDataFileName; }
-    void SetDataFileName(const QString& value) { FDataFileName = value; }
+    const QString& DataFileName() const noexcept { return Text().DataFileName; }
+    void SetDataFileName(const QString& value) { EditText().DataFileName = value; }
     bool UseVideoFileMask() const noexcept { return FUseVideoFileMask; }
     void SetUseVideoFileMask(bool value) noexcept { FUseVideoFileMask = value; }
     bool UseAudioFileMask() const noexcept { return FUseAudioFileMask; }
     void SetUseAudioFileMask(bool value) noexcept { FUseAudioFileMask = value; }
-    const QString& VideoFileMask() const noexcept { return FVideoFileMask; }
-    void SetVideoFileMask(const QString& value) { FVideoFileMask = value; }
-    const QString& AudioFileMask() const noexcept { return FAudioFileMask; }
-    void SetAudioFileMask(const QString& value) { FAudioFileMask = value; }
+    const QString& VideoFileMask() const noexcept { return Text().VideoFileMask; }
+    void SetVideoFileMask(const QString& value) { EditText().VideoFileMask = value; }
+    const QString& AudioFileMask() const noexcept { return Text().AudioFileMask; }
+    void SetAudioFileMask(const QString& value) { EditText().AudioFileMask = value; }
     bool AlbumFromParentFolder() const noexcept { return FAlbumFromParentFolder; }
     void SetAlbumFromParentFolder(bool value) noexcept { FAlbumFromParentFolder = value; }
     bool ArtistFromParentFolder() const noexcept { return FArtistFromParentFolder; }
@@ -303,15 +304,15 @@ public:
     TnotifyEventList& ChangeObservers() noexcept { return FChangeObservers; }
     TmyCustomXMLer& XMLer();
 
-    // --- events ---
-    TnotifyEvent OnChange;
-    TaudioTagListProcessStartEvent OnListProcessStart;
-    TaudioTagListProcessEvent OnListProcess;
-    TnotifyEvent OnListProcessFinished;
-    TdirProcessEvent OnDirProcess;
-    TtagFoundEvent OnTagFound;
-    TnotifyEvent OnActiveChanged;
-    TnotifyEvent OnModeChanged;
+    // --- events (a slot takes room only once a handler is set) ---
+    TlazyEvent<void(TObject* Sender)> OnChange;
+    TlazyEvent<void(TObject* Sender, const QString& text)> OnListProcessStart;
+    TlazyEvent<void(TObject* Sender, int index, int count, TaudioTag* tag)> OnListProcess;
+    TlazyEvent<void(TObject* Sender)> OnListProcessFinished;
+    TlazyEvent<void(TObject* Sender, const QString& folder)> OnDirProcess;
+    TlazyEvent<void(TObject* Sender, bool modified, TaudioTag* tag)> OnTagFound;
+    TlazyEvent<void(TObject* Sender)> OnActiveChanged;
+    TlazyEvent<void(TObject* Sender)> OnModeChanged;
 
 protected:
     // After a change: when no update is open, sorts if needed, marks the random order for a
@@ -358,12 +359,19 @@ private:
     std::int64_t FLastFileSize = 0;
     QString FTitle;
     QString FFilename;
-    QString FDataFileName = QStringLiteral("velmora.ubf");
-    QString FVideoFileMask = QStringLiteral("%t");
-    QString FAudioFileMask = QStringLiteral("%t - %a - %n");
     std::shared_ptr<TmyStringList> FLibraryIndex;
     std::shared_ptr<TmyStringList> FFileNameIndex;
     TnotifyEventList FChangeObservers;
     std::unique_ptr<TmyCustomXMLer> FXMLer;
-    QString FLoadDamage;
+    // Texts most lists keep at their defaults, held apart until one is set.
+    struct Ttext {
+        QString DataFileName = QStringLiteral("velmora.ubf");
+        QString VideoFileMask = QStringLiteral("%t");
+        QString AudioFileMask = QStringLiteral("%t - %a - %n");
+        QString LoadDamage;
+    };
+    static const Ttext& DefaultText() noexcept;
+    const Ttext& Text() const noexcept { return FText ? *FText : DefaultText(); }
+    Ttext& EditText();
+    std::unique_ptr<Ttext> FText;
 };
