@@ -7,25 +7,26 @@
 
 TaudioTagListList::TaudioTagListList() = default;
 
-QString TaudioTagListList::FoldTitle(const QString& title) {
-    // Nearly every title is plain ASCII, whose folding is lower case; the general folding costs
-    // far more than the copy.
-    const char16_t* text = reinterpret_cast<const char16_t*>(title.constData());
-    const qsizetype n = title.size();
-    qsizetype firstUpper = -1;
+bool TaudioTagListList::FoldedLess(const QString& a, const QString& b) {
+    // Nearly every title is plain ASCII, whose folding is lower case: compared unit by unit
+    // without a folded copy. Text beyond ASCII is folded whole, as QString::toCaseFolded does.
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype n = std::min(a.size(), b.size());
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i];
-        if (c >= 128) return title.toCaseFolded();
-        if (firstUpper < 0 && c >= u'A' && c <= u'Z') firstUpper = i;
+        char16_t c = x[i];
+        char16_t d = y[i];
+        if (c >= 128 || d >= 128) return a.toCaseFolded() < b.toCaseFolded();
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+        if (d >= u'A' && d <= u'Z') d = static_cast<char16_t>(d + 32);
+        if (c != d) return c < d;
     }
-    if (firstUpper < 0) return title;
-    QString folded = title;
-    QChar* out = folded.data();
-    for (qsizetype i = firstUpper; i < n; ++i) {
-        const char16_t c = out[i].unicode();
-        if (c >= u'A' && c <= u'Z') out[i] = QChar(static_cast<char16_t>(c + 32));
-    }
-    return folded;
+    if (a.size() == b.size()) return false;
+    // A longer text whose rest is not ASCII may fold to other lengths: fold whole.
+    const QString& longer = a.size() > b.size() ? a : b;
+    for (qsizetype i = n; i < longer.size(); ++i)
+        if (longer.at(i).unicode() >= 128) return a.toCaseFolded() < b.toCaseFolded();
+    return a.size() < b.size();
 }
 
 TaudioTagListList::~TaudioTagListList() {
@@ -125,16 +126,18 @@ void TaudioTagListList::MembersMoved() {
 
 int TaudioTagListList::AddList(const TaudioTagListPtr& list, int index) {
     if (!list) return -1;
-    Tmember member{FoldTitle(list->Title()), list};
+    Tmember member{list};
     int at = Count();
     if (index >= 0) {
         at = std::min(index, Count());
     } else if (FSortedNames && FUpdateCount > 0) {
         // Many lists arrive inside an update: they are put in order once at its end.
-        FMembersUnsorted = FMembersUnsorted || (!FMembers.empty() && FMembers.back().Key > member.Key);
+        FMembersUnsorted = FMembersUnsorted ||
+                           (!FMembers.empty() && FoldedLess(list->Title(), FMembers.back().List->Title()));
     } else if (FSortedNames) {
-        const auto it = std::upper_bound(FMembers.begin(), FMembers.end(), member.Key,
-                                         [](const QString& k, const Tmember& m) { return k < m.Key; });
+        const auto it = std::upper_bound(
+            FMembers.begin(), FMembers.end(), list->Title(),
+            [](const QString& k, const Tmember& m) { return FoldedLess(k, m.List->Title()); });
         at = static_cast<int>(it - FMembers.begin());
     }
     Attach(member);
@@ -201,11 +204,11 @@ void TaudioTagListList::RenameList(TaudioTagList* list, const QString& title) {
     Tmember member = std::move(FMembers[static_cast<std::size_t>(index)]);
     FMembers.erase(FMembers.begin() + index);
     member.List->SetTitle(title);
-    member.Key = FoldTitle(title);
     int at = index;
     if (FSortedNames) {
-        const auto it = std::upper_bound(FMembers.begin(), FMembers.end(), member.Key,
-                                         [](const QString& k, const Tmember& m) { return k < m.Key; });
+        const auto it = std::upper_bound(
+            FMembers.begin(), FMembers.end(), title,
+            [](const QString& k, const Tmember& m) { return FoldedLess(k, m.List->Title()); });
         at = static_cast<int>(it - FMembers.begin());
     }
     FMembers.insert(FMembers.begin() + at, std::move(member));
@@ -243,8 +246,9 @@ void TaudioTagListList::SetSortedNames(bool on) {
 
 void TaudioTagListList::SortMembers() {
     // A stable sort keeps members of one title in the order the title index has them.
-    std::stable_sort(FMembers.begin(), FMembers.end(),
-                     [](const Tmember& a, const Tmember& b) { return a.Key < b.Key; });
+    std::stable_sort(FMembers.begin(), FMembers.end(), [](const Tmember& a, const Tmember& b) {
+        return FoldedLess(a.List->Title(), b.List->Title());
+    });
     FMembersUnsorted = false;
     FIndexStale = true;
     FPositionsStale = true;

@@ -113,12 +113,12 @@ protected:
 
 private:
     struct Tmember {
-        QString Key;  // case-folded title, the sort key
         TaudioTagListPtr List;
         bool RoutesMode = false;
     };
-    // The title as QString::toCaseFolded gives it.
-    static QString FoldTitle(const QString& title);
+    // Members are kept in the order of their case-folded titles (as QString::toCaseFolded gives
+    // them), compared without making the folded copies.
+    static bool FoldedLess(const QString& a, const QString& b);
     // A title as a hash key that matches without regard to letter case, so a lookup needs no
     // folded copy of the title.
     struct TtitleKey {
