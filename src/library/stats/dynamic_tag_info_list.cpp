@@ -87,7 +87,29 @@ void TdynamicTagInfoList::LinkLists(const TaudioTagListList& lists) {
 
 void TdynamicTagInfoList::AttachLibrary(std::shared_ptr<TmyStringList> index) {
     FLibraryIndex = std::move(index);
-    for (const Tentry& e : FItems) LinkFromIndex(e.Name, e.Info);
+    if (!FLibraryIndex) return;
+    const TmyStringList& names = *FLibraryIndex;
+    // The entries are in file-name order, and so is a case-sensitive sorted index: one walk
+    // pairs them instead of a search per entry.
+    const bool sameOrder = names.Sorted() && names.CaseSensitive();
+    int at = 0;
+    for (Tentry& e : FItems) {
+        if (sameOrder) {
+            while (at < names.Count() && names.Strings(at) < e.Name) ++at;
+            if (at < names.Count() && names.Strings(at) == e.Name) {
+                if (auto tag = std::dynamic_pointer_cast<TaudioTag>(names.Objects(at))) {
+                    tag->SetStatistics(e.Info);
+                    e.Info->Track = tag;
+                }
+            }
+        } else {
+            LinkFromIndex(e.Name, e.Info);
+        }
+        // The entry keeps the record's own copy of the file name rather than the one read from
+        // the statistics file: one copy of every name instead of two.
+        if (const auto track = e.Info->Track.lock(); track && track->Filename() == e.Name)
+            e.Name = track->Filename();
+    }
 }
 
 void TdynamicTagInfoList::TrackPlayed(const QString& fileName) {

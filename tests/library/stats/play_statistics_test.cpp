@@ -224,6 +224,44 @@ TEST(DynamicTagInfoList, LinksRecordsAndLibraryTracksBothWays) {
     EXPECT_EQ(stats.Count(), 2);
 }
 
+// Attaching pairs every statistics entry with the record of its file, whatever order the library
+// holds them in; entries of files the library lacks stay unlinked. An entry then shares its
+// record's copy of the file name.
+TEST(DynamicTagInfoList, AttachingLinksEveryEntryOfTheLibrary) {
+    for (const bool caseSensitiveIndex : {true, false}) {
+        Library lib;
+        lib.Index->SetCaseSensitive(caseSensitiveIndex);
+        // Names differing only in letter case are different files, where the index tells them apart.
+        QStringList files{"/m/c.mp3", "/m/b.mp3", "/m/a.mp3", "/n/x.mp3"};
+        if (caseSensitiveIndex) files.insert(1, QStringLiteral("/m/A.mp3"));
+        std::vector<TagPtr> tracks;
+        for (const QString& f : files) tracks.push_back(lib.Add(f));
+        TdynamicTagInfoList stats;
+        for (const QString& f : files + QStringList{"/m/0.mp3", "/m/d.mp3"})
+            if (f != QStringLiteral("/m/b.mp3")) stats.SetRating(f, 3);
+        stats.AttachLibrary(lib.Index);
+        for (const TagPtr& tag : tracks) {
+            const auto info = stats.Find(tag->Filename());
+            if (tag->Filename() == QStringLiteral("/m/b.mp3")) {
+                EXPECT_FALSE(info);
+                EXPECT_FALSE(tag->Statistics());
+                continue;
+            }
+            ASSERT_TRUE(info) << qPrintable(tag->Filename());
+            EXPECT_EQ(tag->Statistics(), info) << qPrintable(tag->Filename()) << caseSensitiveIndex;
+            EXPECT_EQ(info->Track.lock(), tag) << qPrintable(tag->Filename());
+        }
+        EXPECT_FALSE(stats.Find(QStringLiteral("/m/0.mp3"))->Track.lock());
+        EXPECT_FALSE(stats.Find(QStringLiteral("/m/d.mp3"))->Track.lock());
+        for (int i = 0; i < stats.Count(); ++i) {
+            if (const auto track = stats.Items(i)->Track.lock()) {
+                EXPECT_EQ(stats.Names(i).constData(), track->Filename().constData())
+                    << qPrintable(stats.Names(i));
+            }
+        }
+    }
+}
+
 TEST(DynamicTagInfoList, PlaysCountAndNoteTheArtist) {
     Library lib;
     lib.Add(QStringLiteral("/m/a.mp3"), QStringLiteral("Air"));
