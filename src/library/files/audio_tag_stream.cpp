@@ -288,7 +288,8 @@ std::uint8_t TbinaryReader::U8() {
         FOk = false;
         return 0;
     }
-    return static_cast<std::uint8_t>(FBytes[FPos++]);
+    // Read through constData: a non-const access would copy a mapped file whole.
+    return static_cast<std::uint8_t>(FBytes.constData()[FPos++]);
 }
 
 std::int16_t TbinaryReader::I16() {
