@@ -194,13 +194,20 @@ struct Tgroup {
     QString Name;
     QString Artist;  // albums only
     std::vector<qint32> Records;
-    std::unique_ptr<Tindex> Artists;  // genre and year groups only
+    std::unique_ptr<Tindex> Artists;  // genre and year groups only, when kept
     std::unique_ptr<Tindex> Albums;
 };
 
 struct Tindex {
     QByteArray Magic;
     std::vector<Tgroup> Groups;
+    // Off for a loaded file: the inner groupings of its genres and years are read past (their
+    // groups are made from the tracks when first used); only their record numbers are kept, in
+    // InnerRecords, to be checked with the rest.
+    bool KeepInner = true;
+    std::vector<qint32> InnerRecords;
+    // Set on an inner grouping that is read past: where its record numbers go.
+    std::vector<qint32>* SkipInto = nullptr;
 };
 
 // The shared reader with what an index needs besides: counts checked against the bytes left,
@@ -237,12 +244,27 @@ public:
         *text = FIn.CountedString();
         return FIn.Ok() || Fail(QStringLiteral("string at byte %1 does not fit").arg(at));
     }
+    bool SkipString() {
+        const qsizetype at = FIn.Position();
+        const qint32 n = FIn.I32();
+        if (FIn.Ok() && n >= 0 && n <= kMaxStringBytes && n <= Left()) {
+            FIn.View(n);
+            return true;
+        }
+        FIn.Fail();
+        return Fail(QStringLiteral("string at byte %1 does not fit").arg(at));
+    }
+    // Appends the block's record numbers to records.
     bool Records(std::vector<qint32>* records) {
         qint32 count = 0;
         if (!Magic(kRecordsMagic) || !Count(&count, 4)) return false;
-        records->resize(static_cast<std::size_t>(count));
-        for (qint32& r : *records) r = FIn.I32();
-        return FIn.Ok() || Fail(QStringLiteral("file ends"));
+        const std::size_t at = records->size();
+        records->resize(at + static_cast<std::size_t>(count));
+        const QByteArrayView block = FIn.View(4 * static_cast<qsizetype>(count));
+        if (!FIn.Ok()) return Fail(QStringLiteral("file ends"));
+        for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+            (*records)[at + i] = qFromLittleEndian<qint32>(block.data() + 4 * i);
+        return true;
     }
 
 private:
@@ -263,6 +285,12 @@ bool ReadGroups(Treader& r, Tindex* index) {
     const bool category = m == kGenreMagic || m == kYearMagic;
     qint32 count = 0;
     if (!r.Count(&count, album ? kMinAlbum : category ? kMinCategory : kMinArtist)) return false;
+    if (index->SkipInto) {
+        // An inner grouping read past: names skipped, record numbers kept for the check.
+        for (qint32 i = 0; i < count; ++i)
+            if (!r.SkipString() || (album && !r.SkipString()) || !r.Records(index->SkipInto)) return false;
+        return true;
+    }
     index->Groups.reserve(static_cast<std::size_t>(count));
     for (qint32 i = 0; i < count; ++i) {
         Tgroup g;
@@ -272,8 +300,13 @@ bool ReadGroups(Treader& r, Tindex* index) {
         if (category) {
             g.Artists = std::make_unique<Tindex>();
             g.Albums = std::make_unique<Tindex>();
+            if (!index->KeepInner) g.Artists->SkipInto = g.Albums->SkipInto = &index->InnerRecords;
             if (!ReadIndex(r, kArtistMagic, g.Artists.get()) || !ReadIndex(r, kAlbumMagic, g.Albums.get()))
                 return false;
+            if (!index->KeepInner) {
+                g.Artists.reset();
+                g.Albums.reset();
+            }
         }
         index->Groups.push_back(std::move(g));
     }
@@ -287,29 +320,43 @@ bool ReadIndex(Treader& r, const char* magic, Tindex* index) {
 
 // Every number must name a record of the master that still holds it: a library sorted in
 // another order since it was read holds other tracks at those places.
+bool RecordsFit(const std::vector<qint32>& records, const std::vector<TaudioTagPtr>& master) {
+    for (const qint32 r : records)
+        if (r < 0 || static_cast<std::size_t>(r) >= master.size() ||
+            master[static_cast<std::size_t>(r)]->RecordId() != r)
+            return false;
+    return true;
+}
+
 bool RecordsFit(const Tindex& index, const std::vector<TaudioTagPtr>& master) {
     for (const Tgroup& g : index.Groups) {
-        for (const qint32 r : g.Records)
-            if (r < 0 || static_cast<std::size_t>(r) >= master.size() ||
-                master[static_cast<std::size_t>(r)]->RecordId() != r)
-                return false;
+        if (!RecordsFit(g.Records, master)) return false;
         if (g.Artists && !RecordsFit(*g.Artists, master)) return false;
         if (g.Albums && !RecordsFit(*g.Albums, master)) return false;
     }
-    return true;
+    return RecordsFit(index.InnerRecords, master);
 }
 
 enum class TloadResult { Read, Empty, Failed };
 
-// Reads and checks the whole file before anything is applied.
-TloadResult Parse(const QString& fileName, const char* magic, const TaudioTagList& master, Tindex* index) {
+// Reads the whole file; the record numbers are checked against the library when it is applied.
+TloadResult Parse(const QString& fileName, const char* magic, Tindex* index) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return TloadResult::Failed;
     const QByteArray bytes = file.readAll();
     if (bytes.size() <= 8) return TloadResult::Empty;
     Treader r(bytes);
-    if (!ReadIndex(r, magic, index)) return TloadResult::Failed;
-    return RecordsFit(*index, master.ItemVector()) ? TloadResult::Read : TloadResult::Failed;
+    index->KeepInner = false;
+    return ReadIndex(r, magic, index) ? TloadResult::Read : TloadResult::Failed;
+}
+
+// The group's name as the text its first track already holds when they are equal, so that a
+// library of many small groups keeps one copy of each name.
+const QString& SharedName(const QString& name, const std::vector<qint32>& records,
+                          const TaudioTagList& master, const QString& (TaudioTag::*field)() const) {
+    if (records.empty()) return name;
+    const QString& text = (*master.ItemVector()[static_cast<std::size_t>(records.front())].*field)();
+    return text == name ? text : name;
 }
 
 void AddRecords(TaudioTagList& list, const std::vector<qint32>& records, const TaudioTagList& master) {
@@ -327,8 +374,8 @@ void ApplyAlbums(const Tindex& index, TaudioTagAlbumList& albums, const TaudioTa
         auto album = std::make_shared<TaudioTagAlbum>();
         album->SetSortType(tstTrackTitle);
         album->SetSorted(true);
-        album->SetTitle(g.Name);
-        album->SetAlbumArtist(g.Artist);
+        album->SetTitle(SharedName(g.Name, g.Records, master, &TaudioTag::Album));
+        album->SetAlbumArtist(SharedName(g.Artist, g.Records, master, &TaudioTag::Artist));
         album->BeginUpdate();
         AddRecords(*album, g.Records, master);
         album->EndUpdate();
@@ -340,7 +387,7 @@ void ApplyArtists(const Tindex& index, TaudioTagArtistList& artists, const Taudi
     const TupdateScope artistsUpdating(artists);
     artists.Clear();
     for (const Tgroup& g : index.Groups) {
-        const auto artist = artists.NewArtist(g.Name);
+        const auto artist = artists.NewArtist(SharedName(g.Name, g.Records, master, &TaudioTag::Artist));
         artists.Touch(*artist);
         AddRecords(*artist, g.Records, master);
     }
@@ -358,11 +405,18 @@ void ApplyCategories(const Tindex& index, TaudioTagCategoryList& groups, const T
     }
 }
 
+}  // namespace
+
+struct TreadIndex {
+    TloadResult Result = TloadResult::Failed;
+    Tindex Index;
+};
+
+namespace {
+
 template <class Tgrouping, class Tapply>
-bool Load(const QString& fileName, const char* magic, Tgrouping& grouping, const TaudioTagList& master,
-          Tapply apply) {
-    Tindex index;
-    switch (Parse(fileName, magic, master, &index)) {
+bool Load(const TreadIndex& read, Tgrouping& grouping, const TaudioTagList& master, Tapply apply) {
+    switch (read.Result) {
         case TloadResult::Failed:
             return false;
         case TloadResult::Empty:
@@ -371,7 +425,9 @@ bool Load(const QString& fileName, const char* magic, Tgrouping& grouping, const
         case TloadResult::Read:
             break;
     }
-    apply(index, grouping, master);
+    // Nothing is applied unless every number names the record the library holds there.
+    if (!RecordsFit(read.Index, master.ItemVector())) return false;
+    apply(read.Index, grouping, master);
     return true;
 }
 
@@ -433,17 +489,35 @@ bool Save(const QString& fileName, const QByteArray& bytes) {
     return TrySave([&] { SaveWholeFile(fileName, bytes); });
 }
 
+TreadIndexPtr Read(const QString& fileName, const char* magic) {
+    auto read = std::make_shared<TreadIndex>();
+    read->Result = Parse(fileName, magic, &read->Index);
+    return read;
+}
+
+bool LoadAlbums(const TreadIndex& read, TaudioTagAlbumList& albums, const TaudioTagList& master) {
+    return Load(read, albums, master, ApplyAlbums);
+}
+
+bool LoadArtists(const TreadIndex& read, TaudioTagArtistList& artists, const TaudioTagList& master) {
+    return Load(read, artists, master, ApplyArtists);
+}
+
+bool LoadCategories(const TreadIndex& read, TaudioTagCategoryList& groups, const TaudioTagList& master) {
+    return Load(read, groups, master, ApplyCategories);
+}
+
 bool LoadAlbums(const QString& fileName, TaudioTagAlbumList& albums, const TaudioTagList& master) {
-    return Load(fileName, kAlbumMagic, albums, master, ApplyAlbums);
+    return LoadAlbums(*Read(fileName, kAlbumMagic), albums, master);
 }
 
 bool LoadArtists(const QString& fileName, TaudioTagArtistList& artists, const TaudioTagList& master) {
-    return Load(fileName, kArtistMagic, artists, master, ApplyArtists);
+    return LoadArtists(*Read(fileName, kArtistMagic), artists, master);
 }
 
 bool LoadCategories(const QString& fileName, const char* magic, TaudioTagCategoryList& groups,
                     const TaudioTagList& master) {
-    return Load(fileName, magic, groups, master, ApplyCategories);
+    return LoadCategories(*Read(fileName, magic), groups, master);
 }
 
 QStringList Describe(const QByteArray& bytes) {

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class TaudioTagList;
 class TaudioTagAlbumList;
 class TaudioTagArtistList;
@@ -53,6 +55,16 @@ bool LoadAlbums(const QString& fileName, TaudioTagAlbumList& albums, const Taudi
 bool LoadArtists(const QString& fileName, TaudioTagArtistList& artists, const TaudioTagList& master);
 bool LoadCategories(const QString& fileName, const char* magic, TaudioTagCategoryList& groups,
                     const TaudioTagList& master);
+
+// A file read and decoded but not yet checked against the library nor applied: reading is the
+// part that may run on a worker thread while the library itself loads. Load* then check and
+// apply it on the grouping's thread, with the same results as the loads from a file name.
+struct TreadIndex;
+using TreadIndexPtr = std::shared_ptr<const TreadIndex>;
+TreadIndexPtr Read(const QString& fileName, const char* magic);
+bool LoadAlbums(const TreadIndex& read, TaudioTagAlbumList& albums, const TaudioTagList& master);
+bool LoadArtists(const TreadIndex& read, TaudioTagArtistList& artists, const TaudioTagList& master);
+bool LoadCategories(const TreadIndex& read, TaudioTagCategoryList& groups, const TaudioTagList& master);
 
 // A readable listing of an index file's content for the dump tool; a damaged file gives the
 // groups read up to the damage and a line saying where it stopped.

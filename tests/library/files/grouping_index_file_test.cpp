@@ -243,6 +243,76 @@ TEST_F(GroupingIndex, ADamagedOrForeignFileChangesNothing) {
     EXPECT_EQ(loaded.Count(), 1);
 }
 
+// A genre or year file is read whole before anything changes, its inner artist and album blocks
+// included, though the groups rebuild those from their tracks.
+TEST_F(GroupingIndex, DamageInsideAGroupsInnerBlocksChangesNothing) {
+    TaudioTagGenreList genres;
+    Build(genres);
+    ASSERT_TRUE(genres.SaveToIndexFile(Path("genres.idx"), FMaster));
+    const QByteArray good = vjtest::ReadFile(Path("genres.idx"));
+    // The n-th "IXTL" block from the end: the last one is the last group's inner albums.
+    auto nthBlockFromEnd = [&](int n) {
+        qsizetype at = good.size();
+        for (int i = 0; i < n; ++i) at = good.lastIndexOf("IXTL", at - 1);
+        return at;
+    };
+    auto withRecord = [&](qsizetype block, qint32 id) {
+        QByteArray b = good;
+        qToLittleEndian(id, b.data() + block + 8);
+        return b;
+    };
+    auto withInnerNameLength = [&](qint32 n) {
+        // The first inner artist's name follows the first group's "IXAR" and its count.
+        QByteArray b = good;
+        qToLittleEndian(n, b.data() + b.indexOf("IXAR") + 8);
+        return b;
+    };
+    struct DamageCase {
+        const char* name;
+        QByteArray bytes;
+    };
+    const DamageCase cases[] = {
+        {"inner album record past the library", withRecord(nthBlockFromEnd(1), FMaster.Count())},
+        {"inner artist record negative", withRecord(good.indexOf("IXTL", good.indexOf("IXAR")), -1)},
+        {"inner name past the end", withInnerNameLength(good.size())},
+        {"inner block cut short", good.left(nthBlockFromEnd(1) + 6)},
+    };
+    for (const auto& c : cases) {
+        TaudioTagGenreList loaded;
+        loaded.NewCategory(QStringLiteral("Before"));
+        vjtest::WriteFile(Path("bad.idx"), c.bytes);
+        EXPECT_FALSE(loaded.LoadFromIndexFile(Path("bad.idx"), FMaster)) << c.name;
+        ASSERT_EQ(loaded.Count(), 1) << c.name;
+        EXPECT_EQ(loaded.ListAt(0).Title(), QStringLiteral("Before")) << c.name;
+    }
+    TaudioTagGenreList loaded;
+    ASSERT_TRUE(loaded.LoadFromIndexFile(Path("genres.idx"), FMaster));
+    EXPECT_EQ(Dump(loaded), Dump(genres));
+}
+
+// Reading is split from applying so a worker can read while the library loads: a read made
+// before the library changed is checked against the library as it is when applied.
+TEST_F(GroupingIndex, AReadFileIsCheckedAgainstTheLibraryWhenApplied) {
+    TaudioTagAlbumList albums;
+    Build(albums);
+    ASSERT_TRUE(albums.SaveToIndexFile(Path("albums.idx"), FMaster));
+    const auto read = GroupingIndexFile::Read(Path("albums.idx"), GroupingIndexFile::kAlbumMagic);
+    TaudioTagAlbumList loaded;
+    ASSERT_TRUE(GroupingIndexFile::LoadAlbums(*read, loaded, FMaster));
+    EXPECT_EQ(Dump(loaded), Dump(albums));
+    // Album names are the tracks' own text where they are equal: one copy per name.
+    EXPECT_EQ(loaded.ListAt(0).Title().constData(), loaded.ListAt(0).Items(0)->Album().constData());
+
+    FMaster.SortOnce(tstTitle);
+    TaudioTagAlbumList stale;
+    EXPECT_FALSE(GroupingIndexFile::LoadAlbums(*read, stale, FMaster));
+    EXPECT_EQ(stale.Count(), 0);
+    // Read with the wrong magic: refused however it is applied.
+    const auto foreign = GroupingIndexFile::Read(Path("albums.idx"), GroupingIndexFile::kArtistMagic);
+    TaudioTagArtistList artists;
+    EXPECT_FALSE(GroupingIndexFile::LoadArtists(*foreign, artists, FMaster));
+}
+
 // An index names tracks by their places in the library file. A library changed since it was
 // saved holds other tracks at those places: no index is written from it, and an index is not
 // read into a library that was reordered after it was read.
