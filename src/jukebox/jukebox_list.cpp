@@ -80,6 +80,7 @@ TcustomJukeboxList::TcustomJukeboxList() : FaudioFileList(MakeNameIndex()), Fvid
 
 TcustomJukeboxList::~TcustomJukeboxList() {
     if (FprefetchedGlobal.valid()) FprefetchedGlobal.wait();
+    if (FprefetchedIndexes.valid()) FprefetchedIndexes.wait();
     if (FprefetchedVideo.valid()) FprefetchedVideo.wait();
     FglobalList.OnChange = nullptr;
     FvideoList.OnChange = nullptr;
@@ -241,6 +242,27 @@ void TcustomJukeboxList::PrefetchGlobalList() {
         list->LoadFromFile(file);
         return list;
     });
+    // The index files are read meanwhile on a worker of their own; whether they still fit the
+    // library is decided once it is read.
+    if (FprefetchedIndexes.valid()) FprefetchedIndexes.get();
+    FprefetchedIndexFolder = FilterFolder();
+    if (!FenableIndexes) return;
+    FprefetchedIndexes = std::async(std::launch::async, [files = IndexFiles()] {
+        std::vector<GroupingIndexFile::TreadIndexPtr> read;
+        for (const auto& [file, magic] : files) {
+            if (!QFileInfo::exists(file)) return std::vector<GroupingIndexFile::TreadIndexPtr>();
+            read.push_back(GroupingIndexFile::Read(file, magic));
+        }
+        return read;
+    });
+}
+
+std::vector<std::pair<QString, const char*>> TcustomJukeboxList::IndexFiles() const {
+    return {{ArtistIndexFile(), GroupingIndexFile::kArtistMagic},
+            {TitleIndexFile(), GroupingIndexFile::kArtistMagic},
+            {AlbumIndexFile(), GroupingIndexFile::kAlbumMagic},
+            {GenreIndexFile(), GroupingIndexFile::kGenreMagic},
+            {YearIndexFile(), GroupingIndexFile::kYearMagic}};
 }
 
 // A catalogue is the track list of one disc, named by the disc's id, in the data folder; its
@@ -283,26 +305,42 @@ bool TcustomJukeboxList::StampMatches() const {
 }
 
 bool TcustomJukeboxList::ReadIndexes() {
+    std::vector<GroupingIndexFile::TreadIndexPtr> read;
+    if (FprefetchedIndexes.valid()) {
+        read = FprefetchedIndexes.get();
+        if (FprefetchedIndexFolder != FilterFolder()) read.clear();  // the filter changed meanwhile
+    }
     if (!FenableIndexes) return false;
-    const QString files[] = {ArtistIndexFile(), TitleIndexFile(), AlbumIndexFile(), GenreIndexFile(),
-                             YearIndexFile()};
-    for (const QString& f : files)
-        if (!QFileInfo::exists(f)) return false;
+    const auto files = IndexFiles();
+    for (const auto& file : files)
+        if (!QFileInfo::exists(file.first)) return false;
     if (!StampMatches()) return false;
+    const auto at = [&](std::size_t i) -> const GroupingIndexFile::TreadIndex& {
+        if (read.size() != files.size()) {
+            read.clear();
+            for (const auto& [file, magic] : files) read.push_back(GroupingIndexFile::Read(file, magic));
+        }
+        return *read[i];
+    };
     const struct {
         const char* Text;
-        std::function<bool()> Read;
+        std::function<bool()> Load;
     } steps[] = {
-        {"Loading Artist Index", [&] { return FartistList.LoadFromIndexFile(files[0], FglobalList); }},
-        {"Loading Title Index", [&] { return FtitleList.LoadFromIndexFile(files[1], FglobalList); }},
-        {"Loading Album Index", [&] { return FalbumList.LoadFromIndexFile(files[2], FglobalList); }},
-        {"Loading Genre Index", [&] { return FgenreList.LoadFromIndexFile(files[3], FglobalList); }},
-        {"Loading Year Index", [&] { return FyearList.LoadFromIndexFile(files[4], FglobalList); }},
+        {"Loading Artist Index",
+         [&] { return GroupingIndexFile::LoadArtists(at(0), FartistList, FglobalList); }},
+        {"Loading Title Index",
+         [&] { return GroupingIndexFile::LoadArtists(at(1), FtitleList, FglobalList); }},
+        {"Loading Album Index",
+         [&] { return GroupingIndexFile::LoadAlbums(at(2), FalbumList, FglobalList); }},
+        {"Loading Genre Index",
+         [&] { return GroupingIndexFile::LoadCategories(at(3), FgenreList, FglobalList); }},
+        {"Loading Year Index",
+         [&] { return GroupingIndexFile::LoadCategories(at(4), FyearList, FglobalList); }},
     };
     for (const auto& step : steps) {
         DoListProcessStart(QString::fromLatin1(step.Text));
         PumpMessages();
-        if (!step.Read()) {
+        if (!step.Load()) {
             qWarning("Jukebox list: an index file could not be read; all five are rebuilt");
             return false;
         }

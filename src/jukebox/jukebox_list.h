@@ -10,6 +10,7 @@
 #include "jukebox/jukebox.h"
 #include "jukebox/jukebox_events.h"
 #include "jukebox/jukebox_seams.h"
+#include "library/files/grouping_index_file.h"
 #include "library/groupings/album_grouping.h"
 #include "library/groupings/artist_grouping.h"
 #include "library/groupings/genre_grouping.h"
@@ -28,6 +29,8 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TiniFile;
 class IopticalDiscs;
@@ -200,6 +203,8 @@ protected:
     virtual void PlaylistListChanged(TaudioTagList* list);
     bool ReadIndexes();
     void WriteIndexes();
+    // The five index files with the magic each starts with, in the order ReadIndexes reads them.
+    std::vector<std::pair<QString, const char*>> IndexFiles() const;
     bool StampMatches() const;
     void LoadDiscCatalogues();
 
@@ -247,6 +252,10 @@ protected:
     bool FstatisticsSaveQueued = false;
     std::future<std::unique_ptr<TaudioTagList>> FprefetchedGlobal;
     QString FprefetchedGlobalFile;
+    // The five grouping index files read on a worker while the library loads (artists, titles,
+    // albums, genres, years); checked against the library and applied by ReadIndexes.
+    std::future<std::vector<GroupingIndexFile::TreadIndexPtr>> FprefetchedIndexes;
+    QString FprefetchedIndexFolder;
     // Null when the file could not be opened: the video list then stays as it was.
     std::future<std::unique_ptr<TaudioTagList>> FprefetchedVideo;
     QString FprefetchedVideoFile;
