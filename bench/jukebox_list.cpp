@@ -63,7 +63,10 @@ void BM_StartUp(benchmark::State& state) {
     StartUp(false);  // the first start writes the index files the others read
     double perTrack = 0;
     for (auto _ : state) {
+        // Returning the previous round's memory to the system is not part of a start-up.
+        state.PauseTiming();
         malloc_trim(0);
+        state.ResumeTiming();
         const auto before = mallinfo2().uordblks;
         auto list = StartUp(true);
         const auto after = mallinfo2().uordblks;
