@@ -423,6 +423,9 @@ void TfrmBaseJukebox::DescribeWindow(TsettingsContext& context) const {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) context.Screen = screen->size();
     context.TouchScreen = FTouchScreen;
     context.SupportsFullScreen = SupportsFullScreen();
+    // Random play, the stacker and the queue's duplicate rule are kept only by a window with a
+    // jukebox list; the creation steps have made it by the time the settings are read.
+    context.HasJukeboxList = HasJukeboxList();
 }
 
 int TfrmBaseJukebox::ItemHeight() const { return FSettings.Prefs.CustomItemHeight; }
@@ -504,6 +507,11 @@ void TfrmBaseJukebox::WriteSettings(TiniFile& ini) {
         }
     }
     FSettings.Prefs.AutoAdvance = FAutoAdvance;
+    if (HasJukeboxList()) {
+        // What the guest or the owner switched since the start is what the next start gets.
+        FSettings.Other.RandomPlayEnabled = FCore->JukeboxList().Jukebox().IsRandomPlay();
+        FSettings.Other.StackerEnabled = FCore->JukeboxList().Jukebox().Stacker().Active();
+    }
     FSettings.Prefs.AlwaysOnTop = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     // A screen-saver password from an old file is saved hashed, never again in clear.
     QString& saverPassword = FSettings.ScreenSaver.Password;

@@ -2,6 +2,7 @@
 
 #include "common/errors.h"
 #include "core/fake_dialogs.h"
+#include "core/jukebox_core.h"
 #include "core/message_bindings.h"
 #include "core/process_start.h"
 #include "support/test_support.h"
@@ -241,6 +242,30 @@ TEST(TfrmMain, StartsUpReadsSettingsAndTheExitChooserDecides) {
                                   QStringLiteral("KeySize")));  // the preferences
     EXPECT_TRUE(saved.ValueExists(QStringLiteral("View"),
                                   QStringLiteral("ShowFullPlayingTrackDetails")));  // TfrmMain's
+}
+
+// Random play and the queue's duplicate rule are the owner's: read at start, and what was switched
+// since is what the next start gets.
+TEST(TfrmMain, RandomPlayAndNoDuplicatesAreReadAndSavedAsSwitched) {
+    Sandbox s;
+    vjtest::WriteFile(
+        s.SettingsFile(),
+        "[Preferences]\nNoQueueDuplications=1\n[RandomPlay]\nEnabled=0\n[Jukebox]\nCSVChar=,\n");
+    TscopedDialogs dialogs;
+    TfrmMain frm(TcommandLine(), s.Folders({}));
+    ASSERT_TRUE(frm.FormCreate());
+    StartUp(frm, dialogs.Dialogs);
+    ASSERT_TRUE(frm.Ready());
+    TcustomJukebox& jukebox = frm.Core().JukeboxList().Jukebox();
+    EXPECT_FALSE(jukebox.IsRandomPlay());
+    EXPECT_TRUE(jukebox.Queue().NoDuplicates());
+
+    frm.Core().JukeboxList().SetRandomPlay(true);
+    frm.CloseForTermination();
+    const TiniFile saved(s.SettingsFile());
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("RandomPlay"), QStringLiteral("Enabled"), -1), 1);
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Preferences"), QStringLiteral("NoQueueDuplications"), -1), 1);
+    EXPECT_EQ(saved.ReadInteger(QStringLiteral("Stacker"), QStringLiteral("Enabled"), -1), 0);
 }
 
 TEST(TfrmMain, AStatusMessageKeepsATitlesAngleBracketsOutOfItsMarkup) {
