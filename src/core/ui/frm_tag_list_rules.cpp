@@ -81,8 +81,10 @@ TfrmTagListRules::TfrmTagListRules(TcustomJukeboxList& list, QWidget* parent) : 
     FQueryPage = BuildQueryPage();
     if (FList.Database().Available())
         FPages->addTab(FQueryPage, QStringLiteral("Filter Queries"));
-    else
+    else {
+        FQueryPage->setParent(frame.Panel);  // owned, so it goes with the window
         FQueryPage->hide();
+    }
     frame.Layout->addWidget(FPages, 1);
 
     auto* buttons = new QHBoxLayout;

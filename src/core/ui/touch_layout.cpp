@@ -113,10 +113,10 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     FNext = MakeButton(FControlPanel, "NextTrack", QStringLiteral("Next"));
     // The guest's way between the tree and the covers: each tap shows the next style.
     FViewStyleButton = MakeButton(FControlPanel, "ViewStyleButton", QString());
-    FViewStyleButton->setMinimumSize(150, 60);
+    FViewStyleButton->setMinimumSize(100, 60);
     FTime = new QLabel(QStringLiteral("0:00"), FControlPanel);
     FTime->setObjectName(QStringLiteral("Timer"));
-    FTime->setMinimumWidth(120);
+    FTime->setMinimumWidth(90);
     FTime->setAlignment(Qt::AlignCenter);
     FVolume = new TmySkinScrollBar(FControlPanel);
     FVolume->setObjectName(QStringLiteral("VolumeBar"));
@@ -125,7 +125,7 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     FVolume->SetMax(255);
     FVolume->SetSmallStep(8);
     FVolume->SetLargeStep(32);
-    FVolume->setMinimumSize(220, 40);
+    FVolume->setMinimumSize(160, 40);
     auto* controls = new QHBoxLayout(FControlPanel);
     controls->setContentsMargins(8, 6, 8, 6);
     controls->addWidget(FPlay);
