@@ -44,12 +44,12 @@ protected:
     }
     QString Root() const { return FDir.path() + QStringLiteral("/prog/"); }
     QString Music() const { return FDir.path() + QStringLiteral("/music/"); }
-    void WriteSettings(const QByteArray& view, const QByteArray& prefs = {}) {
-        vjtest::WriteFile(
-            Root() + QStringLiteral("Settings/settings.ini"),
-            "[Jukebox]\nCSVChar=,\nAudioFolders=" + Music().toUtf8() +
-                "\n[Geometry]\nFullScreen=0\nWidth=1024\nHeight=768\n[Preferences]\nAutoPlay=0\n" + prefs +
-                "[View]\n" + view);
+    // The first of two equal keys counts, so AutoPlay is a flag here, not a line in prefs.
+    void WriteSettings(const QByteArray& view, const QByteArray& prefs = {}, bool autoPlay = false) {
+        vjtest::WriteFile(Root() + QStringLiteral("Settings/settings.ini"),
+                          "[Jukebox]\nCSVChar=,\nAudioFolders=" + Music().toUtf8() +
+                              "\n[Geometry]\nFullScreen=0\nWidth=1024\nHeight=768\n[Preferences]\nAutoPlay=" +
+                              (autoPlay ? "1" : "0") + "\n" + prefs + "[View]\n" + view);
     }
     std::unique_ptr<TfrmMain> Start() {
         const TcommandLine cl;
@@ -274,8 +274,8 @@ TEST_F(CoverGrid, PicturesOfTheWindowForReview) {
         ++n;
     }
     for (const char* skin : {"Default", "Dark"}) {
-        WriteSettings("Kind=0\n",
-                      "AutoPlay=1\n[Skins]\nSkinFile=" + Root().toUtf8() + "Skins/" + skin + "/skin.usk\n");
+        WriteSettings("Kind=0\n", "[Skins]\nSkinFile=" + Root().toUtf8() + "Skins/" + skin + "/skin.usk\n",
+                      true);
         auto frm = Start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return frm->Core().CurrentTrack() != nullptr; }, 10000));
         TtouchLayout& layout = *frm->Layout();
