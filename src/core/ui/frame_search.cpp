@@ -28,9 +28,6 @@
 
 namespace {
 
-constexpr int kKeyboardRows = 3;
-constexpr int kKeyboardWidthCount = 14;  // the layout's row width in key units
-
 TmySkinButton* FrameButton(QWidget* parent, const QString& caption, const char* name) {
     TmySkinButton* button = MakeDialogButton(parent, caption, name);
     button->setMinimumSize(110, 56);
@@ -105,7 +102,7 @@ TframeSearch::TframeSearch(TtouchLayout& layout) : TmySkinPanel(&layout), FLayou
     FKeyboard = new TmyKeyboard(this);
     FKeyboard->setObjectName(QStringLiteral("SearchKeyboard"));
     FKeyboard->setFocusPolicy(Qt::NoFocus);
-    FKeyboard->SetKeyboardLayout(mkl6);
+    FKeyboard->SetKeyboardLayout(SearchKeyboardLayout(0));
 
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
@@ -184,18 +181,46 @@ void TframeSearch::Close() {
     if (OnClosed) OnClosed();
 }
 
+TmyKeyboardLayout SearchKeyboardLayout(int preference) noexcept {
+    switch (preference) {
+        case 1:
+            return mkl6;
+        case 2:
+            return mkl7;
+        default:
+            return mkl5;
+    }
+}
+
+void TframeSearch::SetPreferences(int keyboardLayout, int lineCount) {
+    const TmyKeyboardLayout layout = SearchKeyboardLayout(keyboardLayout);
+    if (FKeyboard->KeyboardLayout() != layout) FKeyboard->SetKeyboardLayout(layout);
+    FLineCount = std::clamp(lineCount, 1, kMaxSearchLines);
+    if (IsOpen()) Place();
+}
+
 void TframeSearch::Place() {
     const QRect area = FLayout.BrowseArea();
     if (area.isValid()) setGeometry(area);
     // Keys as wide as the frame allows, square up to a comfortable finger size.
-    const int keyWidth = std::max(1, (width() - 12) / kKeyboardWidthCount);
+    const int widthCount = std::max(1, FKeyboard->WidthCount());
+    const int keyWidth = std::max(1, (width() - 12) / widthCount);
     const int keyHeight = std::clamp(keyWidth, 40, 96);
-    FKeyboard->setFixedHeight(keyHeight * kKeyboardRows);
+    FKeyboard->setFixedHeight(keyHeight * FKeyboard->EffectiveRows());
     QFont captions = FKeyboard->font();
     // Small enough for "Clear" and the two toggle keys on one line of a narrow key.
     captions.setPixelSize(std::clamp(keyWidth / 4, 12, 26));
     captions.setBold(true);
     FKeyboard->setFont(captions);
+    PlaceResultRows();
+}
+
+void TframeSearch::PlaceResultRows() {
+    // The owner's line count shares the list's height; rows never get lower than one line of the
+    // list's font, so a count too big for the room shows fewer, readable rows.
+    const int room = FResults->height();
+    const int readable = QFontMetrics(FResults->font()).height() + 8;
+    FResults->SetItemHeight(std::max(readable, room / FLineCount));
 }
 
 void TframeSearch::ApplyLooks() {
@@ -205,7 +230,6 @@ void TframeSearch::ApplyLooks() {
     FResults->setPalette(tracks->palette());
     FResults->SetColor(tracks->Color());
     FResults->SetFocusColor(tracks->FocusColor());
-    FResults->SetItemHeight(tracks->ItemHeight());
     QPalette pal = FTextLabel->palette();
     pal.setColor(QPalette::Window, tracks->Color());
     pal.setColor(QPalette::WindowText, tracks->palette().color(QPalette::Text));
@@ -351,6 +375,8 @@ bool TframeSearch::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FResults && event->type() == QEvent::MouseButtonDblClick) {
         // The list takes the second press as a press; its release runs the double tap.
         FDoubleTap = true;
+    } else if (watched == FResults && event->type() == QEvent::Resize) {
+        PlaceResultRows();
     } else if (watched == &FLayout && event->type() == QEvent::Resize && IsOpen()) {
         // The layout's lists take their places after this event; the frame follows them.
         QTimer::singleShot(0, this, [this] {

@@ -7,6 +7,7 @@
 
 #include "core/queue_operations.h"
 #include "jukebox/song_search.h"
+#include "skin/keyboard_layout.h"
 #include "skin/my_skin_panel.h"
 
 #include <QPointer>
@@ -37,6 +38,9 @@ private:
     TframeSearch& FFrame;
 };
 
+// The keyboard of the KeyboardLayout preference: 0 (and anything unknown) mkl5, 1 mkl6, 2 mkl7.
+TmyKeyboardLayout SearchKeyboardLayout(int preference) noexcept;
+
 class TframeSearch : public TmySkinPanel {
     Q_OBJECT
 public:
@@ -55,6 +59,11 @@ public:
     // The window's "&Add All" action: the frame's button runs it, so its party-play lock holds,
     // and is shown only while the action is available. Null: the button adds by itself.
     void SetAddAllAction(QAction* action);
+    // The owner's KeyboardLayout and SearchLineCount (the result rows sharing the list's height,
+    // held to 1..kMaxSearchLines).
+    void SetPreferences(int keyboardLayout, int lineCount);
+    int LineCount() const noexcept { return FLineCount; }
+    static constexpr int kMaxSearchLines = 50;
 
     // What a key of the keyboard types: a character, 8 (Back), 12 (Clear); others are ignored.
     void TypeKey(quint16 code);
@@ -83,6 +92,7 @@ protected:
 
 private:
     void Place();
+    void PlaceResultRows();
     void ApplyLooks();
     void ShowResults();
     void ShowText();
@@ -109,6 +119,7 @@ private:
     TyorvListBox* FResults;
     TmyKeyboard* FKeyboard;
     QString FTemplate;  // the track-list format, expanded once per open
+    int FLineCount = 8;
     bool FIndexOffered = false;
     bool FVideoOffered = false;
     bool FDoubleTap = false;  // the press being released was the second of a double tap

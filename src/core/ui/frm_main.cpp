@@ -265,6 +265,7 @@ void TfrmMain::RunInitialiseStep(TinitialiseStep step) {
     covers.ShowCaptions = view.CoverArtShowAlbumInfoText;
     covers.MinTracksInAlbum = view.MinTracksInAlbum;
     FLayout->SetCoverOptions(covers, Settings().Other.CoverArtPath);
+    FSearch->SetPreferences(Settings().Prefs.KeyboardLayout, Settings().Prefs.SearchLineCount);
     FLayout->SetViewStyle(view.Kind);
     SetViewStyle(view.Kind);
     FLayout->RefreshQueue();

@@ -124,7 +124,7 @@ protected:
 };
 
 TEST_F(SearchFrameTest, TypingFindsTracksAndTapsQueueOrPlayAsTheQueueModeSays) {
-    TfrmMain& frm = Start();
+    TfrmMain& frm = Start("KeyboardLayout=1\n");
     OpenByButton();
     // It lies over the browsing lists and leaves the queue in sight.
     EXPECT_EQ(Frame().geometry(), frm.Layout()->BrowseArea());
@@ -227,6 +227,50 @@ TEST_F(SearchFrameTest, PartyPlaysQueueLimitAndCreditsHoldForSearchResults) {
     ASSERT_EQ(FDialogs.Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(FDialogs.Dialogs.Boxes[0].Text, TqueueOperations::NoCreditsText);
     EXPECT_TRUE(Frame().Results()->Selected(2));  // left selected for when credits arrive
+}
+
+// The owner's keyboard layout and line count shape the frame; values out of range fall back to
+// the first layout and are held to a line count the list can show.
+TEST_F(SearchFrameTest, KeyboardLayoutAndLineCountFollowThePreferences) {
+    struct Case {
+        const char* prefs;
+        TmyKeyboardLayout layout;
+        int lines;  // -1: as many readable rows as fit, fewer than asked for
+    };
+    const Case cases[] = {
+        {"", mkl5, 8},
+        {"KeyboardLayout=1\nSearchLineCount=4\n", mkl6, 4},
+        {"KeyboardLayout=2\nSearchLineCount=6\n", mkl7, 6},
+        {"KeyboardLayout=9\nSearchLineCount=0\n", mkl5, 1},
+        {"KeyboardLayout=-3\nSearchLineCount=100000\n", mkl5, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefs);
+        Start(c.prefs);
+        FFrm->resize(1024, 768);
+        QCoreApplication::processEvents();
+        OpenByButton();
+        QCoreApplication::processEvents();
+        TmyKeyboard& keys = *Frame().Keyboard();
+        EXPECT_EQ(keys.KeyboardLayout(), c.layout);
+        // Keys a finger can hit, the keyboard no taller than its layout's rows of them.
+        for (int i = 0; i < keys.KeyCount(); ++i) {
+            EXPECT_TRUE(keys.rect().contains(keys.Keys(i).Rect)) << keys.Keys(i).Caption.toStdString();
+            EXPECT_GE(keys.Keys(i).Rect.height(), 40);
+        }
+        EXPECT_LE(keys.height(), (keys.Keys(0).Rect.height() + 2) * KeyboardLayoutTable(c.layout).Rows);
+        TyorvListBox& results = *Frame().Results();
+        EXPECT_GE(results.ItemHeight(), results.fontMetrics().height());
+        if (c.lines > 0)
+            EXPECT_EQ(results.VisibleRows(), c.lines);
+        else
+            EXPECT_LT(results.VisibleRows(), TframeSearch::kMaxSearchLines);
+        // Typing still finds on every layout.
+        Frame().TypeKey('H');
+        EXPECT_EQ(Found(), QStringList{"Hello"});
+        FFrm->CloseForTermination();
+        FFrm.reset();
+    }
 }
 
 // The frame at the window sizes of a bar's screens, in both shipped skins: every key has its
