@@ -1,6 +1,7 @@
 #include "core/ui/cover_grid_panel.h"
 
 #include "skin/default_skin.h"
+#include "skin/keyboard.h"
 #include "skin/markup.h"
 #include "skin/my_skin_button.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kTileMargin = 6;
 constexpr int kStripHeight = 64;
+constexpr int kSearchLineHeight = 44;
 
 TmySkinButton* MakePageButton(QWidget* parent, const QString& name, const QString& caption) {
     auto* button = new TmySkinButton(parent);
@@ -46,6 +48,24 @@ TcoverGridPanel::TcoverGridPanel(const QString& name, TviewStyle kind, QWidget* 
     FPageLabel->setAlignment(Qt::AlignCenter);
     auto* strip = new QHBoxLayout(FStrip);
     strip->setContentsMargins(kTileMargin, 4, kTileMargin, 4);
+    if (kind == vsCoverArt) {
+        FSearchButton = MakePageButton(FStrip, name + QStringLiteral("Search"), QStringLiteral("Search"));
+        strip->addWidget(FSearchButton);
+        FSearchButton->OnClick = [this](TObject*) { SetSearchOpen(!SearchOpen()); };
+        FSearchRow = new QWidget(this);
+        FSearchRow->hide();
+        FSearchText = new QLabel(FSearchRow);
+        FSearchText->setObjectName(name + QStringLiteral("SearchText"));
+        FSearchText->setTextFormat(Qt::PlainText);  // a typed "<" is a character
+        FSearchText->setFrameShape(QFrame::Box);
+        FSearchText->setMargin(4);
+        FSearchKeys = new TmyKeyboard(FSearchRow);
+        FSearchKeys->setObjectName(name + QStringLiteral("SearchKeyboard"));
+        FSearchKeys->setFocusPolicy(Qt::NoFocus);
+        // Two rows of letters leave most of the height to the covers.
+        FSearchKeys->SetKeyboardLayout(mkl7);
+        FSearchKeys->OnKeyClick = [this](TObject*, quint16 code) { TypeSearchKey(code); };
+    }
     strip->addWidget(FPageUp);
     strip->addWidget(FPageLabel, 1);
     strip->addWidget(FPageDown);
@@ -81,7 +101,67 @@ void TcoverGridPanel::SetLook(const QFont& captionFont, const QColor& text, cons
     pal.setColor(QPalette::WindowText, text);
     FPageLabel->setPalette(pal);
     FPageLabel->setFont(captionFont);
+    if (FSearchText) {
+        FSearchText->setPalette(pal);
+        QFont big = captionFont;
+        big.setBold(true);
+        FSearchText->setFont(big);
+        QPalette keys = FSearchKeys->palette();
+        keys.setColor(QPalette::ButtonText, text);
+        FSearchKeys->setPalette(keys);
+    }
     update();
+}
+
+std::vector<TmySkinButton*> TcoverGridPanel::Buttons() const {
+    std::vector<TmySkinButton*> all{FPageUp, FPageDown};
+    if (FSearchButton) all.push_back(FSearchButton);
+    return all;
+}
+
+bool TcoverGridPanel::SearchOpen() const noexcept { return FSearchRow && !FSearchRow->isHidden(); }
+
+void TcoverGridPanel::SetSearchOpen(bool open) {
+    if (!FSearchRow || open == SearchOpen()) return;
+    FSearchRow->setVisible(open);
+    if (!open && !FView.SearchText().isEmpty()) FView.SetSearchText(QString());
+    FSearchText->setText(open ? FView.SearchText() : QString());
+    FSearchButton->SetCaption(open ? QStringLiteral("Close Search") : QStringLiteral("Search"));
+    PlaceSearchRow();
+    update();
+}
+
+void TcoverGridPanel::TypeSearchKey(quint16 code) {
+    if (!SearchOpen()) return;
+    QString text = FSearchText->text();
+    switch (code) {
+        case 8:  // Back: the last character, a whole emoji included
+            if (!text.isEmpty()) text.chop(text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1);
+            break;
+        case 12:  // Clear
+            text.clear();
+            break;
+        default:
+            if (code < 32) return;  // the toggle and control keys
+            text.append(QChar(code));
+            break;
+    }
+    FSearchText->setText(text);
+    FView.SetSearchText(text);
+}
+
+int TcoverGridPanel::SearchRowHeight() const {
+    if (!SearchOpen()) return 0;
+    const int unit = std::clamp(width() / std::max(1, FSearchKeys->WidthCount()), 40, 72);
+    return kSearchLineHeight + 4 + unit * FSearchKeys->EffectiveRows();
+}
+
+void TcoverGridPanel::PlaceSearchRow() {
+    if (!FSearchRow) return;
+    const int h = SearchRowHeight();
+    FSearchRow->setGeometry(0, std::max(0, height() - kStripHeight - h), width(), h);
+    FSearchText->setGeometry(kTileMargin, 0, std::max(0, width() - 2 * kTileMargin), kSearchLineHeight);
+    FSearchKeys->setGeometry(0, kSearchLineHeight + 4, width(), std::max(0, h - kSearchLineHeight - 4));
 }
 
 void TcoverGridPanel::ItemsChanged() {
@@ -117,7 +197,9 @@ void TcoverGridPanel::PageChanged() {
     update();
 }
 
-QRect TcoverGridPanel::GridRect() const { return QRect(0, 0, width(), std::max(0, height() - kStripHeight)); }
+QRect TcoverGridPanel::GridRect() const {
+    return QRect(0, 0, width(), std::max(0, height() - kStripHeight - SearchRowHeight()));
+}
 
 QRect TcoverGridPanel::TileRect(int slot) const {
     const QRect grid = GridRect();
@@ -232,6 +314,7 @@ void TcoverGridPanel::paintEvent(QPaintEvent*) {
 void TcoverGridPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FStrip->setGeometry(0, std::max(0, height() - kStripHeight), width(), kStripHeight);
+    PlaceSearchRow();
 }
 
 void TcoverGridPanel::mousePressEvent(QMouseEvent* event) {
@@ -295,6 +378,21 @@ void TcoverGridPanel::keyPressEvent(QKeyEvent* event) {
     }
     const QString text = event->text();
     const Qt::KeyboardModifiers mods = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (SearchOpen()) {
+        // With the search box open a plugged-in keyboard types into it.
+        if (event->key() == Qt::Key_Backspace) {
+            TypeSearchKey(8);
+            return;
+        }
+        if (event->key() == Qt::Key_Escape) {
+            SetSearchOpen(false);
+            return;
+        }
+        if (mods == Qt::NoModifier && !text.isEmpty() && text.front().isPrint()) {
+            for (const QChar c : text) TypeSearchKey(c.unicode());
+            return;
+        }
+    }
     if (mods == Qt::NoModifier && !text.isEmpty() && text.front().isLetterOrNumber()) {
         JumpToLetter(text.front().unicode());
         return;

@@ -19,6 +19,7 @@
 #include <vector>
 
 class QLabel;
+class TmyKeyboard;
 class TmySkinButton;
 
 struct TcoverGridOptions {
@@ -63,8 +64,19 @@ public:
     enum TtileState { tsLoading, tsNoCover, tsCover };
     // What the tile of item index shows now (asks for its picture when it has not yet).
     TtileState TileState(int index);
-    // The page buttons (their fonts follow the window's buttons).
-    std::vector<TmySkinButton*> Buttons() const { return {FPageUp, FPageDown}; }
+    // The page buttons and the search button (their fonts follow the window's buttons).
+    std::vector<TmySkinButton*> Buttons() const;
+
+    // The cover-art search box of the grid of all albums (style 1): a button in the page strip
+    // opens a text line and a keyboard under the tiles; typed text keeps the albums of artists
+    // whose name starts with it (the view applies it after a typing pause). Closing empties it.
+    bool HasSearch() const noexcept { return FSearchButton != nullptr; }
+    bool SearchOpen() const noexcept;
+    void SetSearchOpen(bool open);
+    // What a key of the search keyboard types: a character, 8 (Back), 12 (Clear).
+    void TypeSearchKey(quint16 code);
+    TmySkinButton* SearchButton() const noexcept { return FSearchButton; }
+    TmyKeyboard* SearchKeyboard() const noexcept { return FSearchKeys; }
     // The page label's text ("Page 2 of 40").
     QString PageText() const;
     // Swipes shorter than this (pixels) are taps.
@@ -88,6 +100,8 @@ private:
     bool Picture(const QString& file, const QSize& box, QImage& picture);
     void PageChanged();
     void PaintTile(QPainter& p, int index, const QRect& cell);
+    void PlaceSearchRow();
+    int SearchRowHeight() const;
 
     TcoverArtView FView;
     TcoverImageCache FImages;
@@ -98,6 +112,10 @@ private:
     TmySkinButton* FPageDown;
     QLabel* FPageLabel;
     QWidget* FStrip;
+    TmySkinButton* FSearchButton = nullptr;  // these four only in style 1
+    QWidget* FSearchRow = nullptr;
+    QLabel* FSearchText = nullptr;
+    TmyKeyboard* FSearchKeys = nullptr;
     QFont FCaptionFont;
     QColor FText = Qt::black, FBackground = Qt::white, FFrame = QColor(160, 160, 160);
     QPoint FPressPos;

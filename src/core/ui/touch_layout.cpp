@@ -11,6 +11,7 @@
 #include "core/ui/track_fonts.h"
 #include "jukebox/jukebox_list_viewer.h"
 #include "jukebox/ui/tree_sinks.h"
+#include "platform/dialog_service.h"
 #include "players/custom_media_player.h"
 #include "skin/default_skin.h"
 #include "skin/markup.h"
@@ -199,11 +200,8 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     FNext->OnClick = [this](TObject*) {
         if (FCore && FCore->HasSequencer()) FCore->Sequencer().NextAction(false);
     };
-    FViewStyleButton->OnClick = [this](TObject*) {
-        const int next = (ViewStyle() + 1) % (vsArtistsAndCoverArt + 1);
-        SetViewStyle(next);
-        if (OnViewStyleChanged) OnViewStyleChanged(next);
-    };
+    FViewStyleButton->SetCaption(QStringLiteral("View Style"));
+    FViewStyleButton->OnClick = [this](TObject*) { ChooseViewStyle(); };
     SetViewStyle(vsJukeboxList);
     FVolume->PositionChanged = [this](TObject*) {
         if (FCore && FCore->HasSequencer() && FCore->Player())
@@ -450,11 +448,21 @@ void TtouchLayout::SetViewStyle(int stored) {
     // The grid takes the tree's place and more of the width; the track list stays beside it.
     FLists->setStretchFactor(FTree, grid ? 0 : 2);
     FLists->setStretchFactor(FGrid, grid ? 4 : 0);
-    static const QString next[] = {QStringLiteral("Cover View"), QStringLiteral("Artist Covers"),
-                                   QStringLiteral("List View")};
-    FViewStyleButton->SetCaption(next[style]);
     RebuildCovers();
     if (grid && isVisible()) FGrid->setFocus();
+}
+
+void TtouchLayout::ChooseViewStyle() {
+    // The database views (3 and 4) are not offered: the window shows them as the tree.
+    const QStringList styles{QStringLiteral("Jukebox List View"), QStringLiteral("Cover Art View"),
+                             QStringLiteral("Artists and Cover Art View")};
+    QString chosen;
+    if (!DialogService().SelectString(QStringLiteral("Choose a View Style..."), styles, ViewStyle(), &chosen))
+        return;
+    const int style = static_cast<int>(styles.indexOf(chosen));
+    if (style < 0 || style == StoredViewStyle()) return;
+    SetViewStyle(style);
+    if (OnViewStyleChanged) OnViewStyleChanged(style);
 }
 
 void TtouchLayout::SetCoverOptions(const TcoverGridOptions& options, const QString& coverFolder) {

@@ -86,6 +86,9 @@ public:
     void SetViewStyle(int stored);
     int StoredViewStyle() const noexcept { return FStoredKind; }
     TviewStyle ViewStyle() const noexcept { return TcoverArtView::ShownKind(FStoredKind); }
+    // The style button's chooser "Choose a View Style...": the shown styles, the current one
+    // preselected; a choice switches the style.
+    void ChooseViewStyle();
     // The guest switched the style (the style button); the window keeps and ticks it.
     std::function<void(int style)> OnViewStyleChanged;
     // Grid sizes and captions, and the folder covers are looked for in besides the tracks' own.

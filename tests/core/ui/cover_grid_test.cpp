@@ -3,6 +3,7 @@
 #include "core/ui/cover_grid_panel.h"
 #include "core/ui/frm_main.h"
 #include "core/ui/touch_layout.h"
+#include "skin/keyboard.h"
 #include "skin/my_skin_button.h"
 #include "skin/touch_tree_view.h"
 
@@ -82,7 +83,7 @@ protected:
     TscopedDialogs FDialogs;
 };
 
-TEST_F(CoverGrid, TheStyleButtonSwitchesTreeCoversAndArtistCoversAndTheStyleIsSaved) {
+TEST_F(CoverGrid, TheStyleChooserSwitchesTreeCoversAndArtistCoversAndTheStyleIsSaved) {
     WriteSettings("Kind=0\n");
     auto frm = Start();
     TtouchLayout& layout = *frm->Layout();
@@ -97,6 +98,18 @@ TEST_F(CoverGrid, TheStyleButtonSwitchesTreeCoversAndArtistCoversAndTheStyleIsSa
     EXPECT_FALSE(grid.isVisible());
     EXPECT_TRUE(checked("actnViewJukeboxList"));
 
+    // The button opens the chooser with the shown styles and the current one preselected; a
+    // cancel changes nothing.
+    FDialogs.Dialogs.ChoiceAnswer = QStringLiteral("<cancel>");
+    Tap(button, button->rect().center());
+    ASSERT_EQ(FDialogs.Dialogs.Choices.size(), 1u);
+    EXPECT_EQ(FDialogs.Dialogs.Choices[0].CaptionLine, QStringLiteral("Choose a View Style..."));
+    EXPECT_EQ(FDialogs.Dialogs.Choices[0].Items,
+              (QStringList{"Jukebox List View", "Cover Art View", "Artists and Cover Art View"}));
+    EXPECT_EQ(FDialogs.Dialogs.Choices[0].Preselected, 0);
+    EXPECT_TRUE(layout.Tree()->isVisible());
+
+    FDialogs.Dialogs.ChoiceAnswer = QStringLiteral("Cover Art View");
     Tap(button, button->rect().center());
     EXPECT_FALSE(layout.Tree()->isVisible());
     ASSERT_TRUE(grid.isVisible());
@@ -104,7 +117,9 @@ TEST_F(CoverGrid, TheStyleButtonSwitchesTreeCoversAndArtistCoversAndTheStyleIsSa
     EXPECT_TRUE(checked("actnViewCoverArt"));
     EXPECT_FALSE(checked("actnViewJukeboxList"));
 
+    FDialogs.Dialogs.ChoiceAnswer = QStringLiteral("Artists and Cover Art View");
     Tap(button, button->rect().center());
+    EXPECT_EQ(FDialogs.Dialogs.Choices.back().Preselected, 1);
     EXPECT_TRUE(layout.Tree()->isVisible());
     EXPECT_FALSE(grid.isVisible());
     TcoverGridPanel& artist = *layout.ArtistCovers();
@@ -133,6 +148,11 @@ TEST_F(CoverGrid, AStoredDatabaseStyleOpensTheTreeAndStaysStored) {
     auto frm = Start();
     EXPECT_TRUE(frm->Layout()->Tree()->isVisible());
     EXPECT_FALSE(frm->Layout()->CoverGrid()->isVisible());
+    // The chooser offers the shown tree; leaving it keeps the stored style.
+    FDialogs.Dialogs.ChoiceAnswer = QStringLiteral("<cancel>");
+    frm->Layout()->ChooseViewStyle();
+    ASSERT_EQ(FDialogs.Dialogs.Choices.size(), 1u);
+    EXPECT_EQ(FDialogs.Dialogs.Choices[0].Preselected, 0);
     frm->CloseForTermination();
     EXPECT_EQ(TiniFile(Root() + QStringLiteral("Settings/settings.ini"))
                   .ReadInteger(QStringLiteral("View"), QStringLiteral("Kind"), -1),
@@ -201,6 +221,58 @@ TEST_F(CoverGrid, PagesTurnBySwipeWheelButtonsAndTheLetterJump) {
     EXPECT_EQ(grid.View().Page(), target / 2);
     QTest::keyClick(&grid, firstLetter.toLatin1());
     EXPECT_EQ(grid.View().Page(), 0);
+    frm->CloseForTermination();
+}
+
+// The grid's search box keeps the albums of artists whose name starts with the typed text, once
+// the typing pauses; closing it brings every album back. Only the grid of all albums has it.
+TEST_F(CoverGrid, TheSearchBoxKeepsTheArtistsStartingWithTheText) {
+    WriteSettings("Kind=1\n");
+    auto frm = Start();
+    TcoverGridPanel& grid = *frm->Layout()->CoverGrid();
+    EXPECT_FALSE(frm->Layout()->ArtistCovers()->HasSearch());
+    ASSERT_TRUE(grid.HasSearch());
+    const std::vector<TcoverTile> all = grid.View().Items();
+    ASSERT_EQ(all.size(), 8u);
+    const QString artist = all.back().Artist;
+    const QString typed = artist.left(2).toUpper();
+    std::vector<QString> want;
+    for (const TcoverTile& tile : all)
+        if (tile.Artist.startsWith(typed, Qt::CaseInsensitive)) want.push_back(tile.Title);
+    ASSERT_LT(want.size(), all.size());
+    auto shown = [&] {
+        std::vector<QString> titles;
+        for (const TcoverTile& tile : grid.View().Items()) titles.push_back(tile.Title);
+        return titles;
+    };
+
+    const int tileHeight = grid.TileRect(0).height();
+    Tap(grid.SearchButton(), grid.SearchButton()->rect().center());
+    ASSERT_TRUE(grid.SearchOpen());
+    EXPECT_LT(grid.TileRect(0).height(), tileHeight);  // the keyboard takes room from the tiles
+    TmyKeyboard& keys = *grid.SearchKeyboard();
+    for (const QChar c : typed) {
+        const TmyKeyboardKey* key = keys.FindKey(c.unicode());
+        ASSERT_TRUE(key) << c.toLatin1();
+        EXPECT_TRUE(grid.rect().contains(keys.mapTo(&grid, key->Rect.center())));
+        Tap(&keys, key->Rect.center());
+    }
+    EXPECT_EQ(grid.View().Items().size(), all.size());  // not before the typing pause
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.View().Items().size() == want.size(); }, 5000));
+    EXPECT_EQ(shown(), want);
+    EXPECT_EQ(grid.View().SearchText(), typed);
+
+    // A plugged-in keyboard types into the box instead of jumping: "<" finds nobody.
+    QTest::keyClick(&grid, '<');
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.View().Items().empty(); }, 5000));
+    EXPECT_EQ(grid.PageText(), QStringLiteral("No Albums"));
+    QTest::keyClick(&grid, Qt::Key_Backspace);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.View().Items().size() == want.size(); }, 5000));
+
+    Tap(grid.SearchButton(), grid.SearchButton()->rect().center());
+    EXPECT_FALSE(grid.SearchOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.View().Items().size() == all.size(); }, 5000));
+    EXPECT_EQ(grid.TileRect(0).height(), tileHeight);
     frm->CloseForTermination();
 }
 
