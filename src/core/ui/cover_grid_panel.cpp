@@ -46,6 +46,9 @@ TcoverGridPanel::TcoverGridPanel(const QString& name, TviewStyle kind, QWidget* 
     FPageLabel = new QLabel(FStrip);
     FPageLabel->setObjectName(name + QStringLiteral("Page"));
     FPageLabel->setAlignment(Qt::AlignCenter);
+    // The label takes what the buttons leave and never pushes them over each other.
+    FPageLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FPageLabel->setMinimumWidth(0);
     auto* strip = new QHBoxLayout(FStrip);
     strip->setContentsMargins(kTileMargin, 4, kTileMargin, 4);
     if (kind == vsCoverArt) {
@@ -101,6 +104,7 @@ void TcoverGridPanel::SetLook(const QFont& captionFont, const QColor& text, cons
     pal.setColor(QPalette::WindowText, text);
     FPageLabel->setPalette(pal);
     FPageLabel->setFont(captionFont);
+    FitStrip();
     if (FSearchText) {
         FSearchText->setPalette(pal);
         QFont big = captionFont;
@@ -127,6 +131,7 @@ void TcoverGridPanel::SetSearchOpen(bool open) {
     if (!open && !FView.SearchText().isEmpty()) FView.SetSearchText(QString());
     FSearchText->setText(open ? FView.SearchText() : QString());
     FSearchButton->SetCaption(open ? QStringLiteral("Close Search") : QStringLiteral("Search"));
+    FitStrip();
     PlaceSearchRow();
     update();
 }
@@ -190,8 +195,24 @@ QString TcoverGridPanel::PageText() const {
     return QStringLiteral("Page %1 of %2").arg(FView.Page() + 1).arg(FView.PageCount());
 }
 
+void TcoverGridPanel::FitStrip() {
+    for (TmySkinButton* b : Buttons())
+        b->setMinimumWidth(std::max(72, QFontMetrics(b->font()).horizontalAdvance(b->Caption()) + 24));
+    if (QLayout* strip = FStrip->layout()) strip->activate();
+    ShowPageText();
+}
+
+void TcoverGridPanel::ShowPageText() {
+    // A narrow strip shows the page as "2/40".
+    QString text = PageText();
+    if (!FView.Items().empty() &&
+        QFontMetrics(FPageLabel->font()).horizontalAdvance(text) > FPageLabel->width())
+        text = QStringLiteral("%1/%2").arg(FView.Page() + 1).arg(FView.PageCount());
+    FPageLabel->setText(text);
+}
+
 void TcoverGridPanel::PageChanged() {
-    FPageLabel->setText(PageText());
+    ShowPageText();
     FPageUp->setEnabled(FView.Page() > 0);
     FPageDown->setEnabled(FView.Page() + 1 < FView.PageCount());
     update();
@@ -314,6 +335,7 @@ void TcoverGridPanel::paintEvent(QPaintEvent*) {
 void TcoverGridPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FStrip->setGeometry(0, std::max(0, height() - kStripHeight), width(), kStripHeight);
+    FitStrip();
     PlaceSearchRow();
 }
 

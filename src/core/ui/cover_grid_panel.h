@@ -99,6 +99,9 @@ private:
     // once and repaints when it arrives.
     bool Picture(const QString& file, const QSize& box, QImage& picture);
     void PageChanged();
+    // Buttons as wide as their captions, the page label in what is left.
+    void FitStrip();
+    void ShowPageText();
     void PaintTile(QPainter& p, int index, const QRect& cell);
     void PlaceSearchRow();
     int SearchRowHeight() const;

@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -273,6 +274,39 @@ TEST_F(CoverGrid, TheSearchBoxKeepsTheArtistsStartingWithTheText) {
     EXPECT_FALSE(grid.SearchOpen());
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid.View().Items().size() == all.size(); }, 5000));
     EXPECT_EQ(grid.TileRect(0).height(), tileHeight);
+    frm->CloseForTermination();
+}
+
+// The page strip of a narrow grid with a skin's large button font: buttons as wide as their
+// captions, none over another, and a page label that says what fits ("2/4").
+TEST_F(CoverGrid, ThePageStripFitsANarrowGridWithLargeCaptions) {
+    WriteSettings("Kind=1\nCoverArtMatrixHorizontal=2\nCoverArtMatrixVertical=1\n");
+    auto frm = Start();
+    TcoverGridPanel& grid = *frm->Layout()->CoverGrid();
+    QFont big = grid.Buttons()[0]->font();
+    big.setPixelSize(24);
+    big.setBold(true);
+    for (TmySkinButton* b : grid.Buttons()) b->setFont(big);
+    grid.PageDown();
+    grid.resize(420, grid.height());
+    auto* label = grid.findChild<QLabel*>(QStringLiteral("CoverGridPage"));
+    ASSERT_TRUE(label);
+    std::vector<QWidget*> parts{label};
+    for (TmySkinButton* b : grid.Buttons()) {
+        EXPECT_GE(b->width(), QFontMetrics(big).horizontalAdvance(b->Caption()))
+            << b->Caption().toStdString();
+        parts.push_back(b);
+    }
+    for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_TRUE(grid.rect().contains(parts[i]->geometry().translated(parts[i]->parentWidget()->pos())))
+            << parts[i]->objectName().toStdString();
+        for (size_t j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry()))
+                << parts[i]->objectName().toStdString() << " " << parts[j]->objectName().toStdString();
+    }
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_TRUE(label->text() == QStringLiteral("Page 2 of 4") || label->text() == QStringLiteral("2/4"))
+        << label->text().toStdString();
     frm->CloseForTermination();
 }
 
