@@ -2,14 +2,10 @@
 
 #include "core/ui/countdown_box.h"
 #include "core/ui/frm_password.h"
+#include "skin/skinned_select_string.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
-#include <QVBoxLayout>
 
 TqtDialogService::TqtDialogService(std::function<QWidget*()> parentProvider)
     : FParentProvider(std::move(parentProvider)) {}
@@ -75,24 +71,10 @@ TdialogResult TqtDialogService::MessageBox(const QString& text, const QString& c
 
 bool TqtDialogService::SelectString(const QString& captionLine, const QStringList& items, int preselected,
                                     QString* chosen) {
-    QDialog dialog(Parent());
-    dialog.setWindowTitle(captionLine);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(captionLine, &dialog));
-    auto* list = new QListWidget(&dialog);
-    list->addItems(items);
-    QFont f = list->font();
-    f.setPointSize(f.pointSize() * 3 / 2);  // rows a finger can hit
-    list->setFont(f);
-    if (preselected >= 0 && preselected < items.size()) list->setCurrentRow(preselected);
-    layout->addWidget(list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemActivated, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted || !list->currentItem()) return false;
-    if (chosen) *chosen = list->currentItem()->text();
+    // The skinned chooser: touch-sized rows, a skinned scroll bar and OK only on a row.
+    const int index = TfrmSkinnedSelectString::Execute(Parent(), captionLine, items, preselected);
+    if (index < 0 || index >= items.size()) return false;
+    if (chosen) *chosen = items.at(index);
     return true;
 }
 
