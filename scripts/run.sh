@@ -19,7 +19,7 @@ if [ -z "$music" ]; then
         music="$HOME/Music"
     else
         music="$root/demo-music"
-        [ -d "$music" ] || "$bin/velmora-tool" make-demo "$music" 24
+        [ -d "$music" ] || "$bin/velmora-tool" make-demo --covers "$music" 24
     fi
 fi
 if [ ! -d "$music" ]; then

@@ -50,7 +50,7 @@ TEST(VelmoraTool, UnknownCommandsAndBadArgumentsAreRefusedWithUsage) {
 TEST(VelmoraTool, MakeDemoWritesTaggedTracksInArtistAlbumFolders) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const ToolRun run = RunTool({"make-demo", "--seconds", "2", dir.path(), "8"});
+    const ToolRun run = RunTool({"make-demo", "--seconds", "2", "--covers", dir.path(), "8"});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.constData();
 
     TtaggerLoader loader;
@@ -58,9 +58,20 @@ TEST(VelmoraTool, MakeDemoWritesTaggedTracksInArtistAlbumFolders) {
     loader.SetMediaSupportLevel(1);
     loader.SetPluginFolder(TtaggerLoader::DefaultPluginFolder());
     QStringList files;
+    QSet<QString> albums;
     QDirIterator it(dir.path(), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) files << it.next();
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (QFileInfo(file).fileName() != QStringLiteral("Folder.bmp")) files << file;
+        albums << QFileInfo(file).path();
+    }
     ASSERT_EQ(files.size(), 8);
+    // With --covers each album folder has its cover, a picture the window can show.
+    ASSERT_EQ(albums.size(), 2);  // six tracks to an album
+    for (const QString& album : albums) {
+        const QImage cover(album + QStringLiteral("/Folder.bmp"));
+        EXPECT_EQ(cover.size(), QSize(240, 240)) << album.toStdString();
+    }
     QSet<QString> extensions;
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());

@@ -1,5 +1,6 @@
 // make-demo: a small library of our own for trying the jukebox without music. GStreamer encodes
-// a few seconds of tone per track (MP3, Ogg Vorbis and FLAC in turn), TagLib writes the tags.
+// a few seconds of tone per track (MP3, Ogg Vorbis and FLAC in turn), TagLib writes the tags; with
+// --covers each album folder gets a cover drawn here.
 #include "tool/tool_commands.h"
 
 #include "common/errors.h"
@@ -14,6 +15,7 @@
 #include <taglib/tpropertymap.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -88,6 +90,52 @@ void Tag(const QString& path, const QString& artist, const QString& album, const
     if (!file.save()) throw EvjError(QStringLiteral("cannot save the tags of %1").arg(path));
 }
 
+// A cover of our own for a demo album: a diagonal blend between two colours of the album's hue
+// with a ring in the middle, as a 24-bit BMP ("Folder.bmp", which the cover-art lookup finds).
+void WriteCover(const QString& path, int albumNo) {
+    constexpr int kSide = 240;
+    constexpr int kRow = kSide * 3;  // a multiple of 4: no row padding
+    constexpr int kPixels = kRow * kSide;
+    QByteArray bmp(54 + kPixels, '\0');
+    auto put32 = [&bmp](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, static_cast<quint32>(bmp.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, kSide);
+    put32(22, kSide);
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, kPixels);
+    // Two colours from the album's hue, a third of the circle apart.
+    auto hue = [](double h, double light) {
+        const double r = 0.5 + 0.5 * std::cos(h), g = 0.5 + 0.5 * std::cos(h - 2.094),
+                     b = 0.5 + 0.5 * std::cos(h + 2.094);
+        return std::array<double, 3>{r * light, g * light, b * light};
+    };
+    const double h = albumNo * 2.4;
+    const auto from = hue(h, 0.95), to = hue(h + 2.1, 0.35);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const double t = (x + (kSide - 1 - y)) / (2.0 * (kSide - 1));
+            const double dx = x - kSide / 2.0, dy = y - kSide / 2.0;
+            const double d = std::sqrt(dx * dx + dy * dy);
+            const bool ring = d > kSide * 0.22 && d < kSide * 0.30;
+            char* px = bmp.data() + 54 + y * kRow + x * 3;
+            for (int c = 0; c < 3; ++c) {
+                const double v = ring ? 0.92 : from[2 - c] * (1 - t) + to[2 - c] * t;  // BGR
+                px[c] = static_cast<char>(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+            }
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bmp) != bmp.size())
+        throw EvjError(QStringLiteral("cannot write %1").arg(path));
+}
+
 }  // namespace
 
 namespace VelmoraTool {
@@ -104,8 +152,9 @@ int MakeDemo(const QStringList& arguments) {
         }
         args.remove(at, 2);
     }
+    const bool covers = args.removeAll(QStringLiteral("--covers")) > 0;
     if (args.isEmpty() || args.size() > 2) {
-        std::fprintf(stderr, "usage: velmora-tool make-demo [--seconds S] DIR [N]\n");
+        std::fprintf(stderr, "usage: velmora-tool make-demo [--seconds S] [--covers] DIR [N]\n");
         return 2;
     }
     const QString root = QDir(args[0]).absolutePath();
@@ -145,6 +194,7 @@ int MakeDemo(const QStringList& arguments) {
         const QString folder = root + QLatin1Char('/') + Paths::SafeFileNamePart(artist) + QLatin1Char('/') +
                                Paths::SafeFileNamePart(album);
         if (!QDir().mkpath(folder)) throw EvjError(QStringLiteral("cannot create %1").arg(folder));
+        if (covers && track == 1) WriteCover(folder + QStringLiteral("/Folder.bmp"), albumNo);
         const QString file = QStringLiteral("%1/%2 - %3.%4")
                                  .arg(folder)
                                  .arg(track, 2, 10, QLatin1Char('0'))
