@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -20,23 +22,20 @@ public:
     // Subscribes a member function; (object, method) is the subscription's identity.
     template <class C, class R, class... P>
     void Add(C* object, R (C::*method)(P...)) {
-        Append(object, MethodKey(method), [object, method](Args... args) { (object->*method)(args...); });
+        Append(object, KeyOf(method), [object, method](Args... args) { (object->*method)(args...); });
     }
 
     // Subscribes a callable under an identity chosen by the caller (object plus an optional tag).
     void Add(const void* object, Handler handler, const void* tag = nullptr) {
-        QByteArray key(reinterpret_cast<const char*>(&tag), sizeof tag);
-        Append(object, key, std::move(handler));
+        Append(object, KeyOf(tag), std::move(handler));
     }
 
     template <class C, class R, class... P>
     void Remove(C* object, R (C::*method)(P...)) {
-        RemoveKey(object, MethodKey(method));
+        RemoveKey(object, KeyOf(method));
     }
 
-    void Remove(const void* object, const void* tag = nullptr) {
-        RemoveKey(object, QByteArray(reinterpret_cast<const char*>(&tag), sizeof tag));
-    }
+    void Remove(const void* object, const void* tag = nullptr) { RemoveKey(object, KeyOf(tag)); }
 
     // Removes every subscription registered with that object, whatever its handler.
     void RemoveObject(const void* object) {
@@ -76,23 +75,32 @@ public:
     }
 
 private:
+    // The bytes of a member-function pointer or a tag pointer, held in place: lists with a
+    // subscription or two exist by the hundred thousand (every album of a library).
+    struct Tkey {
+        std::array<char, 2 * sizeof(void*)> Bytes{};
+        friend bool operator==(const Tkey&, const Tkey&) = default;
+    };
+    template <class M>
+    static Tkey KeyOf(M value) noexcept {
+        static_assert(sizeof value <= sizeof(Tkey::Bytes), "a key of this kind does not fit");
+        Tkey key;
+        std::memcpy(key.Bytes.data(), &value, sizeof value);
+        return key;
+    }
+
     struct Subscription {
         const void* Object;
-        QByteArray Key;
+        Tkey Key;
         Handler Call;
         bool Removed = false;
     };
 
-    template <class M>
-    static QByteArray MethodKey(M method) {
-        return QByteArray(reinterpret_cast<const char*>(&method), sizeof method);
-    }
-
-    void Append(const void* object, const QByteArray& key, Handler handler) {
+    void Append(const void* object, const Tkey& key, Handler handler) {
         FItems.push_back(std::make_unique<Subscription>(Subscription{object, key, std::move(handler)}));
     }
 
-    void RemoveKey(const void* object, const QByteArray& key) {
+    void RemoveKey(const void* object, const Tkey& key) {
         RemoveIf([&](const Subscription& s) { return s.Object == object && s.Key == key; });
     }
 
