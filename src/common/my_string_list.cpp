@@ -92,8 +92,10 @@ void TmyStringList::AddObjects(std::vector<std::pair<QString, std::shared_ptr<TO
         Changed();
         return;
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [this](const auto& a, const auto& b) { return CompareStrings(a.first, b.first) < 0; });
+    // Callers that fill an index in one batch mostly hand the entries over in order already.
+    const auto less = [this](const auto& a, const auto& b) { return CompareStrings(a.first, b.first) < 0; };
+    if (!std::is_sorted(entries.begin(), entries.end(), less))
+        std::stable_sort(entries.begin(), entries.end(), less);
     std::vector<Item> merged;
     merged.reserve(FItems.size() + entries.size());
     auto old = FItems.begin();

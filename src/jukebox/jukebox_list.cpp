@@ -30,12 +30,20 @@ std::shared_ptr<TmyStringList> MakeNameIndex() {
     return index;
 }
 
-// Fills a file-name index in one sorted batch.
+// Fills a file-name index in one sorted batch. The records are put in order by address first:
+// moving a pointer is cheaper than moving a name and its record, and the index then takes them
+// in order.
 void FillNameIndex(TmyStringList& index, const TaudioTagList& list) {
     index.Clear();
+    std::vector<const TaudioTagPtr*> order;
+    order.reserve(static_cast<std::size_t>(list.Count()));
+    for (const auto& tag : list) order.push_back(&tag);
+    std::stable_sort(order.begin(), order.end(), [](const TaudioTagPtr* a, const TaudioTagPtr* b) {
+        return QString::compare((*a)->Filename(), (*b)->Filename(), Qt::CaseSensitive) < 0;
+    });
     std::vector<std::pair<QString, std::shared_ptr<TObject>>> entries;
-    entries.reserve(static_cast<std::size_t>(list.Count()));
-    for (const auto& tag : list) entries.emplace_back(tag->Filename(), tag);
+    entries.reserve(order.size());
+    for (const TaudioTagPtr* tag : order) entries.emplace_back((*tag)->Filename(), *tag);
     index.AddObjects(std::move(entries));
 }
 
