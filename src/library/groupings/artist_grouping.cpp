@@ -61,16 +61,24 @@ void TaudioTagArtistList::LinkAlbums(const TaudioTagAlbumList& albums) {
     const TscopeExit endLinked([&linked] {
         for (TaudioTagArtist* artist : linked) artist->Albums().EndUpdate();
     });
+    // An album's artist is mostly the very text of its tracks' artist, shared by all of them:
+    // looked up by where that text lies, most albums need no search by name.
+    QHash<QPair<const QChar*, qsizetype>, TaudioTagArtist*> byText;
     for (int i = 0; i < albums.Count(); ++i) {
-        const auto album = std::dynamic_pointer_cast<TaudioTagAlbum>(albums.Lists(i));
+        const auto* album = dynamic_cast<const TaudioTagAlbum*>(&albums.ListAt(i));
         if (!album) continue;
-        auto* artist = dynamic_cast<TaudioTagArtist*>(FindList(album->AlbumArtist()).get());
+        const QString& name = album->AlbumArtist();
+        const QPair<const QChar*, qsizetype> text(name.constData(), name.size());
+        auto found = byText.constFind(text);
+        if (found == byText.cend())
+            found = byText.insert(text, dynamic_cast<TaudioTagArtist*>(FindList(name).get()));
+        TaudioTagArtist* artist = *found;
         if (!artist) continue;
         if (!linked.contains(artist)) {
             linked.insert(artist);
             artist->Albums().BeginUpdate();
         }
-        artist->Albums().AddList(album, -1);
+        artist->Albums().AddList(albums.Lists(i), -1);
     }
 }
 
