@@ -4,6 +4,7 @@
 #include "common/my_string_list.h"
 #include "common/update_scope.h"
 #include "library/files/audio_tag_list_xmler.h"
+#include "library/records/audio_tag_list_list.h"
 #include "library/scan/audio_tag_reader.h"
 #include "library/scan/file_name_mask.h"
 #include "platform/optical_drives.h"
@@ -286,6 +287,45 @@ void TaudioTagList::Settle() {
 void TaudioTagList::Changed() {
     if (OnChange) OnChange(this);
     FChangeObservers.Fire(this);
+    NotifyOwners();
+}
+
+void TaudioTagList::NotifyOwners() {
+    if (!FOwners.First()) return;
+    FOwners.ForEach([this](TaudioTagListList* owner) { owner->MemberChanged(this); });
+}
+
+bool TaudioTagList::Towners::Contains(const TaudioTagListList* owner) const noexcept {
+    if (!owner) return false;
+    if (FInline[0] == owner || FInline[1] == owner) return true;
+    return FMore && std::find(FMore->begin(), FMore->end(), owner) != FMore->end();
+}
+
+void TaudioTagList::Towners::Add(TaudioTagListList* owner) {
+    if (!FInline[0]) {
+        FInline[0] = owner;
+    } else if (!FInline[1]) {
+        FInline[1] = owner;
+    } else {
+        if (!FMore) FMore = std::make_unique<std::vector<TaudioTagListList*>>();
+        FMore->push_back(owner);
+    }
+}
+
+void TaudioTagList::Towners::Remove(const TaudioTagListList* owner) {
+    // The places in front fill up again in order: First stays the earliest owner left.
+    if (FMore) std::erase(*FMore, owner);
+    TaudioTagListList* kept[2] = {nullptr, nullptr};
+    int n = 0;
+    for (TaudioTagListList* o : FInline)
+        if (o && o != owner) kept[n++] = o;
+    while (n < 2 && FMore && !FMore->empty()) {
+        kept[n++] = FMore->front();
+        FMore->erase(FMore->begin());
+    }
+    FInline[0] = kept[0];
+    FInline[1] = kept[1];
+    if (FMore && FMore->empty()) FMore.reset();
 }
 
 void TaudioTagList::AppendTrack(const TtagPtr& tag) {
@@ -539,7 +579,10 @@ void TaudioTagList::SetActive(bool value) {
 void TaudioTagList::SetPlayMode(TaudioTagListMode value) {
     if (FPlayMode == value) return;
     FPlayMode = value;
-    if (OnModeChanged) OnModeChanged(this);
+    if (OnModeChanged)
+        OnModeChanged(this);
+    else if (TaudioTagListList* owner = FOwners.First())
+        owner->MemberChanged(this);
 }
 
 const TrandomPointerList& TaudioTagList::RandomOrder() {

@@ -24,6 +24,7 @@
 class TmyStringList;
 class TmyCustomXMLer;
 class TbinaryReader;
+class TaudioTagListList;
 
 enum TaudioTagListModes : std::uint8_t { lmRandom, lmLoop, lmResetOnActivate };
 
@@ -312,6 +313,7 @@ public:
     TlazyEvent<void(TObject* Sender, const QString& folder)> OnDirProcess;
     TlazyEvent<void(TObject* Sender, bool modified, TaudioTag* tag)> OnTagFound;
     TlazyEvent<void(TObject* Sender)> OnActiveChanged;
+    // Unset, a mode change is told to the first list of lists holding the list.
     TlazyEvent<void(TObject* Sender)> OnModeChanged;
 
 protected:
@@ -323,6 +325,38 @@ protected:
     void SortItems(TaudioTagSortType type, TaudioTagSortOrder order);
 
 private:
+    friend class TaudioTagListList;
+
+    // The lists of lists holding a list. They are told of its changes directly, not through a
+    // subscription each: a library's hundred thousand albums sit under their album grouping and
+    // their artist, and two owners fit in place.
+    class Towners {
+    public:
+        TaudioTagListList* First() const noexcept { return FInline[0]; }
+        bool Contains(const TaudioTagListList* owner) const noexcept;
+        void Add(TaudioTagListList* owner);
+        // Every entry of that owner.
+        void Remove(const TaudioTagListList* owner);
+        // Calls each owner held when the walk starts and still held when its turn comes: a call
+        // may let go of the list.
+        template <class F>
+        void ForEach(F&& call) const {
+            TaudioTagListList* const head[2] = {FInline[0], FInline[1]};
+            const std::vector<TaudioTagListList*> rest = FMore ? *FMore : std::vector<TaudioTagListList*>();
+            for (TaudioTagListList* o : head)
+                if (o && Contains(o)) call(o);
+            for (TaudioTagListList* o : rest)
+                if (Contains(o)) call(o);
+        }
+
+    private:
+        TaudioTagListList* FInline[2] = {nullptr, nullptr};
+        std::unique_ptr<std::vector<TaudioTagListList*>> FMore;
+    };
+    // After OnChange and the change observers: every owner, in the order they took the list; an
+    // owner that let go of it meanwhile is skipped.
+    void NotifyOwners();
+
     void DropFromFileNameIndex(const TaudioTag& gone);
     void DoSort(TaudioTagSortType type);
 
@@ -362,6 +396,7 @@ private:
     std::shared_ptr<TmyStringList> FLibraryIndex;
     std::shared_ptr<TmyStringList> FFileNameIndex;
     TnotifyEventList FChangeObservers;
+    Towners FOwners;
     std::unique_ptr<TmyCustomXMLer> FXMLer;
     // Texts most lists keep at their defaults, held apart until one is set.
     struct Ttext {

@@ -98,21 +98,12 @@ void TaudioTagListList::Attach(Tmember& member) {
     TaudioTagList& list = *member.List;
     list.SetOwnsObjects(FListsOwnObjects);
     list.SetLibraryIndex(FLibraryIndex);
-    list.ChangeObservers().Add(
-        this, [this](TObject* sender) { MemberChanged(dynamic_cast<TaudioTagList*>(sender)); });
-    // A list can tell only one owner of its mode changes; a list shared by two lists of lists
-    // (an album under its artist too) reports them to the first.
-    if (!list.OnModeChanged) {
-        list.OnModeChanged = [this](TObject* sender) { MemberChanged(dynamic_cast<TaudioTagList*>(sender)); };
-        member.RoutesMode = true;
-    }
+    list.FOwners.Add(this);
 }
 
 void TaudioTagListList::Detach(Tmember& member) {
     TaudioTagList& list = *member.List;
-    list.ChangeObservers().RemoveObject(this);
-    if (member.RoutesMode) list.OnModeChanged = nullptr;
-    member.RoutesMode = false;
+    list.FOwners.Remove(this);
     if (FTouched.remove(&list) && !FDestroying) CloseMember(list);
 }
 

@@ -112,9 +112,10 @@ protected:
     bool FDestroying = false;
 
 private:
+    friend class TaudioTagList;  // tells its owners of its changes
+
     struct Tmember {
         TaudioTagListPtr List;
-        bool RoutesMode = false;
     };
     // Members are kept in the order of their case-folded titles (as QString::toCaseFolded gives
     // them), compared without making the folded copies.

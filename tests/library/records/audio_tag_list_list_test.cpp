@@ -160,6 +160,41 @@ TEST(TaudioTagListList, MemberChangesReachThePlaylistObserversOutsideUpdates) {
     EXPECT_FALSE(b->OnModeChanged);
 }
 
+// A list held by several lists of lists (an album under its grouping and its artist, a playlist
+// in a third) tells each of them, in the order they took it; mode changes go to the first one
+// still holding it. An owner that lets go of it during the walk is not told any more.
+TEST(TaudioTagListList, AMemberSharedByListsOfListsTellsEachOfThem) {
+    TaudioTagListList first, second, third;
+    auto a = MakeList(QStringLiteral("A"));
+    std::vector<int> order;
+    first.OnPlaylistChange = [&](TObject*, TaudioTagList*) { order.push_back(1); };
+    second.OnPlaylistChange = [&](TObject*, TaudioTagList*) { order.push_back(2); };
+    third.OnPlaylistChange = [&](TObject*, TaudioTagList*) { order.push_back(3); };
+    first.AddList(a);
+    second.AddList(a);
+    third.AddList(a);
+
+    a->Add(MakeTrack({"/m/x.mp3", "X", "x"}));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    order.clear();
+    a->SetRandom(true);
+    EXPECT_EQ(order, (std::vector<int>{1}));
+
+    order.clear();
+    first.RemoveList(a.get());
+    a->SetLoop(false);  // the earliest owner left takes the mode changes
+    EXPECT_EQ(order, (std::vector<int>{2}));
+
+    order.clear();
+    second.OnPlaylistChange = [&](TObject*, TaudioTagList* list) {
+        order.push_back(2);
+        third.RemoveList(list);
+    };
+    a->Add(MakeTrack({"/m/y.mp3", "Y", "y"}));
+    EXPECT_EQ(order, (std::vector<int>{2}));
+    EXPECT_EQ(third.Count(), 0);
+}
+
 TEST(TaudioTagListList, SumsLooksUpTracksAndNamesMirroredPlaylists) {
     TaudioTagListList lists;
     auto a = MakeList(QStringLiteral("A"), 2);  // durations 100, 101
