@@ -112,8 +112,11 @@ void TaudioTag::SetArtist(const QString& value) {
 
 void TaudioTag::SetTitle(const QString& value) {
     FTitle = value;
-    FTitleKey = value.toUpper();
+    const bool ascii = std::all_of(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() < 128; });
+    FTitleKey = ascii ? QString() : value.toUpper();
 }
+
+QString TaudioTag::TitleKey() const { return FTitleKey.isNull() ? FTitle.toUpper() : FTitleKey; }
 
 QString TaudioTag::MainArtist() const {
     return FMainArtistLength < 0 ? FArtist : FArtist.left(FMainArtistLength);

@@ -84,7 +84,6 @@ public:
     const QString& GenreString() const noexcept { return FGenreString; }
     void SetGenreString(const QString& value);
     const QString& Title() const noexcept { return FTitle; }
-    // Recomputes TitleKey.
     void SetTitle(const QString& value);
     const QString& Filename() const noexcept { return FFilename; }
     void SetFilename(const QString& value) { FFilename = value; }
@@ -116,7 +115,13 @@ public:
     const QString& ArtistKey() const noexcept { return FArtistKey; }
     // Artist without guest artists: cut before " VS", " VERSUS", " FEAT" or " FEATURING".
     QString MainArtist() const;
-    const QString& TitleKey() const noexcept { return FTitleKey; }
+    // The title in upper case: titles sort, match and compare by it. Made on request.
+    QString TitleKey() const;
+    // What the title key is made from by raising its ASCII letters: the title itself when it is
+    // plain ASCII, as nearly every title is, else its upper-case form, kept with the record.
+    QStringView TitleKeyText() const noexcept {
+        return FTitleKey.isNull() ? QStringView(FTitle) : QStringView(FTitleKey);
+    }
 
     // "Mono", "Stereo", "Multi" or "Unknown", from Channels.
     QString ChannelMode() const;
@@ -171,7 +176,7 @@ private:
     QString FArtist;
     QString FArtistKey;
     QString FTitle;
-    QString FTitleKey;
+    QString FTitleKey;  // null for a plain ASCII title
     QString FAlbum;
     QString FComment;
     QString FDate;

@@ -25,6 +25,28 @@ int Compare3(T a, T b) noexcept {
 // Keys are upper-case already: a plain comparison orders them without regard to letter case.
 int CompareKeys(const QString& a, const QString& b) noexcept { return Compare3(QString::compare(a, b), 0); }
 
+inline char16_t UpperAscii(char16_t c) noexcept {
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+}
+
+// Title keys compare as the upper-case titles would, unit by unit, from the text a record keeps
+// for them (TaudioTag::TitleKeyText): only its ASCII letters are still to be raised.
+int CompareTitleKeys(QStringView a, QStringView b) noexcept {
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = UpperAscii(x[i]);
+        const char16_t d = UpperAscii(y[i]);
+        if (c != d) return c < d ? -1 : 1;
+    }
+    return Compare3(a.size(), b.size());
+}
+
+int CompareTitleKeys(const TaudioTag& a, const TaudioTag& b) noexcept {
+    return CompareTitleKeys(a.TitleKeyText(), b.TitleKeyText());
+}
+
 int CompareText(const QString& a, const QString& b) noexcept {
     return Compare3(QString::compare(a, b, Qt::CaseInsensitive), 0);
 }
@@ -34,7 +56,7 @@ int CompareAscending(const TaudioTag& a, const TaudioTag& b, TaudioTagSortType t
     int c = 0;
     switch (type) {
         case tstTitle:
-            return CompareKeys(a.TitleKey(), b.TitleKey());
+            return CompareTitleKeys(a, b);
         case tstArtist:
             c = CompareKeys(a.ArtistKey(), b.ArtistKey());
             break;
@@ -75,7 +97,7 @@ int CompareAscending(const TaudioTag& a, const TaudioTag& b, TaudioTagSortType t
         case tstCaption:
             return CompareText(a.Caption(), b.Caption());
     }
-    return c != 0 ? c : CompareKeys(a.TitleKey(), b.TitleKey());
+    return c != 0 ? c : CompareTitleKeys(a, b);
 }
 
 // An item as the sort sees it: the first eight code units of its primary key, high unit first,
@@ -98,27 +120,43 @@ inline char16_t FoldUnit(char16_t c) noexcept {
     return static_cast<char16_t>(QChar::toCaseFolded(static_cast<char32_t>(c)));
 }
 
-// Packs up to `units` leading code units into 64-bit words, high unit first.
-void Pack(QStringView text, bool fold, std::uint64_t* words, int units) noexcept {
-    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = std::min<qsizetype>(text.size(), units);
+// How a key's code units compare: as they are (upper-case keys), folded (text compared with
+// letter case ignored), or with ASCII letters raised (title keys, see CompareTitleKeys).
+enum class Tunits { Exact, Folded, UpperAscii };
+
+char16_t Unit(char16_t c, Tunits units) noexcept {
+    switch (units) {
+        case Tunits::Folded:
+            return FoldUnit(c);
+        case Tunits::UpperAscii:
+            return UpperAscii(c);
+        case Tunits::Exact:
+            break;
+    }
+    return c;
+}
+
+// Packs up to `count` leading code units into 64-bit words, high unit first.
+void Pack(QStringView text, Tunits units, std::uint64_t* words, int count) noexcept {
+    const char16_t* data = text.utf16();
+    const qsizetype n = std::min<qsizetype>(text.size(), count);
     for (qsizetype i = 0; i < n; ++i) {
-        const std::uint64_t u = fold ? FoldUnit(data[i]) : data[i];
+        const std::uint64_t u = Unit(data[i], units);
         words[i / 4] |= u << (48 - 16 * (i % 4));
     }
 }
 
-// The sort types whose primary key is text, and whether it compares with letter case ignored
-// (Title and Artist compare through their upper-case keys). False for number keys.
-bool PrimaryText(const TaudioTag& tag, TaudioTagSortType type, bool* fold, QStringView* text) noexcept {
-    *fold = true;
+// The sort types whose primary key is text, and how its units compare (Title and Artist compare
+// through their upper-case keys, the rest with letter case ignored). False for number keys.
+bool PrimaryText(const TaudioTag& tag, TaudioTagSortType type, Tunits* units, QStringView* text) noexcept {
+    *units = Tunits::Folded;
     switch (type) {
         case tstTitle:
-            *fold = false;
-            *text = tag.TitleKey();
+            *units = Tunits::UpperAscii;
+            *text = tag.TitleKeyText();
             return true;
         case tstArtist:
-            *fold = false;
+            *units = Tunits::Exact;
             *text = tag.ArtistKey();
             return true;
         case tstAlbum:
@@ -166,10 +204,10 @@ std::uint64_t PrimaryNumber(const TaudioTag& tag, TaudioTagSortType type) noexce
 TsortEntry SortEntry(const TaudioTag& tag, TaudioTagSortType type) noexcept {
     TsortEntry e;
     e.Tag = &tag;
-    bool fold = true;
-    if (QStringView text; PrimaryText(tag, type, &fold, &text)) {
+    Tunits units = Tunits::Folded;
+    if (QStringView text; PrimaryText(tag, type, &units, &text)) {
         std::uint64_t words[2] = {0, 0};
-        Pack(text, fold, words, 8);
+        Pack(text, units, words, 8);
         e.Hi = words[0];
         e.Lo = words[1];
         e.Key = text.data();
@@ -185,10 +223,10 @@ TsortEntry SortEntry(const TaudioTag& tag, TaudioTagSortType type) noexcept {
             e.Next = tag.TrackNo();
             break;
         case tstTrackFilename:
-            Pack(tag.Filename(), true, &e.Next, 4);
+            Pack(tag.Filename(), Tunits::Folded, &e.Next, 4);
             break;
         default:
-            Pack(tag.TitleKey(), false, &e.Next, 4);
+            Pack(tag.TitleKeyText(), Tunits::UpperAscii, &e.Next, 4);
             break;
     }
     return e;
@@ -202,10 +240,11 @@ bool EntryLess(const TsortEntry& a, const TsortEntry& b, TaudioTagSortType type)
     // Equal prefixes: texts of up to eight units and equal length are equal; so is shared text.
     const bool sameText = a.KeyLength == b.KeyLength && (a.Key == b.Key || a.KeyLength <= 8);
     if (!sameText) {
-        const bool keys = type == tstTitle || type == tstArtist;
-        const int c =
-            QStringView(a.Key, a.KeyLength)
-                .compare(QStringView(b.Key, b.KeyLength), keys ? Qt::CaseSensitive : Qt::CaseInsensitive);
+        const QStringView x(a.Key, a.KeyLength);
+        const QStringView y(b.Key, b.KeyLength);
+        const int c = type == tstTitle    ? CompareTitleKeys(x, y)
+                      : type == tstArtist ? x.compare(y, Qt::CaseSensitive)
+                                          : x.compare(y, Qt::CaseInsensitive);
         if (c != 0) return c < 0;
     }
     if (a.Next != b.Next) return a.Next < b.Next;
@@ -216,17 +255,18 @@ bool MatchesMedia(const TaudioTag& tag, std::uint32_t mediaMask) noexcept {
     return tag.MediaType() == 0 || (tag.MediaType() & mediaMask) != 0;
 }
 
-// The title key starts with the key or, with anyWord, holds it right after a space.
-bool TitleMatches(const QString& titleKey, const QString& key, bool anyWord) noexcept {
+// The title key (from its TitleKeyText) starts with the upper-case key or, with anyWord, holds it
+// right after a space.
+bool TitleMatches(QStringView titleKey, const QString& key, bool anyWord) noexcept {
     const qsizetype n = titleKey.size();
     const qsizetype k = key.size();
     if (k > n) return false;
-    const QChar* title = titleKey.constData();
-    const QChar* wanted = key.constData();
+    const char16_t* title = titleKey.utf16();
+    const char16_t* wanted = QStringView(key).utf16();
     // Keys are a few letters: a plain loop beats a library call per position.
     auto matchesAt = [&](qsizetype at) {
         for (qsizetype j = 0; j < k; ++j)
-            if (title[at + j] != wanted[j]) return false;
+            if (UpperAscii(title[at + j]) != wanted[j]) return false;
         return true;
     };
     if (matchesAt(0)) return true;
@@ -636,7 +676,7 @@ int TaudioTagList::ArtistCount() const {
 
 bool TaudioTagList::ContainsTitleArtist(const TaudioTag& tag) const {
     for (const TtagPtr& item : FItems)
-        if (item->TitleKey() == tag.TitleKey() && item->ArtistKey() == tag.ArtistKey()) return true;
+        if (item->ArtistKey() == tag.ArtistKey() && CompareTitleKeys(*item, tag) == 0) return true;
     return false;
 }
 
@@ -684,7 +724,7 @@ void TaudioTagList::SearchTitles(const QString& text, TmyStringList& lines, TmyS
     const TupdateScope<TmyStringList> excludeUpdating(exclude);
     for (const TtagPtr& tag : FItems) {
         if (!MatchesMedia(*tag, mediaMask)) continue;
-        if (!TitleMatches(tag->TitleKey(), key, anyWord)) continue;
+        if (!TitleMatches(tag->TitleKeyText(), key, anyWord)) continue;
         if (exclude) {
             int at = 0;
             if (exclude->Find(tag->Filename(), &at)) continue;

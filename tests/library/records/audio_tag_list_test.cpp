@@ -767,6 +767,40 @@ TEST(TaudioTagListSort, EveryTypeAndOrderAgreesWithTheRecordComparison) {
     }
 }
 
+// Titles order, match and count as duplicates by their upper-case forms, whether they are plain
+// ASCII or not (records keep an upper-case copy only of the latter).
+TEST(TaudioTagListSort, TitlesCompareByTheirUpperCaseForms) {
+    const QStringList titles{QStringLiteral("zebra"),  QStringLiteral("Zed"),
+                             QStringLiteral("_under"), QStringLiteral("[box]"),
+                             QStringLiteral("élan"),   QStringLiteral("Elan"),
+                             QStringLiteral("Straße"), QStringLiteral("strasse x"),
+                             QStringLiteral("a"),      QString()};
+    for (const QString& x : titles)
+        for (const QString& y : titles) {
+            const int want = QString::compare(x.toUpper(), y.toUpper());
+            const int got = TaudioTagList::CompareTags(
+                *MakeTag(QStringLiteral("A"), x), *MakeTag(QStringLiteral("A"), y), tstTitle, tsoAscending);
+            EXPECT_EQ((got > 0) - (got < 0), (want > 0) - (want < 0))
+                << x.toStdString() << " / " << y.toStdString();
+        }
+
+    TaudioTagList list;
+    for (const QString& t : titles) list.Add(MakeTag(QStringLiteral("A"), t));
+    list.SortOnce(tstTitle);
+    EXPECT_EQ(Titles(list), (QStringList{"", "a", "Elan", "Straße", "strasse x", "zebra", "Zed", "[box]",
+                                         "_under", "élan"}));
+    EXPECT_TRUE(list.ContainsTitleArtist(*MakeTag(QStringLiteral("A"), QStringLiteral("STRASSE"))));
+    EXPECT_FALSE(list.ContainsTitleArtist(*MakeTag(QStringLiteral("A"), QStringLiteral("Strass"))));
+
+    TmyStringList lines;
+    list.SearchTitles(QStringLiteral("straß"), lines, nullptr, false, mtAudio, false);
+    EXPECT_EQ(lines.Count(), 2);  // Straße, strasse x
+    list.SearchTitles(QStringLiteral("x"), lines, nullptr, false, mtAudio, true);
+    EXPECT_EQ(lines.Count(), 1);
+    list.SearchTitles(QStringLiteral("ÉL"), lines, nullptr, false, mtAudio, false);
+    EXPECT_EQ(lines.Count(), 1);
+}
+
 namespace {
 
 // Reads every file as an untitled audio track by "Tagged".
