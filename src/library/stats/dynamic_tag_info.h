@@ -22,13 +22,15 @@ public:
         return FRating < 0 ? QStringLiteral("Not Rated") : QString::number(FRating);
     }
 
-    int TimesPlayed = 0;
+    // Dates, link and counts grouped by size, so the record has no holes: the library holds one
+    // per track.
     TDateTime LastPlayed = 0;
     TDateTime LastQueued = 0;
-    int TimesQueued = 0;
     TDateTime DateAdded = 0;
-    int TimesPlayedSession = 0;      // plays since the program started; never stored
     std::weak_ptr<TaudioTag> Track;  // the library record of the file, when known
+    int TimesPlayed = 0;
+    int TimesQueued = 0;
+    int TimesPlayedSession = 0;  // plays since the program started; never stored
 
     // Also run when the linked track is cleared; DateAdded and the session count stay.
     void Reset() noexcept {
