@@ -164,8 +164,8 @@ bool TaudioTagList::ReadBlock(TbinaryReader& in, bool append, const QString& mou
             SetTitle(title);
             SetActive(active);
             SetPlayMode(TaudioTagListMode::FromByte(mode));
-            FFilename = playlist;
-            const bool mirror = !playlist.isEmpty() && FLibraryIndex && QFileInfo::exists(playlist);
+            SetFilename(playlist);
+            const bool mirror = !playlist.isEmpty() && LibraryIndex() && QFileInfo::exists(playlist);
             if (mirror) LoadFromM3U(playlist, true);
             for (std::int32_t i = 0; i < count; ++i) {
                 auto tag = std::make_shared<TaudioTag>();
@@ -183,7 +183,7 @@ bool TaudioTagList::ReadBlock(TbinaryReader& in, bool append, const QString& mou
                 Add(tag);
                 if (i % 10 == 0) DoListProcess(i, count, tag.get());
             }
-            if (mirror) FFilename = playlist;
+            if (mirror) SetFilename(playlist);
         }
     }
     return headerRead;
@@ -193,7 +193,7 @@ bool TaudioTagList::LoadFromFile(const QString& fileName, bool append, const QSt
     if (FText) FText->LoadDamage.clear();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) return false;  // a missing file is no error: the list stays
-    FLastFileSize = file.size();
+    SetLastFileSize(file.size());
     // Read in place from a mapping where the file system allows it; decoded text is copied out.
     QByteArray bytes;
     if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr)
@@ -233,7 +233,7 @@ bool TaudioTagList::SaveToFile(const QString& fileName) {
         }
         flush();
         file.Commit();
-        FLastFileSize = total;
+        SetLastFileSize(total);
     });
     if (!saved) return false;
     // Only now do the numbers name places in a file; a failed write leaves the old ones.
@@ -264,10 +264,10 @@ bool TaudioTagList::LoadFromM3U(const QString& fileName, bool append) {
         TaudioTag* added = nullptr;
         int at = -1;
         std::shared_ptr<TaudioTag> known;
-        if (FLibraryIndex && parsed.Kind != Tm3uEntry::Nothing && FLibraryIndex->Find(parsed.Path, &at))
-            known = std::dynamic_pointer_cast<TaudioTag>(FLibraryIndex->Objects(at));
-        if (!known && FLibraryIndex && parsed.Kind == Tm3uEntry::Windows) {
-            if (!windowsPaths) windowsPaths.emplace(*FLibraryIndex);
+        if (LibraryIndex() && parsed.Kind != Tm3uEntry::Nothing && LibraryIndex()->Find(parsed.Path, &at))
+            known = std::dynamic_pointer_cast<TaudioTag>(LibraryIndex()->Objects(at));
+        if (!known && LibraryIndex() && parsed.Kind == Tm3uEntry::Windows) {
+            if (!windowsPaths) windowsPaths.emplace(*LibraryIndex());
             known = windowsPaths->Find(parsed.Path);
         }
         if (known) {
@@ -284,7 +284,7 @@ bool TaudioTagList::LoadFromM3U(const QString& fileName, bool append) {
         extInfTitle.clear();
         DoListProcess(i, count, added);
     }
-    if (!append) FFilename = fileName;
+    if (!append) SetFilename(fileName);
     return true;
 }
 
@@ -310,7 +310,7 @@ bool TaudioTagList::SaveToM3U(const QString& fileName, bool extended, bool dummy
         lines << tag->Filename();
     }
     if (!WriteLines(fileName, lines)) return false;
-    FFilename = fileName;
+    SetFilename(fileName);
     return true;
 }
 

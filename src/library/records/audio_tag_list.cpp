@@ -296,6 +296,28 @@ TaudioTagList::Ttext& TaudioTagList::EditText() {
     return *FText;
 }
 
+// Setting a default value needs no block of its own.
+void TaudioTagList::SetFilename(const QString& value) {
+    if (FText || !value.isEmpty()) EditText().Filename = value;
+}
+
+void TaudioTagList::SetLastFileSize(std::int64_t value) {
+    if (FText || value != 0) EditText().LastFileSize = value;
+}
+
+void TaudioTagList::SetLibraryIndex(std::shared_ptr<TmyStringList> index) {
+    if (FText || index) EditText().LibraryIndex = std::move(index);
+}
+
+void TaudioTagList::SetFileNameIndex(std::shared_ptr<TmyStringList> index) {
+    if (FText || index) EditText().FileNameIndex = std::move(index);
+}
+
+TnotifyEventList& TaudioTagList::ChangeObservers() {
+    if (!FChangeObservers) FChangeObservers = std::make_unique<TnotifyEventList>();
+    return *FChangeObservers;
+}
+
 TaudioTagList::TtagPtr TaudioTagList::Items(int index) const {
     if (index < 0 || index >= Count()) return nullptr;
     return FItems[static_cast<std::size_t>(index)];
@@ -326,7 +348,7 @@ void TaudioTagList::Settle() {
 
 void TaudioTagList::Changed() {
     if (OnChange) OnChange(this);
-    FChangeObservers.Fire(this);
+    if (FChangeObservers) FChangeObservers->Fire(this);
     NotifyOwners();
 }
 
@@ -371,7 +393,7 @@ void TaudioTagList::Towners::Remove(const TaudioTagListList* owner) {
 void TaudioTagList::AppendTrack(const TtagPtr& tag) {
     if (tag->TrackIndex() == 0) tag->SetTrackIndex(FItems.empty() ? 1 : FItems.back()->TrackIndex() + 1);
     FItems.push_back(tag);
-    if (FFileNameIndex) FFileNameIndex->AddObject(tag->Filename(), tag);
+    if (const auto& index = FileNameIndex()) index->AddObject(tag->Filename(), tag);
     tag->SetDisplayTrackNo(++FAddCounter);
 }
 
@@ -402,7 +424,7 @@ bool TaudioTagList::Insert(const TtagPtr& tag, int index) {
     index = std::clamp(index, 0, Count());
     FJustSorted = false;
     FItems.insert(FItems.begin() + index, tag);
-    if (FFileNameIndex) FFileNameIndex->AddObject(tag->Filename(), tag);
+    if (FileNameIndex()) FileNameIndex()->AddObject(tag->Filename(), tag);
     tag->SetDisplayTrackNo(++FAddCounter);
     Settle();
     return true;
@@ -430,13 +452,13 @@ void TaudioTagList::Clear() {
     FItems.clear();
     FRandomOrder.Clear();
     FJustSorted = false;
-    if (FFileNameIndex) FFileNameIndex->Clear();
+    if (FileNameIndex()) FileNameIndex()->Clear();
     Settle();
 }
 
 void TaudioTagList::DropFromFileNameIndex(const TaudioTag& gone) {
-    if (!FFileNameIndex) return;
-    TmyStringList& index = *FFileNameIndex;
+    if (!FileNameIndex()) return;
+    TmyStringList& index = *FileNameIndex();
     const QString& name = gone.Filename();
     int at = -1;
     if (!index.Sorted()) {
@@ -501,7 +523,7 @@ void TaudioTagList::MoveDown(int index) {
 
 void TaudioTagList::AddList(const TaudioTagList& other, bool copy, bool append) {
     const std::vector<TtagPtr> items = other.FItems;  // other may be this list
-    const QString fileName = other.FFilename;
+    const QString fileName = other.Filename();
     const TupdateScope updating(*this);
     if (!append) Clear();
     for (const TtagPtr& tag : items) {
@@ -510,7 +532,7 @@ void TaudioTagList::AddList(const TaudioTagList& other, bool copy, bool append) 
         else
             Add(tag);
     }
-    FFilename = fileName;
+    SetFilename(fileName);
 }
 
 void TaudioTagList::AddComponents(const std::vector<std::shared_ptr<TObject>>& components, bool copy) {

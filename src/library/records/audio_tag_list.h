@@ -256,8 +256,8 @@ public:
     void SetDisplayFormat(TtagDisplayFormat value) noexcept { FDisplayFormat = value; }
     const QString& Title() const noexcept { return FTitle; }
     void SetTitle(const QString& value) { FTitle = value; }
-    const QString& Filename() const noexcept { return FFilename; }
-    void SetFilename(const QString& value) { FFilename = value; }
+    const QString& Filename() const noexcept { return Text().Filename; }
+    void SetFilename(const QString& value);
     bool SaveDataFiles() const noexcept { return FSaveDataFiles; }
     void SetSaveDataFiles(bool value) noexcept { FSaveDataFiles = value; }
     const QString& DataFileName() const noexcept { return Text().DataFileName; }
@@ -286,23 +286,22 @@ public:
     void SetMax(int value) noexcept { FMax = value; }
     int AddCounter() const noexcept { return FAddCounter; }
     void SetAddCounter(int value) noexcept { FAddCounter = value; }
-    std::int64_t LastFileSize() const noexcept { return FLastFileSize; }
-    void SetLastFileSize(std::int64_t value) noexcept { FLastFileSize = value; }
+    std::int64_t LastFileSize() const noexcept { return Text().LastFileSize; }
+    void SetLastFileSize(std::int64_t value);
     bool OwnsObjects() const noexcept { return FOwnsObjects; }
     void SetOwnsObjects(bool value) noexcept { FOwnsObjects = value; }
 
     // The library's sorted file-name index (file name -> record), used to resolve names to the
     // records that already exist. Shared, so it outlives every list that uses it.
-    const std::shared_ptr<TmyStringList>& LibraryIndex() const noexcept { return FLibraryIndex; }
-    void SetLibraryIndex(std::shared_ptr<TmyStringList> index) noexcept { FLibraryIndex = std::move(index); }
+    const std::shared_ptr<TmyStringList>& LibraryIndex() const noexcept { return Text().LibraryIndex; }
+    void SetLibraryIndex(std::shared_ptr<TmyStringList> index);
     // When set, every added track is entered here under its file name; a removed track leaves it
     // (another track of the same file left in the list takes its place) and Clear empties it.
-    const std::shared_ptr<TmyStringList>& FileNameIndex() const noexcept { return FFileNameIndex; }
-    void SetFileNameIndex(std::shared_ptr<TmyStringList> index) noexcept {
-        FFileNameIndex = std::move(index);
-    }
+    const std::shared_ptr<TmyStringList>& FileNameIndex() const noexcept { return Text().FileNameIndex; }
+    void SetFileNameIndex(std::shared_ptr<TmyStringList> index);
 
-    TnotifyEventList& ChangeObservers() noexcept { return FChangeObservers; }
+    // Made on first use: few lists have observers of their own.
+    TnotifyEventList& ChangeObservers();
     TmyCustomXMLer& XMLer();
 
     // --- events (a slot takes room only once a handler is set) ---
@@ -390,20 +389,21 @@ private:
     bool FOwnsObjects = false;
     bool FKeepDamagedFiles = true;
     std::uint32_t FMediaSupportLevel = 0xFFFFFFFFu;
-    std::int64_t FLastFileSize = 0;
     QString FTitle;
-    QString FFilename;
-    std::shared_ptr<TmyStringList> FLibraryIndex;
-    std::shared_ptr<TmyStringList> FFileNameIndex;
-    TnotifyEventList FChangeObservers;
+    std::unique_ptr<TnotifyEventList> FChangeObservers;
     Towners FOwners;
     std::unique_ptr<TmyCustomXMLer> FXMLer;
-    // Texts most lists keep at their defaults, held apart until one is set.
+    // What most lists keep at its default (every album and artist of a library is a list), held
+    // apart until one is set.
     struct Ttext {
         QString DataFileName = QStringLiteral("velmora.ubf");
         QString VideoFileMask = QStringLiteral("%t");
         QString AudioFileMask = QStringLiteral("%t - %a - %n");
         QString LoadDamage;
+        QString Filename;
+        std::int64_t LastFileSize = 0;
+        std::shared_ptr<TmyStringList> LibraryIndex;
+        std::shared_ptr<TmyStringList> FileNameIndex;
     };
     static const Ttext& DefaultText() noexcept;
     const Ttext& Text() const noexcept { return FText ? *FText : DefaultText(); }
