@@ -34,9 +34,10 @@ const std::vector<std::pair<const char*, S>> kQueueButtons = {
     {"MiniQueueMoveTopButton", S::DisableQueueMove},
 };
 
-// Taken when party play goes on and given back when it goes off.
+// Taken when party play goes on and given back when it goes off. The stacker strip is not among
+// them: it shows itself while the stacker is on and party play leaves it unlocked.
 constexpr const char* kRemembered[] = {tc::VolumeDisplay, tc::TrackPositionDisplay, tc::BackButton,
-                                       tc::StackerPanel, tc::ActionPanel};
+                                       tc::ActionPanel};
 
 }  // namespace
 
@@ -61,7 +62,6 @@ void ApplyTouchPartyPlay(QWidget* window, const TpartyPlayOptions& o, bool on, b
             return it != r.Shown.end() && it->second;
         };
         // A control the owner had hidden stays hidden for the guests.
-        Show(window, tc::StackerPanel, was(tc::StackerPanel) && !o.Get(S::DisableStackerControl));
         Show(window, tc::TrackPositionDisplay,
              was(tc::TrackPositionDisplay) && !o.Get(S::DisableTrackSearching));
         Show(window, tc::BackButton, false);

@@ -22,7 +22,6 @@ namespace touch_controls {
 inline constexpr char VolumeDisplay[] = "VolumeBar";
 inline constexpr char TrackPositionDisplay[] = "TrackPosition";
 inline constexpr char BackButton[] = "BackButton";
-inline constexpr char StackerPanel[] = "StackerPanel";
 inline constexpr char ActionPanel[] = "ActionPanel";
 inline constexpr char ChangeViewButton[] = "ChangeViewButton";
 inline constexpr char MiniQueueControlPanel[] = "MiniQueueControlPanel";

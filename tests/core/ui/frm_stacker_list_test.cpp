@@ -124,6 +124,11 @@ TEST_F(StackerWindows, PartyPlayLocksTheWindowAndHidesThePanel) {
     ASSERT_TRUE(Stacker().Active());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(Action("actnStackerConfigure")->isEnabled());
+    // Party play that leaves the stacker alone leaves the strip shown.
+    Frm->PartyPlay().Options().Set(TpartyPlaySetting::DisableStackerControl, false);
+    ASSERT_TRUE(Frm->SetPartyPlay(true, true));
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(Frm->SetPartyPlay(false, true));
 
     Frm->PartyPlay().Options().Set(TpartyPlaySetting::DisableStackerControl, true);
     ASSERT_TRUE(Frm->SetPartyPlay(true, true));
@@ -137,6 +142,12 @@ TEST_F(StackerWindows, PartyPlayLocksTheWindowAndHidesThePanel) {
     Action("actnStackerEnabled")->trigger();
     EXPECT_FALSE(Stacker().Active());
     EXPECT_FALSE(panel->isVisible());
+    // ... and party play going on and off, even allowing the stacker, does not bring it back.
+    Frm->PartyPlay().Options().Set(TpartyPlaySetting::DisableStackerControl, false);
+    for (const bool on : {true, false}) {
+        ASSERT_TRUE(Frm->SetPartyPlay(on, true));
+        EXPECT_FALSE(panel->isVisible()) << on;
+    }
 }
 
 TEST_F(StackerWindows, ThePanelShowsTheVirtualCDsAndStepsThroughThem) {

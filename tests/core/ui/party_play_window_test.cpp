@@ -376,18 +376,16 @@ TEST(PartyPlayWindow, HoldingTheLogoForThreeSecondsAsksToSwitchPartyPlayOff) {
 TEST(PartyPlayWindow, TouchControlsAreHiddenInPartyPlayAndGivenBackAsTheOwnerHadThem) {
     LockedJukebox j;
     TfrmMain& frm = *j.Frm;
-    // Controls of the touch layer under their names; the owner had hidden two of them.
-    for (const char* name : {touch_controls::TrackPositionDisplay, touch_controls::BackButton,
-                             touch_controls::StackerPanel, touch_controls::ActionPanel, "QueueDeleteButton",
-                             "MiniQueueMoveUpButton", touch_controls::ChangeViewButton}) {
+    // Controls of the touch layer under their names; the owner had hidden the volume bar.
+    for (const char* name :
+         {touch_controls::TrackPositionDisplay, touch_controls::BackButton, touch_controls::ActionPanel,
+          "QueueDeleteButton", "MiniQueueMoveUpButton", touch_controls::ChangeViewButton}) {
         auto* w = new QWidget(frm.Layout());
         w->setObjectName(QString::fromLatin1(name));
         w->show();
     }
-    frm.findChild<QWidget*>(QStringLiteral("StackerPanel"))->hide();
     frm.findChild<QWidget*>(QStringLiteral("VolumeBar"))->hide();
     TpartyPlayOptions& o = frm.PartyPlay().Options();
-    o.Set(S::DisableStackerControl, false);
     o.Set(S::DisableQueueMove, true);
     o.Set(S::HideSelectViewButton, true);
 
@@ -400,7 +398,6 @@ TEST(PartyPlayWindow, TouchControlsAreHiddenInPartyPlayAndGivenBackAsTheOwnerHad
         {"VolumeBar", false, false},             // hidden by the owner: stays hidden
         {"TrackPosition", false, true},          // "Disable Track Searching"
         {"BackButton", false, true},             // always hidden
-        {"StackerPanel", false, false},          // allowed, but the owner had hidden it
         {"ActionPanel", false, true},            // always hidden
         {"QueueDeleteButton", true, true},       // "Disable Other Functions" off
         {"MiniQueueMoveUpButton", false, true},  // "Disable Move Functions"
