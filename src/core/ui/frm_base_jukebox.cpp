@@ -662,7 +662,10 @@ void TfrmBaseJukebox::ShowMainWindow() {
     if (FClosing) return;  // closed while starting (a signal, a command): stays closed
     const auto& g = FSettings.Geometry;
     FInFullScreen = SupportsFullScreen() && g.FullScreen;
+    if (QAction* fullScreen = FindWindowAction(this, QStringLiteral("actnViewFullScreen")))
+        fullScreen->setChecked(FInFullScreen);
     if (!FInFullScreen) {
+        if (windowFlags() & Qt::FramelessWindowHint) setWindowFlag(Qt::FramelessWindowHint, false);
         showNormal();
         return;
     }
@@ -679,6 +682,12 @@ void TfrmBaseJukebox::ShowMainWindow() {
         setGeometry(screen->geometry());
     }
     showFullScreen();
+}
+
+void TfrmBaseJukebox::SetFullScreen(bool on) {
+    if (!SupportsFullScreen()) return;
+    FSettings.Geometry.FullScreen = on;
+    ShowMainWindow();
 }
 
 void TfrmBaseJukebox::UpdateMainWindow() { update(); }

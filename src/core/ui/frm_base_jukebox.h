@@ -139,6 +139,10 @@ public:
     // Whether this window is the touch-screen kind (set by the touch-screen layer).
     bool TouchScreen() const noexcept { return FTouchScreen; }
     virtual bool SupportsFullScreen() const { return false; }
+    // Full screen on or off as the geometry settings place it ("actnViewFullScreen"); the choice
+    // is kept in the settings. Nothing for a window that has no full screen.
+    void SetFullScreen(bool on);
+    bool InFullScreen() const noexcept { return FInFullScreen; }
 
     // Party play: the options, the state the gates read, the switch (see core/party_play_mode.h).
     TpartyPlayMode& PartyPlay() noexcept { return FPartyPlay; }

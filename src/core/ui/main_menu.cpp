@@ -43,10 +43,10 @@ const TmenuDef kStackerMenu{"S&tacker",
                              "actnStackerNextCD", "actnStackerPreviousCD"}};
 const TmenuDef kPartyMenu{"Party Pla&y",
                           {"actnPartyPlayEnabled", "actnPartyPlayConfigure", "actnSettingsMenuByPassword"}};
-const TmenuDef kViewMenu{
-    "&View",
-    {"actnViewMainMenu", "actnViewMinimize", nullptr, "actnViewJukeboxList", "actnViewCoverArt",
-     "actnViewArtistsCovers", nullptr, "actnSettingsShowTimeRemaining", "actnSettingsScrollSongTitle"}};
+const TmenuDef kViewMenu{"&View",
+                         {"actnViewMainMenu", "actnViewMinimize", "actnViewFullScreen", nullptr,
+                          "actnViewJukeboxList", "actnViewCoverArt", "actnViewArtistsCovers", nullptr,
+                          "actnSettingsShowTimeRemaining", "actnSettingsScrollSongTitle"}};
 const TmenuDef kTrackListMenu{"",
                               {"actnQueueAddSelected", "actnQueueAddToTop", "actnQueueQueueAndPlay",
                                "actnQueueAlbum", "actnQueueAddAll"}};
@@ -76,6 +76,11 @@ TmainMenu::TmainMenu(TfrmBaseJukebox& window, QMenuBar& bar, QWidget* strip)
     QAction* minimize = MakeAction("actnViewMinimize", QStringLiteral("Minimi&ze"), false);
     minimize->setToolTip(QStringLiteral("Minimize ") + FWindow.Title());
     connect(minimize, &QAction::triggered, &FWindow, &QWidget::showMinimized);
+    QAction* fullScreen = MakeAction("actnViewFullScreen", QStringLiteral("&Full Screen"), true);
+    fullScreen->setVisible(FWindow.SupportsFullScreen());
+    // A trigger (the menu or window message 102) switches from what the window is now.
+    connect(fullScreen, &QAction::triggered, this,
+            [this] { FWindow.SetFullScreen(!FWindow.InFullScreen()); });
     QAction* skins = MakeAction("actnSkins", QStringLiteral("S&kins..."), false);
     connect(skins, &QAction::triggered, this, [this] {
         if (ShowSkins) ShowSkins();

@@ -5,6 +5,7 @@
 #include "core/jukebox_core.h"
 #include "core/message_bindings.h"
 #include "core/process_start.h"
+#include "core/ui/party_play_window_hooks.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -404,6 +405,21 @@ TEST(TfrmMain, CommandLinesReachTheRemoteCommandsAndWindowMessagesTheBoundAction
     EXPECT_EQ(lowered, 2);
     // Not on X11 here: there is no window id to give out.
     EXPECT_EQ(bridge.WindowHandle(), 0u);
+
+    // 101 and 102 run the window's own View actions: minimise, and full screen on and off again.
+    QAction* minimize = FindWindowAction(&frm, QStringLiteral("actnViewMinimize"));
+    ASSERT_TRUE(minimize && FindWindowAction(&frm, QStringLiteral("actnViewFullScreen")));
+    int minimized = 0;
+    QObject::connect(minimize, &QAction::triggered, [&minimized] { ++minimized; });
+    bridge.PostWindowMessage(WmUser, 101, 0);
+    EXPECT_EQ(minimized, 1);
+    const bool full = frm.InFullScreen();
+    for (const bool want : {!full, full}) {
+        bridge.PostWindowMessage(WmUser, 102, 0);
+        EXPECT_EQ(frm.InFullScreen(), want);
+        EXPECT_EQ(frm.isFullScreen(), want);
+        EXPECT_EQ(frm.Settings().Geometry.FullScreen, want);
+    }
 }
 
 }  // namespace
