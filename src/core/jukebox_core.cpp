@@ -258,6 +258,11 @@ void TjukeboxCore::Shutdown() {
     }
     if (!FList) return;
     try {
+        FList->Jukebox().FlushQueue();
+    } catch (const std::exception&) {
+        LogCaughtError(QStringLiteral("Saving the queue at close"));
+    }
+    try {
         FList->SaveDynamicInfo();
         FList->FlushStatistics();
     } catch (const std::exception&) {

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -95,10 +96,28 @@ void TcustomJukebox::ReportSave(const QString& fileName, bool ok, const QString&
 // --- change reactions ---
 
 void TcustomJukebox::QueueChanged() {
-    if (AutoSaveQueue && !FLoadingQueue) SaveQueue();
+    if (AutoSaveQueue && !FLoadingQueue) ScheduleQueueSave();
     NotifyPlayer();
     FLastQueueChange = Now();
     if (auto events = Events(); events && events->OnQueueChange) events->OnQueueChange(this);
+}
+
+void TcustomJukebox::ScheduleQueueSave() {
+    if (FQueueSavePending) return;  // the save on its way writes this change too
+    FQueueSavePending = true;
+    auto save = [alive = std::weak_ptr<bool>(FAlive), this] {
+        if (alive.lock()) FlushQueue();
+    };
+    if (SingleShot)
+        SingleShot(QueueSaveDelayMs, std::move(save));
+    else if (QCoreApplication::instance())
+        QTimer::singleShot(QueueSaveDelayMs, std::move(save));
+    else
+        FlushQueue();  // no event loop to wait for
+}
+
+void TcustomJukebox::FlushQueue() {
+    if (FQueueSavePending) SaveQueue();
 }
 
 void TcustomJukebox::PlaylistChanged() {
@@ -145,6 +164,7 @@ void TcustomJukebox::LoadPlaylist() {
 }
 
 void TcustomJukebox::LoadQueue() {
+    FlushQueue();  // the file is read back as the queue stands, not as it was last written
     FLoadingQueue = true;
     FQueue.LoadFromFile(QueueFile());
     FQueue.SetActive(true);  // the queue always plays; an old file may say otherwise
@@ -167,6 +187,7 @@ void TcustomJukebox::SaveAll() {
 }
 
 void TcustomJukebox::SaveQueue() {
+    FQueueSavePending = false;
     if (FOwner && FOwner->ReadOnly) return;
     QDir().mkpath(DataFolder());
     ReportSave(QueueFile(), FQueue.SaveToFile(QueueFile()));

@@ -146,7 +146,18 @@ public:
     QString HistoryFile() const { return FileName(QStringLiteral("history.txt")); }
     bool SaveHistory = true;
     bool AutoSavePlaylist = false;
+    // With AutoSaveQueue a change is written QueueSaveDelayMs after the first change not yet
+    // saved, so a burst of changes (an album queued, a phone's taps, a web client's commands)
+    // costs one write. FlushQueue writes a waiting change at once: the close, a load and anything
+    // about to read the file call it. Every write replaces the whole file atomically, so a kill
+    // in between leaves the queue as last written.
     bool AutoSaveQueue = false;
+    static constexpr int QueueSaveDelayMs = 250;
+    void FlushQueue();
+    bool QueueSavePending() const noexcept { return FQueueSavePending; }
+    // Starts the deferred save's timer; QTimer::singleShot on this thread when unset (tests run
+    // the save themselves).
+    std::function<void(int ms, std::function<void()>)> SingleShot;
     bool AutoSaveStacker = false;
     bool StackerRandom() const noexcept { return FStacker.Random(); }
     void SetStackerRandom(bool on) { FStacker.SetRandom(on); }
@@ -168,6 +179,7 @@ protected:
     // is left to play from.
     void PreparePool();
     void QueueChanged();
+    void ScheduleQueueSave();
     void PlaylistChanged();
     void StackerChanged();
     void StackerActiveChanged();
@@ -194,6 +206,9 @@ private:
     bool FLoadingPlaylist = false;
     bool FLoadingStacker = false;
     bool FLoadingQueue = false;
+    bool FQueueSavePending = false;
+    // Deferred saves hold it weakly: one that fires after the jukebox went does nothing.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
     TtagListRules FRules;
     bool FLoopQueue = false;
     QString FFilePrefix;

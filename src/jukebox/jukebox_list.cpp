@@ -1,5 +1,6 @@
 #include "jukebox/jukebox_list.h"
 
+#include "common/error_log.h"
 #include "common/errors.h"
 #include "common/ini_file.h"
 #include "common/paths.h"
@@ -766,6 +767,14 @@ TcustomlocalJukeboxList::TcustomlocalJukeboxList() {
 }
 
 TcustomlocalJukeboxList::~TcustomlocalJukeboxList() {
+    // A queue change still waiting for its save is written before the jukebox goes.
+    if (Fjukebox) {
+        try {
+            Fjukebox->FlushQueue();
+        } catch (const std::exception&) {
+            LogCaughtError(QStringLiteral("Saving the queue as the jukebox list closes"));
+        }
+    }
     FDestroying = true;
     Fjukebox.reset();
 }

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using JukeboxListLoad = JukeboxFixture;
@@ -45,8 +48,10 @@ TEST_F(JukeboxListLoad, LoadingWritesNothingBack) {
     EXPECT_EQ(Jukebox().Playlist().Count(), 1);
     for (const QString& f : files)
         EXPECT_EQ(QFileInfo(Path(f)).lastModified().date().year(), 2001) << f.toStdString();
-    // Once loaded, a change is written at once.
+    // Once loaded, a change is written by the queue's next save.
     List->QueueTrack(Track(QStringLiteral("/music/t004.mp3")));
+    EXPECT_TRUE(Jukebox().QueueSavePending());
+    Jukebox().FlushQueue();
     EXPECT_GT(QFileInfo(Path(QStringLiteral("queue.dat"))).lastModified().date().year(), 2001);
     EXPECT_TRUE(Dialogs.Dialogs.Boxes.empty());
 }
@@ -173,7 +178,9 @@ TEST_F(JukeboxListLoad, AFailingSaveIsToldOnceAndTheMusicGoesOn) {
     QDir(Data()).removeRecursively();
     vjtest::WriteFile(Dir.path() + QStringLiteral("/Data"), "not a folder");
     EXPECT_EQ(List->QueueTrack(Track(QStringLiteral("/music/t001.mp3"))), 1);
+    Jukebox().FlushQueue();
     EXPECT_EQ(List->QueueTrack(Track(QStringLiteral("/music/t002.mp3"))), 1);
+    Jukebox().FlushQueue();
     EXPECT_EQ(Dialogs.Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Jukebox().GetNextTag()->Filename(), QStringLiteral("/music/t001.mp3"));
 }
@@ -195,6 +202,92 @@ TEST_F(JukeboxListLoad, StatisticsAreSavedOnceAfterABurstOfRequests) {
     TpopularityTagList popularity;
     ASSERT_TRUE(popularity.LoadFromFile(Path(QStringLiteral("poplist.dat"))));
     EXPECT_EQ(popularity.Find(QStringLiteral("/music/t001.mp3"))->Data(), 2u);
+}
+
+// The queue file as a later start reads it: file names in order, and whether it read whole.
+QStringList SavedQueue(const QString& file, bool* whole = nullptr) {
+    TaudioTagList saved;
+    const bool read = saved.LoadFromFile(file);
+    if (whole) *whole = read && saved.LoadDamage().isEmpty();
+    QStringList files;
+    for (const auto& tag : saved) files << tag->Filename();
+    return files;
+}
+
+// Queue saves are timed by the test: each started timer's save waits here until run.
+struct TheldSaves {
+    std::vector<std::function<void()>> Waiting;
+    void Attach(TlocalJukebox& jukebox) {
+        jukebox.SingleShot = [this](int ms, std::function<void()> save) {
+            EXPECT_EQ(ms, TcustomJukebox::QueueSaveDelayMs);
+            Waiting.push_back(std::move(save));
+        };
+    }
+    void RunAll() {
+        auto saves = std::move(Waiting);
+        Waiting.clear();
+        for (auto& save : saves) save();
+    }
+};
+
+TEST_F(JukeboxListLoad, ABurstOfQueueChangesIsWrittenOnceAndTheFileEndsAsTheQueue) {
+    WriteLibrary(10);
+    WriteTrackList(QStringLiteral("queue.dat"), {QStringLiteral("/music/t009.mp3")});
+    TheldSaves saves;
+    Load([&](TlocalJukeboxList& l) {
+        l.SetAutoSaveQueue(true);
+        saves.Attach(l.Jukebox());
+    });
+    EXPECT_TRUE(saves.Waiting.empty());  // loading writes nothing back
+    // A hundred adds and the deletes that keep the queue short, as a busy web remote sends them.
+    for (int i = 0; i < 100; ++i) {
+        List->QueueTrack(Track(QStringLiteral("/music/t%1.mp3").arg(i % 10, 3, 10, QLatin1Char('0'))));
+        if (i % 2) List->DeleteQueueItem(0);
+    }
+    QStringList want;
+    for (const auto& tag : Jukebox().Queue()) want << tag->Filename();
+    ASSERT_EQ(want.size(), 51);
+    EXPECT_EQ(saves.Waiting.size(), 1u);
+    // Until the save runs, the file is the whole queue as last written, as a kill would leave it.
+    bool whole = false;
+    EXPECT_EQ(SavedQueue(Path(QStringLiteral("queue.dat")), &whole),
+              QStringList{QStringLiteral("/music/t009.mp3")});
+    EXPECT_TRUE(whole);
+    saves.RunAll();
+    EXPECT_FALSE(Jukebox().QueueSavePending());
+    EXPECT_EQ(SavedQueue(Path(QStringLiteral("queue.dat")), &whole), want);
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(QDir(Data()).entryList({QStringLiteral("queue*")}, QDir::Files),
+              QStringList{QStringLiteral("queue.dat")});
+    // The next change starts the next timer.
+    List->DeleteQueueItem(0);
+    EXPECT_EQ(saves.Waiting.size(), 1u);
+}
+
+TEST_F(JukeboxListLoad, AWaitingQueueChangeIsWrittenBeforeTheFileIsReadAndWhenTheListGoes) {
+    WriteLibrary(5);
+    TheldSaves saves;
+    const auto load = [&] {
+        Load([&](TlocalJukeboxList& l) {
+            l.SetAutoSaveQueue(true);
+            saves.Attach(l.Jukebox());
+        });
+    };
+    load();
+    List->QueueTrack(Track(QStringLiteral("/music/t001.mp3")));
+    List->QueueTrack(Track(QStringLiteral("/music/t002.mp3")));
+    // Read back, the queue is what it was, not the file's older state.
+    Jukebox().LoadQueue();
+    ASSERT_EQ(Jukebox().Queue().Count(), 2);
+    EXPECT_FALSE(Jukebox().QueueSavePending());
+
+    List->DeleteQueueItem(0);
+    ASSERT_EQ(saves.Waiting.size(), 2u);  // the first timer finds nothing left; this change started another
+    List.reset();
+    EXPECT_EQ(SavedQueue(Path(QStringLiteral("queue.dat"))), QStringList{QStringLiteral("/music/t002.mp3")});
+    saves.RunAll();  // timers firing after the list went do nothing
+    load();
+    EXPECT_EQ(Jukebox().Queue().Count(), 1);
 }
 
 TEST_F(JukeboxListLoad, UnderAFilterTheLibraryIsSavedIntoTheFilterFolderOnly) {
