@@ -226,7 +226,7 @@ void TfrmMain::RunCreationStep(TcreationStep step) {
     Core().Sequencer().Listeners().Subscribe(NamedEvents::TimeChanged, this,
                                              [this](TObject*) { FLayout->RefreshState(); });
     Core().JukeboxEvents().OnQueueChange = [this](TObject*) {
-        FLayout->RefreshQueue();
+        FLayout->QueueChanged();
         PartyPlayQueueChanged();
     };
     FStackerPanel = new TstackerPanel(centralWidget());

@@ -102,6 +102,7 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     FQueueTitle = new QLabel(QStringLiteral("Queue"), FQueuePanel);
     FQueueTitle->setObjectName(QStringLiteral("QueueTitle"));
     FQueue = MakeList(FQueuePanel, "QueueList");
+    FQueue->installEventFilter(this);
     auto* right = new QVBoxLayout(FQueuePanel);
     right->setContentsMargins(8, 8, 8, 8);
     right->addWidget(FCover, 0, Qt::AlignHCenter);
@@ -369,6 +370,7 @@ void TtouchLayout::Detach() {
     }
     FTree->Items().Clear();
     FTracks->Items().Clear();
+    FQueueRefreshPending = false;
     FQueue->Items().Clear();
 }
 
@@ -535,6 +537,20 @@ bool TtouchLayout::QueueTrackAt(int row) {
 }
 
 bool TtouchLayout::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FQueue && FQueueRefreshPending) {
+        switch (event->type()) {
+            case QEvent::Paint:
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Wheel:
+            case QEvent::KeyPress:
+            case QEvent::TouchBegin:
+                FlushQueueRefresh();
+                break;
+            default:
+                break;
+        }
+    }
     // The start-up benchmark times the process up to the first painting of the library.
     if (watched == FTree && !FLibraryPainted && event->type() == QEvent::Paint &&
         FTree->Items().Count() > 0) {
@@ -551,7 +567,28 @@ bool TtouchLayout::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+TyorvTreeView* TtouchLayout::QueueList() {
+    FlushQueueRefresh();
+    return FQueue;
+}
+
+void TtouchLayout::QueueChanged() {
+    if (FQueueRefreshPending) return;
+    FQueueRefreshPending = true;
+    QMetaObject::invokeMethod(this, &TtouchLayout::FlushQueueRefresh, Qt::QueuedConnection);
+}
+
+void TtouchLayout::FlushQueueRefresh() {
+    if (!FQueueRefreshPending) return;
+    try {
+        RefreshQueue();
+    } catch (const std::exception&) {
+        LogCaughtError(QStringLiteral("Showing the changed queue"));
+    }
+}
+
 void TtouchLayout::RefreshQueue() {
+    FQueueRefreshPending = false;
     TmyNodeList& items = FQueue->Items();
     items.BeginUpdate();
     items.Clear();

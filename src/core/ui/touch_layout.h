@@ -54,7 +54,12 @@ public:
     void RebuildTree(quint32 nodeBits);
     // Shows the tracks of a tree node (null: none).
     void ShowTracksOf(const TmyNode* node);
+    // Rebuilds the queue list now.
     void RefreshQueue();
+    // The queue changed: the list is rebuilt once at the next turn of the event loop, so a burst
+    // of changes (an album queued, a web client's commands) costs one rebuild. It is brought up to
+    // date before it paints or takes input and whenever QueueList() hands it out.
+    void QueueChanged();
     void RefreshNowPlaying();
     void RefreshState();
 
@@ -108,7 +113,7 @@ public:
     void AddTitleControl(QWidget* control, bool atStart);
     TyorvTreeView* Tree() const noexcept { return FTree; }
     TyorvTreeView* TrackList() const noexcept { return FTracks; }
-    TyorvTreeView* QueueList() const noexcept { return FQueue; }
+    TyorvTreeView* QueueList();
     TScrollBanner3* Banner() const noexcept { return FBanner; }
     TcreditDisplays& CreditDisplays() const noexcept { return *FCreditDisplays; }
     const TnodeTrackList& ShownTracks() const noexcept { return FShown; }
@@ -131,7 +136,10 @@ private:
     std::vector<TmySkinButton*> Buttons() const;
     TnodeCaptionFonts CaptionFonts() const;
 
+    void FlushQueueRefresh();
+
     TjukeboxCore* FCore = nullptr;
+    bool FQueueRefreshPending = false;
     TyorvTreeView* FTree;
     TyorvTreeView* FTracks;
     TyorvTreeView* FQueue;

@@ -134,6 +134,41 @@ TEST_F(JukeboxStartup, TheTreeShowsTheLibraryAndADoubleTapQueuesATrack) {
     frm->CloseForTermination();
 }
 
+// A burst of queue changes rebuilds the queue list once, at the next turn of the event loop; the
+// list is up to date before it paints and whenever the window asks for it.
+TEST_F(JukeboxStartup, TheQueueListFollowsABurstOfChangesAtTheNextTurn) {
+    WriteSettings("AutoPlay=0\n");
+    auto frm = Start();
+    // The widget itself: asking the layout for it would bring it up to date.
+    auto* shown = frm->Layout()->findChild<TyorvTreeView*>(QStringLiteral("QueueList"));
+    ASSERT_TRUE(shown);
+    TlocalJukeboxList& list = frm->Core().JukeboxList();
+    const TaudioTagList& queue = list.Jukebox().Queue();
+    const TaudioTagList& library = list.GlobalList();
+    auto rowsMatch = [&] {
+        if (shown->Items().Count() != queue.Count()) return false;
+        for (int i = 0; i < queue.Count(); ++i)
+            if (shown->Items().Items(i)->Data() != queue.Items(i).get()) return false;
+        return true;
+    };
+    for (int i = 0; i < 100; ++i) {
+        list.QueueTrack(library.Items(i % library.Count()));
+        if (i % 2) list.DeleteQueueItem(0);
+    }
+    ASSERT_GE(queue.Count(), 10);
+    EXPECT_EQ(shown->Items().Count(), 0);  // not rebuilt change by change
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(rowsMatch());
+    // Deleted entries are never drawn: the list catches up before its next frame.
+    list.DeleteQueueItem(0);
+    list.DeleteQueueItem(0);
+    shown->grab();
+    EXPECT_TRUE(rowsMatch());
+    list.ClearQueue();
+    EXPECT_EQ(frm->Layout()->QueueList()->Items().Count(), 0);
+    frm->CloseForTermination();
+}
+
 // Taps on the track list do what the queue mode says, in the real window: in queue mode a double
 // tap queues (a single tap only selects) unless single taps queue; in instant play a tap plays.
 TEST_F(JukeboxStartup, TapsOnTheTrackListQueueOrPlayAsTheQueueModeSays) {
