@@ -1,10 +1,10 @@
 // Browsing a library of 100,000 tracks in 10,000 albums by 3,000 artists: building the jukebox
 // tree (display modes 3327) into the touch tree view and painting its rows; choosing a genre of
-// 5,000 tracks (captions, sort, the first page of rows in mark-up); one keystroke in the
-// cover-art search (the filtered albums and the first page of tile captions); one keystroke
-// in the song search by title, alone and on the search frame with its results drawn; and one
-// frame of scrolling by a page, in the list of all 3,000 artists and in the cover grid of all
-// albums.
+// 5,000 tracks (captions, sort, the track list's rows and its first page painted in mark-up);
+// one keystroke in the cover-art search (the filtered albums and the first page of tile
+// captions); one keystroke in the song search by title, alone and on the search frame with its
+// results drawn; and one frame of scrolling by a page, in the list of all 3,000 artists and in
+// the cover grid of all albums.
 #include "core/cover_art_view.h"
 #include "core/format_strings.h"
 #include "core/jukebox_browsing.h"
@@ -86,15 +86,24 @@ void BM_SelectGenreOf5000(benchmark::State& state) {
     const TfontTagLookup fonts = [](const QString& mask) {
         return QStringLiteral("<font name=\"Liberation Sans\" color=#FFFFFF size=12>") + mask;
     };
-    int rows = 0;
+    // The track list as the main window fills it: a row per track, each row's mark-up made as it
+    // is first painted.
+    TyorvTreeView tracks;
+    benchdata::TrepaintTarget screen(tracks, QSize(900, 800));
+    tracks.SetItemHeight(32);
+    TnodeTrackList shown;
+    tracks.OnMakeCaption = [&](TmyNode* row, int i) { row->SetCaption(shown.RowMarkup(i, fonts)); };
     for (auto _ : state) {
-        const TnodeTrackList list = BuildNodeTrackList(viewer, genre, options);
-        rows = list.Count();
-        QString page;
-        for (int i = 0; i < 25; ++i) page += list.RowMarkup(i, fonts);
-        benchmark::DoNotOptimize(page);
+        shown = BuildNodeTrackList(viewer, genre, options);
+        TmyNodeList& rows = tracks.Items();
+        rows.BeginUpdate();
+        rows.Clear();
+        for (const auto& tag : shown.Tracks) rows.AddData(tag.get(), false)->SetCaptionPending();
+        rows.EndUpdate();
+        screen.Repaint();
     }
-    state.counters["tracks"] = rows;
+    tracks.OnMakeCaption = nullptr;
+    state.counters["tracks"] = shown.Count();
 }
 BENCHMARK(BM_SelectGenreOf5000)->Unit(benchmark::kMillisecond);
 

@@ -258,6 +258,8 @@ bool TyorvTreeView::DoKey(int key, Qt::KeyboardModifiers mods) {
 }
 
 void TyorvTreeView::PaintRow(QPainter& p, int index, const QRect& rect, TyorvListItemState state) {
+    if (TmyNode* pending = NodeAt(index); pending && pending->CaptionPending() && OnMakeCaption)
+        OnMakeCaption(pending, index);
     if (OnPaintItem) {
         TcustomYorvListBox::PaintRow(p, index, rect, state);
         return;

@@ -63,7 +63,14 @@ public:
     TObject* Data() const noexcept { return FData; }
     void SetData(TObject* data) noexcept { FData = data; }
     const QString& Caption() const noexcept { return FCaption; }
-    void SetCaption(const QString& caption) { FCaption = caption; }
+    void SetCaption(const QString& caption) {
+        FCaption = caption;
+        FCaptionPending = false;
+    }
+    // A caption made only when its row is first painted (the tree view's OnMakeCaption): a long
+    // list then costs nothing for the rows no one scrolls to. Setting a caption ends the wait.
+    bool CaptionPending() const noexcept { return FCaptionPending; }
+    void SetCaptionPending() noexcept { FCaptionPending = true; }
     bool Expanded() const noexcept { return FExpanded; }
     void SetExpanded(bool on);
     bool HasChildren() const noexcept { return FChildrenDeferred || (FChildren && FChildren->Count() > 0); }
@@ -87,6 +94,7 @@ private:
     std::unique_ptr<TmyNodeList> FChildren;
     TObject* FData = nullptr;
     QString FCaption;
+    bool FCaptionPending = false;
     bool FExpanded = false;
     bool FChildrenDeferred = false;
 };
@@ -106,6 +114,10 @@ public:
     void SelectAndExpand(TmyNode* node);
     void ToggleSelected();
     void SetSelectedExpanded(bool on);
+
+    // Makes the caption of a node whose caption is pending as its row (the shown row's number)
+    // is about to be painted.
+    std::function<void(TmyNode*, int row)> OnMakeCaption;
 
     // Pixels of indent per level when the tree paints its own rows (no OnPaintItem handler).
     int Indent() const noexcept { return FIndent; }

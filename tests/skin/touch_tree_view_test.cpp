@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <vector>
 
 using namespace vjtest;
@@ -174,6 +175,39 @@ TEST(TyorvTreeView, PaintsItsOwnRowsWithoutAnOwnerPainter) {
     // The selected row is highlighted; the rows below the tree's three rows keep the background.
     EXPECT_NE(image.pixelColor(150, 8), f.Tree.Color());
     EXPECT_EQ(image.pixelColor(150, 100), f.Tree.Color());
+}
+
+// A pending caption is made as its row is painted, once, and only for rows on screen: a list
+// of thousands of tracks costs its visible rows. A caption set meanwhile is not made again.
+TEST(TyorvTreeView, PendingCaptionsAreMadeOnlyForThePaintedRows) {
+    TyorvTreeView tree;
+    tree.resize(200, 160);  // ten rows of 16 px
+    tree.Items().BeginUpdate();
+    for (int i = 0; i < 1000; ++i) tree.Items().Add()->SetCaptionPending();
+    tree.Items().EndUpdate();
+    tree.Items().Items(1)->SetCaption(QStringLiteral("set"));
+    std::vector<int> made;
+    tree.OnMakeCaption = [&](TmyNode* node, int row) {
+        made.push_back(row);
+        node->SetCaption(QStringLiteral("row %1").arg(row));
+    };
+    QImage image(tree.size(), QImage::Format_ARGB32);
+    auto paint = [&] { tree.render(&image); };
+    paint();
+    ASSERT_FALSE(made.empty());
+    EXPECT_LE(made.size(), 11u);  // a partly shown eleventh row at most
+    EXPECT_EQ(std::count(made.begin(), made.end(), 1), 0);
+    EXPECT_EQ(tree.Items().Items(0)->Caption(), QStringLiteral("row 0"));
+    EXPECT_FALSE(tree.Items().Items(0)->CaptionPending());
+    EXPECT_TRUE(tree.Items().Items(500)->CaptionPending());
+    const std::size_t first = made.size();
+    paint();  // painted again: nothing new to make
+    EXPECT_EQ(made.size(), first);
+    tree.SetTopIndex(500);
+    paint();
+    EXPECT_EQ(tree.Items().Items(500)->Caption(), QStringLiteral("row 500"));
+    EXPECT_TRUE(tree.Items().Items(300)->CaptionPending());
+    tree.OnMakeCaption = nullptr;
 }
 
 TEST(TyorvTreeView, ATouchSwipeScrollsWithoutOpeningABranch) {

@@ -86,6 +86,12 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     ResetFonts();
     FTree = MakeList(this, "JukeboxList");
     FTracks = MakeList(this, "TrackList");
+    // The track list is flat: row i is the i-th shown track.
+    FTracks->OnMakeCaption = [this](TmyNode* row, int i) {
+        const bool shown =
+            i >= 0 && i < FShown.Count() && row->Data() == FShown.Tracks[static_cast<size_t>(i)].get();
+        row->SetCaption(shown ? FShown.RowMarkup(i, FontLookup()) : QString());
+    };
     FBanner = new TScrollBanner3(this);
     FBanner->setObjectName(QStringLiteral("SongTitle"));
     FBanner->setMinimumHeight(56);
@@ -213,6 +219,7 @@ TtouchLayout::TtouchLayout(QWidget* parent)
 
 TtouchLayout::~TtouchLayout() {
     FTree->Items().OnFillChildren = nullptr;
+    FTracks->OnMakeCaption = nullptr;
     FListFonts.OnChange.RemoveObject(this);
     FScreenFonts.OnChange.RemoveObject(this);
     FFormats.OnChange.RemoveObject(this);
@@ -523,11 +530,9 @@ void TtouchLayout::RedrawTrackRows() {
     TmyNodeList& items = FTracks->Items();
     items.BeginUpdate();
     items.Clear();
-    const TfontTagLookup fonts = FontLookup();
-    for (int i = 0; i < FShown.Count(); ++i) {
-        TmyNode* row = items.AddData(FShown.Tracks[static_cast<size_t>(i)].get(), false);
-        row->SetCaption(FShown.RowMarkup(i, fonts));
-    }
+    // A node's tracks may number thousands; a row's mark-up is made when it is first painted.
+    for (int i = 0; i < FShown.Count(); ++i)
+        items.AddData(FShown.Tracks[static_cast<size_t>(i)].get(), false)->SetCaptionPending();
     items.EndUpdate();
 }
 

@@ -125,6 +125,15 @@ TEST_F(JukeboxStartup, TheTreeShowsTheLibraryAndADoubleTapQueuesATrack) {
     layout.Tree()->SelectNode(node, true);
     const auto* shown = dynamic_cast<TaudioTagList*>(node->Data());
     ASSERT_EQ(layout.TrackList()->Items().Count(), shown->Count());
+    // A row gets its mark-up as it is painted: the first shows its track's title.
+    const TmyNode* row = layout.TrackList()->NodeAt(0);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(row->CaptionPending());
+    layout.TrackList()->resize(400, 300);
+    layout.TrackList()->grab();
+    EXPECT_FALSE(row->CaptionPending());
+    EXPECT_TRUE(row->Caption().contains(layout.ShownTracks().Tracks[0]->Title()))
+        << row->Caption().toStdString();
     EXPECT_FALSE(layout.QueueTrackAt(shown->Count()));  // past the end: nothing
     ASSERT_TRUE(layout.QueueTrackAt(0));
     TaudioTagList& queue = frm->Core().JukeboxList().Jukebox().Queue();
