@@ -154,6 +154,13 @@ void TjukeboxCore::PrefetchLibrary() {
     if (FList->VideoSupport()) FList->PrefetchVideoList();
 }
 
+void TjukeboxCore::PrefetchLibrary(const QString& dataFolder, const QString& filtersFolder) {
+    if (!FList || !FLoader.Parallel) return;
+    FList->SetDataFolder(dataFolder);
+    FList->SetFiltersFolder(filtersFolder);
+    PrefetchLibrary();
+}
+
 void TjukeboxCore::LoaderLoad() {
     JukeboxList();
     FLoader.LoadAll();

@@ -94,6 +94,9 @@ public:
     // known, so they are read while the window, settings and skin are made; LoaderLoad takes
     // them over (a filter read later that names other files makes it read those instead).
     void PrefetchLibrary();
+    // As PrefetchLibrary, the list's data and filters folders set first: the list's files start
+    // decoding the moment it exists, before the rest of the window is made.
+    void PrefetchLibrary(const QString& dataFolder, const QString& filtersFolder);
     void LoaderLoad();
     void UpdateJukeboxRules();
     TaudioTagPtr GetNextTag();

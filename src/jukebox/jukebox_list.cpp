@@ -89,6 +89,7 @@ TcustomJukeboxList::TcustomJukeboxList() : FaudioFileList(MakeNameIndex()), Fvid
 
 TcustomJukeboxList::~TcustomJukeboxList() {
     if (FprefetchedGlobal.valid()) FprefetchedGlobal.wait();
+    if (FprefetchedStatistics.valid()) FprefetchedStatistics.wait();
     if (FprefetchedIndexes.valid()) FprefetchedIndexes.wait();
     if (FprefetchedVideo.valid()) FprefetchedVideo.wait();
     FglobalList.OnChange = nullptr;
@@ -238,6 +239,15 @@ void TcustomJukeboxList::LoadGlobalList() {
 }
 
 void TcustomJukeboxList::PrefetchGlobalList() {
+    if (!FprefetchedStatistics.valid() || FprefetchedStatisticsFile != DynamicInfoFile()) {
+        if (FprefetchedStatistics.valid()) FprefetchedStatistics.get();
+        FprefetchedStatisticsFile = DynamicInfoFile();
+        FprefetchedStatistics = std::async(std::launch::async, [file = FprefetchedStatisticsFile] {
+            auto statistics = std::make_unique<TdynamicTagInfoList>();
+            statistics->LoadFromFile(file);
+            return statistics;
+        });
+    }
     // One started as soon as the data folder was known goes on.
     if (FprefetchedGlobal.valid() && FprefetchedGlobalFile == GlobalListFile()) return;
     if (FprefetchedGlobal.valid()) FprefetchedGlobal.get();
@@ -554,7 +564,16 @@ void TcustomJukeboxList::LoadURLs() {
     FloadingURLs = false;
 }
 
-void TcustomJukeboxList::LoadDynamicInfo() { FdynamicInfo.LoadFromFile(DynamicInfoFile()); }
+void TcustomJukeboxList::LoadDynamicInfo() {
+    if (FprefetchedStatistics.valid()) {
+        const std::unique_ptr<TdynamicTagInfoList> read = FprefetchedStatistics.get();
+        if (FprefetchedStatisticsFile == DynamicInfoFile()) {
+            FdynamicInfo.TakeRecords(*read);
+            return;
+        }
+    }
+    FdynamicInfo.LoadFromFile(DynamicInfoFile());
+}
 
 void TcustomJukeboxList::LoadSlideShowImages() { FimageFileList.LoadFromFile(SlideShowFile()); }
 

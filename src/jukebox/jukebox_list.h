@@ -112,10 +112,10 @@ public:
     QString DatabaseFile() const { return FilterFolder() + QStringLiteral("jukebox.mdb"); }
     QString CSVFile() const { return FilterFolder() + QStringLiteral("jukebox.csv"); }
 
-    // Starts decoding the library file on a worker thread, so that what the loader reads before
-    // it (the statistics) is read meanwhile; LoadGlobalList takes the records over on this
-    // thread, with the same status texts and events as a load of its own. A prefetch of the same
-    // file already under way goes on.
+    // Starts decoding the library file on a worker thread, and the statistics on another, so
+    // that the window is made meanwhile; LoadGlobalList and LoadDynamicInfo take the records
+    // over on this thread, with the same status texts and events as a load of their own. A
+    // prefetch of the same file already under way goes on.
     void PrefetchGlobalList();
     void LoadGlobalList();
     // Why the last library load stopped early; empty when the whole file was read.
@@ -251,6 +251,8 @@ protected:
     bool FstatisticsDirty = false;
     bool FstatisticsSaveQueued = false;
     std::future<std::unique_ptr<TaudioTagList>> FprefetchedGlobal;
+    std::future<std::unique_ptr<TdynamicTagInfoList>> FprefetchedStatistics;
+    QString FprefetchedStatisticsFile;
     QString FprefetchedGlobalFile;
     // The five grouping index files read on a worker while the library loads (artists, titles,
     // albums, genres, years); checked against the library and applied by ReadIndexes.

@@ -151,6 +151,30 @@ TEST_F(JukeboxListLoad, AParallelLoadEqualsASerialOne) {
     EXPECT_TRUE(serial.contains(QStringLiteral("Processing Video File Information")));
 }
 
+// The library and statistics start decoding as soon as a data folder is known; when the folder
+// changes before the load, the load reads the new folder's files, not the prefetched ones.
+TEST_F(JukeboxListLoad, APrefetchOfAnotherFolderIsNotHandedOver) {
+    WriteLibrary(20);
+    TdynamicTagInfoList stats;
+    stats.SetRating(QStringLiteral("/music/t005.mp3"), 4);
+    stats.SaveToFile(Path(QStringLiteral("dyninfo.dat")));
+    const QString other = Dir.path() + QStringLiteral("/Other/");
+    QDir().mkpath(other);
+    WriteLibrary(3, 5, other + QStringLiteral("jukebox.dat"));
+    TdynamicTagInfoList otherStats;
+    otherStats.SetRating(QStringLiteral("/music/t001.mp3"), 1);
+    otherStats.SaveToFile(other + QStringLiteral("dyninfo.dat"));
+    Load([&](TlocalJukeboxList& l) {
+        l.SetDataFolder(other);
+        l.PrefetchGlobalList();
+        l.SetDataFolder(Data());
+    });
+    EXPECT_EQ(List->GlobalList().Count(), 20);
+    ASSERT_TRUE(Track(QStringLiteral("/music/t005.mp3"))->Statistics());
+    EXPECT_EQ(Track(QStringLiteral("/music/t005.mp3"))->Statistics()->Rating(), 4);
+    EXPECT_FALSE(Track(QStringLiteral("/music/t001.mp3"))->Statistics());
+}
+
 TEST_F(JukeboxListLoad, DamagedFilesLoadWhatWasReadAndAreToldOnce) {
     WriteLibrary(20);
     QByteArray bytes = vjtest::ReadFile(Path(QStringLiteral("jukebox.dat")));

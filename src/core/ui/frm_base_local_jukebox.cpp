@@ -17,6 +17,9 @@ void TfrmBaseLocalJukebox::RunCreationStep(TcreationStep step) {
     switch (step) {
         case TcreationStep::CreateJukebox:
             Core().CreateJukebox(CommandLine().SwitchValue(QStringLiteral("class")));
+            // Decoding the library and statistics is the longest part of the start: it begins
+            // now, on workers, while the rest of the window is made.
+            Core().PrefetchLibrary(Folders().DataFolder(), Folders().DBFiltersFolder());
             break;
         case TcreationStep::ConfigureTaggerSupportLevel:
             ConfigureTagReaders();

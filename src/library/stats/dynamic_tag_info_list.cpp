@@ -206,6 +206,15 @@ bool TdynamicTagInfoList::LoadFromFile(const QString& fileName) {
     return true;
 }
 
+void TdynamicTagInfoList::TakeRecords(TdynamicTagInfoList& loaded) {
+    if (&loaded == this) return;
+    FItems = std::move(loaded.FItems);
+    loaded.FItems.clear();
+    FFileName = loaded.FFileName;
+    if (FLibraryIndex)
+        for (const Tentry& e : FItems) LinkFromIndex(e.Name, e.Info);
+}
+
 void TdynamicTagInfoList::SaveToFile(const QString& fileName) const {
     QByteArray bytes;
     qsizetype size = 0;

@@ -72,6 +72,10 @@ public:
     // Replaces the records with those of the file; a missing file leaves the list empty and
     // returns false. Records of the attached library are linked.
     bool LoadFromFile(const QString& fileName);
+    // Replaces the records with those another list loaded (on a worker thread, say), as
+    // LoadFromFile would have left them, records of the attached library linked; the other list
+    // is left empty.
+    void TakeRecords(TdynamicTagInfoList& loaded);
     // Writes every record atomically, then the attached popularity list as "poplist.dat" in the
     // same folder, so the requests of a night are kept with the plays. Throws EvjError naming
     // the file that could not be written; that file stays as it was.
