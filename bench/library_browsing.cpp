@@ -63,6 +63,8 @@ void BM_BuildTree(benchmark::State& state) {
     TcustomJukeboxListViewer2 viewer(sink);
     viewer.SetJukeboxList(&library);
     viewer.DisplayMode = TtreeViewDisplayMode(kJukeboxListModes);
+    // As the main window builds it: a genre's artists and albums are made when it is opened.
+    viewer.DeferCategoryChildren = true;
     for (auto _ : state) {
         viewer.Build();
         screen.Repaint();

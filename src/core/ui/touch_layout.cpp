@@ -189,6 +189,7 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     };
     FTree->OnItemIndexChange = [this](TObject*) { TreeSelectionChanged(); };
     FTree->installEventFilter(this);
+    FGrid->installEventFilter(this);
     FListFonts.OnChange.Add(this, [this](TObject*) { ApplyFonts(); });
     FScreenFonts.OnChange.Add(this, [this](TObject*) { ApplyFonts(); });
     FFormats.OnChange.Add(this, [this](TObject*) { RedrawTrackRows(); });
@@ -556,12 +557,15 @@ bool TtouchLayout::eventFilter(QObject* watched, QEvent* event) {
                 break;
         }
     }
-    // The start-up benchmark times the process up to the first painting of the library.
-    if (watched == FTree && !FLibraryPainted && event->type() == QEvent::Paint &&
-        FTree->Items().Count() > 0) {
+    // The start-up benchmark times the process up to the first painting of the library, in the
+    // tree or in the cover grid, whichever the view style shows.
+    const bool tree = watched == FTree && FTree->Items().Count() > 0;
+    const bool grid = watched == FGrid && !FGrid->View().Items().empty();
+    if ((tree || grid) && !FLibraryPainted && event->type() == QEvent::Paint) {
         FLibraryPainted = true;
-        qCInfo(lcStartup, "%7.1f ms: first frame with the library: %d rows", StartupElapsedMs(),
-               FTree->Items().Count());
+        qCInfo(lcStartup, "%7.1f ms: first frame with the library: %d %s", StartupElapsedMs(),
+               tree ? FTree->Items().Count() : static_cast<int>(FGrid->View().Items().size()),
+               tree ? "rows" : "albums");
         // Loading leaves much of the heap free in the allocator (read buffers, index scratch):
         // it goes back to the system once the guest sees the library.
         QTimer::singleShot(0, this, [] {
