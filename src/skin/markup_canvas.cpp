@@ -66,7 +66,7 @@ TtextMetrics TpainterMarkupCanvas::Metrics() const { return FontMetricsOf(Curren
 
 void TpainterMarkupCanvas::DrawText(const QRect& rect, int flags, const QString& text) {
     FPainter.setFont(CurrentFont());
-    FPainter.setPen(Font.Color);
+    FPainter.setPen(ForcedColor.isValid() ? ForcedColor : Font.Color);
     FPainter.drawText(rect, flags | Qt::TextSingleLine, text);
 }
 

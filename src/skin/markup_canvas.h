@@ -59,6 +59,10 @@ public:
     void DrawText(const QRect& rect, int flags, const QString& text) override;
     void DrawTransparent(const QImage& image, const QRect& source, int x, int y) override;
 
+    // When valid, every piece is drawn in this colour whatever its font says: a selected row
+    // keeps its text readable on the highlight.
+    QColor ForcedColor;
+
 private:
     const QFont& CurrentFont() const;
 

@@ -280,6 +280,8 @@ void TyorvTreeView::PaintRow(QPainter& p, int index, const QRect& rect, TyorvLis
     r.setLeft(r.left() + FIndent);
     TpainterMarkupCanvas canvas(p);
     canvas.Font = TmarkupFont::FromFont(font(), ink);
+    // The caption's own colours may be the highlight's (the Dark skin's headings are amber).
+    if (selected) canvas.ForcedColor = ink;
     // A caption of several lines (a format with line breaks) takes them when the row has the
     // height; otherwise its lines follow each other on one, spaced apart. Either way text that
     // does not fit ends in an ellipsis at the row's edge.

@@ -1,5 +1,6 @@
 #include "skin/touch_tree_view.h"
 
+#include "skin/markup.h"
 #include "skin/touch_input.h"
 
 #include <gtest/gtest.h>
@@ -314,4 +315,21 @@ TEST(TyorvTreeView, CaptionsOfTwoLinesTakeTwoLinesWhenTheRowHasTheHeight) {
     ink = InkRows(render(), QRect(0, 0, 200, fm.height() + 2), f.Tree.Color());
     ASSERT_FALSE(ink.empty());
     EXPECT_LE(ink.back() - ink.front(), fm.height());
+}
+
+// A selected row draws its caption in the highlight's text colour whatever colour its mark-up
+// names, so a skin whose headings share the highlight's colour keeps them readable.
+TEST(TyorvTreeView, ASelectedRowShowsItsCaptionOnTheHighlight) {
+    TreeFixture f{0};
+    const QColor highlight = f.Tree.palette().color(QPalette::Highlight);
+    f.Top(0)->SetCaption(FontToTag(f.Tree.font(), highlight) + QStringLiteral("<b>HEADING</b>"));
+    f.TapRow(0);
+    ASSERT_EQ(f.Tree.SelectedNode(), f.Top(0));
+    QImage image(f.Tree.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    f.Tree.render(&image);
+    int ink = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < image.width(); ++x) ink += image.pixelColor(x, y) != highlight;
+    EXPECT_GT(ink, 20);
 }
