@@ -7,6 +7,8 @@
 
 #include <QChar>
 
+#include <utility>
+
 namespace {
 
 // The first code point of a text (a surrogate pair read whole); 0 for an empty text.
@@ -19,6 +21,13 @@ char32_t FirstCodePoint(const QString& text) noexcept {
 }
 
 bool HasAlbums(const TaudioTagArtist* group) { return group && group->Albums().Count() > 0; }
+
+// Groups whose top-level node and children follow from their own mode alone, with their slots.
+constexpr std::pair<TtreeviewDisplayModes, int> kStandAloneGroups[] = {{dmPlaylists, jtsPlaylists},
+                                                                       {dmGenres, jtsGenres},
+                                                                       {dmYears, jtsYears},
+                                                                       {dmVideo, jtsVideos},
+                                                                       {dmRadioStations, jtsRadioStations}};
 
 }  // namespace
 
@@ -84,6 +93,7 @@ void TcustomJukeboxListViewer::Build() {
         flags.Has(dmArtists) || flags.Has(dmTitles) || flags.Has(dmAlbums) || flags.Has(dmInvalid);
     const bool letters =
         ShowEmptyAlphas && !flags.Has(dmNoLetters) && (artistPart || flags.Has(dmCompilations));
+    FBuilt = {&jl, flags, ShowEmptyAlphas, ShowCDLists, letters};
     const bool subNode = (flags.Has(dmArtistsInSubNode) && artistPart) || flags.Has(dmNoLetters);
     if (subNode)
         FSlots[jtsTracksArtists] = FSink->AddNode(nullptr, SlotCaption(jtsTracksArtists, FDecades), nullptr);
@@ -136,28 +146,104 @@ void TcustomJukeboxListViewer::Build() {
             Progress(i, titles.Count(), adding);
         }
     }
-    if (flags.Has(dmPlaylists) && FSlots[jtsPlaylists]) {
-        const TaudioTagPlaylistList& lists = jl.Playlists();
-        for (int i = 0; i < lists.Count(); ++i) {
-            TaudioTagList& list = lists.ListAt(i);
-            if (!IsDiscList(list)) FSink->AddNode(FSlots[jtsPlaylists], list.Title(), &list);
-            Progress(i, lists.Count(), QStringLiteral("Adding Playlists"));
+    for (const auto& [mode, slot] : kStandAloneGroups)
+        if (flags.Has(mode)) FillGroupSlot(slot);
+}
+
+void TcustomJukeboxListViewer::FillGroupSlot(int slot) {
+    TtreeSinkNode* node = FSlots[static_cast<size_t>(slot)];
+    if (!node || !FJukeboxList) return;
+    TcustomJukeboxList& jl = *FJukeboxList;
+    switch (slot) {
+        case jtsPlaylists: {
+            const TaudioTagPlaylistList& lists = jl.Playlists();
+            for (int i = 0; i < lists.Count(); ++i) {
+                TaudioTagList& list = lists.ListAt(i);
+                if (!IsDiscList(list)) FSink->AddNode(node, list.Title(), &list);
+                Progress(i, lists.Count(), QStringLiteral("Adding Playlists"));
+            }
+            break;
         }
+        case jtsGenres:
+            PlaceCategories(jl.GenreList(), node, dmGenreAlbums, GroupNames::Undefined(),
+                            QStringLiteral("Adding Genres"));
+            break;
+        case jtsYears:
+            PlaceCategories(jl.YearList(), node, dmYearAlbums,
+                            FDecades ? GroupNames::NoDecade() : GroupNames::NoYear(),
+                            QStringLiteral("Adding Years"));
+            break;
+        case jtsVideos:
+            PlaceCategories(jl.VideoGenreList(), node, dmGenreAlbums, GroupNames::Undefined(),
+                            QStringLiteral("Adding Genres"));
+            FSink->SetNodeData(node, &jl.VideoList());
+            break;
+        case jtsRadioStations:
+            FSink->SetNodeData(node, FStationList);
+            break;
+        default:
+            break;
     }
-    if (flags.Has(dmGenres) && FSlots[jtsGenres])
-        PlaceCategories(jl.GenreList(), FSlots[jtsGenres], dmGenreAlbums, GroupNames::Undefined(),
-                        QStringLiteral("Adding Genres"));
-    if (flags.Has(dmYears) && FSlots[jtsYears])
-        PlaceCategories(jl.YearList(), FSlots[jtsYears], dmYearAlbums,
-                        FDecades ? GroupNames::NoDecade() : GroupNames::NoYear(),
-                        QStringLiteral("Adding Years"));
-    if (flags.Has(dmVideo) && FSlots[jtsVideos]) {
-        PlaceCategories(jl.VideoGenreList(), FSlots[jtsVideos], dmGenreAlbums, GroupNames::Undefined(),
-                        QStringLiteral("Adding Genres"));
-        FSink->SetNodeData(FSlots[jtsVideos], &jl.VideoList());
+}
+
+bool TcustomJukeboxListViewer::CanChangeInPlace(TtreeViewDisplayMode mode) const noexcept {
+    if (!FJukeboxList || FBuilt.List != FJukeboxList) return false;
+    if (ShowEmptyAlphas != FBuilt.ShowEmptyAlphas || ShowCDLists != FBuilt.ShowCDLists) return false;
+    // An empty mode builds nothing past its fixed nodes.
+    if (mode.IsEmpty() || FBuilt.Mode.IsEmpty()) return false;
+    if ((FJukeboxList->YearList().Mode() == ymDecades) != FDecades) return false;
+    std::uint32_t standAlone = 0;
+    for (const auto& group : kStandAloneGroups) standAlone |= 1u << group.first;
+    return ((mode.Bits() ^ FBuilt.Mode.Bits()) & ~standAlone) == 0;
+}
+
+bool TcustomJukeboxListViewer::ChangeDisplayMode(TtreeViewDisplayMode mode,
+                                                 const std::function<void(TtreeSinkNode* node)>& dropping) {
+    if (!CanChangeInPlace(mode)) {
+        DisplayMode = mode;
+        Build();
+        return false;
     }
-    if (flags.Has(dmRadioStations) && FSlots[jtsRadioStations])
-        FSink->SetNodeData(FSlots[jtsRadioStations], FStationList);
+    DisplayMode = mode;
+    FBuilt.Mode = mode;
+    FSink->BeginEdit();
+    TscopeExit endEdit([this] { FSink->EndEdit(); });
+    for (const auto& [group, slot] : kStandAloneGroups) {
+        TtreeSinkNode*& node = FSlots[static_cast<size_t>(slot)];
+        if (mode.Has(group) || !node) continue;
+        if (dropping) dropping(node);
+        ForgetDeferredBelow(node);
+        FSink->RemoveTopNode(node);
+        node = nullptr;
+    }
+    for (const auto& [group, slot] : kStandAloneGroups) {
+        TtreeSinkNode*& node = FSlots[static_cast<size_t>(slot)];
+        if (!mode.Has(group) || node) continue;
+        node = FSink->InsertTopNode(TopIndexFor(slot), SlotCaption(slot, FDecades), nullptr);
+        FillGroupSlot(slot);
+    }
+    return true;
+}
+
+int TcustomJukeboxListViewer::TopIndexFor(int slot) const {
+    // A build makes "[Tracks/Artists]" first, then the fixed groups in slot order (the letters
+    // only when all are made up front), then the letters made as artists arrive.
+    const int count = FSink->ChildCount(nullptr);
+    int index = 0;
+    for (; index < count; ++index) {
+        const int s = SlotOf(FSink->Child(nullptr, index));
+        const bool before = s == jtsTracksArtists || (s >= 0 && s < slot && (s > jtsOther || FBuilt.Letters));
+        if (!before) break;
+    }
+    return index;
+}
+
+void TcustomJukeboxListViewer::ForgetDeferredBelow(const TtreeSinkNode* node) {
+    std::erase_if(FDeferred, [&](const auto& entry) {
+        for (const TtreeSinkNode* n = entry.first; n; n = FSink->NodeParent(n))
+            if (n == node) return true;
+        return false;
+    });
 }
 
 void TcustomJukeboxListViewer::PlaceArtist(const QString& name, TaudioTagArtist* group,

@@ -101,7 +101,10 @@ public:
 
     // Not owned; the owner clears it before the jukebox list goes.
     TcustomJukeboxList* JukeboxList() const noexcept { return FJukeboxList; }
-    void SetJukeboxList(TcustomJukeboxList* list) noexcept { FJukeboxList = list; }
+    void SetJukeboxList(TcustomJukeboxList* list) noexcept {
+        if (list != FJukeboxList) FBuilt = {};
+        FJukeboxList = list;
+    }
     // The data of the "[Internet Radio]" node (the station list); not owned.
     void SetStationList(TObject* stations) noexcept { FStationList = stations; }
     TObject* StationList() const noexcept { return FStationList; }
@@ -109,6 +112,17 @@ public:
 
     // Rebuilds the whole tree and every slot; nothing without a jukebox list.
     void Build();
+    // Shows the node kinds of mode. When the last build was of the same jukebox list and options
+    // and mode differs from it only in groups that stand apart from the rest (playlists, genres,
+    // years, videos, radio), only those top-level nodes are added or dropped, where a build
+    // would put them, and the rest of the tree stays as it is (open branches, groups already
+    // filled); dropping is told of each top-level node before it goes. Otherwise the tree is
+    // built again. The library must not have changed since the last build. True when the tree
+    // kept its other nodes.
+    bool ChangeDisplayMode(TtreeViewDisplayMode mode,
+                           const std::function<void(TtreeSinkNode* node)>& dropping = {});
+    // Whether ChangeDisplayMode(mode) would keep the tree's other nodes.
+    bool CanChangeInPlace(TtreeViewDisplayMode mode) const noexcept;
     // Adds the children of a group the last build deferred, as Build would have; false when
     // node has none waiting.
     bool FillDeferred(TtreeSinkNode* node);
@@ -130,6 +144,11 @@ public:
     static QString SlotCaption(int slot, bool decades);
 
 private:
+    // Fills the node of a stand-alone group (playlists, genres, years, videos, radio).
+    void FillGroupSlot(int slot);
+    // Where a build puts the top-level node of a stand-alone group among the nodes there now.
+    int TopIndexFor(int slot) const;
+    void ForgetDeferredBelow(const TtreeSinkNode* node);
     void PlaceArtist(const QString& name, TaudioTagArtist* group, TtreeViewDisplayMode flags);
     void AddArtistNode(TaudioTagArtist* group, TtreeSinkNode* parent, bool withAlbums,
                        const QString& caption);
@@ -152,6 +171,14 @@ private:
     std::array<TtreeSinkNode*, jtsSlotCount> FSlots{};
     std::unordered_map<TtreeSinkNode*, TcategoryChildren> FDeferred;
     bool FDecades = false;
+    // What the tree in the sink was made from: list, options and mode (mode changes in place).
+    struct TbuiltWith {
+        const TcustomJukeboxList* List = nullptr;
+        TtreeViewDisplayMode Mode;
+        bool ShowEmptyAlphas = true;
+        bool ShowCDLists = true;
+        bool Letters = false;  // every letter group made up front, before the other groups
+    } FBuilt;
 };
 
 // The viewer of the touch-screen windows (tree in a TyorvTreeView); it builds as the other does.

@@ -19,6 +19,13 @@ public:
     // A new last child of parent (null: top level) with a plain caption and data (not owned).
     virtual TtreeSinkNode* AddNode(TtreeSinkNode* parent, const QString& caption, TObject* data) = 0;
     virtual void SetNodeData(TtreeSinkNode* node, TObject* data) = 0;
+    // Edits of the top level between builds (the viewer's ChangeDisplayMode), bracketed by
+    // BeginEdit and EndEdit, which shows the rows once: a new top-level node at index (0..count)
+    // and a top-level node dropped with everything below it. Other nodes stay as they are.
+    virtual void BeginEdit() {}
+    virtual void EndEdit() {}
+    virtual TtreeSinkNode* InsertTopNode(int index, const QString& caption, TObject* data) = 0;
+    virtual void RemoveTopNode(TtreeSinkNode* node) = 0;
     // Shows node as a branch whose children come when it first opens (the viewer's
     // FillDeferred); false when the sink cannot, and the children are made at once.
     virtual bool SetChildrenDeferred(TtreeSinkNode* node) {

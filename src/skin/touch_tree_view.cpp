@@ -44,6 +44,19 @@ TmyNode* TmyNodeList::AddData(TObject* data, bool expanded) {
     return node;
 }
 
+TmyNode* TmyNodeList::Insert(int index) {
+    const auto at = FItems.begin() + std::clamp(index, 0, Count());
+    TmyNode* node = FItems.insert(at, std::make_unique<TmyNode>(this))->get();
+    Changed();
+    return node;
+}
+
+void TmyNodeList::Delete(int index) {
+    if (index < 0 || index >= Count()) return;
+    FItems.erase(FItems.begin() + index);
+    Changed();
+}
+
 void TmyNodeList::Clear() {
     FItems.clear();
     // A collapsed list may leave its owner expanded without children: the owner closes.

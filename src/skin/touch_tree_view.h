@@ -24,6 +24,9 @@ public:
 
     TmyNode* Add();
     TmyNode* AddData(TObject* data, bool expanded);
+    // A new node at index (clamped to 0..Count), and the node at index dropped with its children.
+    TmyNode* Insert(int index);
+    void Delete(int index);
     void Clear();
     void BeginUpdate() noexcept { ++FUpdateCount; }
     void EndUpdate();

@@ -201,6 +201,114 @@ TEST_F(ViewerFixture, DeferredGroupsFillToTheTreeAFullBuildMakes) {
     }
 }
 
+// The whole tree below node as lines of caption, data and slot, so two trees compare whole.
+QStringList Dump(const TmemoryTreeSink& sink, const TcustomJukeboxListViewer& viewer,
+                 const TtreeSinkNode* node = nullptr, int depth = 0) {
+    QStringList out;
+    for (const auto& c : (node ? node : &sink.Root)->Children) {
+        out << QStringLiteral("%1%2 data=%3 slot=%4%5")
+                   .arg(QString(depth * 2, QLatin1Char(' ')), c->Caption)
+                   .arg(quintptr(c->Data), 0, 16)
+                   .arg(viewer.SlotOf(c.get()))
+                   .arg(c->Deferred ? QStringLiteral(" +") : QString());
+        out += Dump(sink, viewer, c.get(), depth + 1);
+    }
+    return out;
+}
+
+TEST_F(ViewerFixture, ChangingStandAloneGroupsGivesTheTreeAFreshBuildGives) {
+    StandardLibrary();
+    auto friday = std::make_shared<TaudioTagList>();
+    friday->SetTitle(QStringLiteral("Friday"));
+    friday->Add(List.GlobalList().Items(0));
+    List.Playlists().AddList(friday);
+    TaudioTagPtr video =
+        vjtest::Track(QStringLiteral("/v/clip.mp4"), QStringLiteral("Air"), QStringLiteral("Clip"));
+    video->SetGenreString(QStringLiteral("Live"));
+    List.VideoList().Add(video);
+    List.ProcessVideoList();
+    TObject stations;
+    Viewer.SetStationList(&stations);
+
+    const TtreeViewDisplayMode owner{dmArtists, dmAlbums, dmInvalid, dmCompilations, dmPlaylists,
+                                     dmGenres,  dmYears,  dmVideo,   dmRadioStations};
+    auto with = [](TtreeViewDisplayMode m, std::initializer_list<TtreeviewDisplayModes> modes, bool on) {
+        for (auto g : modes) m.Set(g, on);
+        return m;
+    };
+    auto without = [&](std::initializer_list<TtreeviewDisplayModes> gone) {
+        return with(owner, gone, false);
+    };
+    struct Case {
+        const char* name;
+        TtreeViewDisplayMode from, to;
+        bool emptyAlphas;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"party play hides videos and radio", owner, without({dmVideo, dmRadioStations}), true, true},
+        {"and gives them back", without({dmVideo, dmRadioStations}), owner, true, true},
+        {"the first of the fixed groups comes back", without({dmPlaylists}), owner, true, true},
+        {"every stand-alone group goes", owner,
+         without({dmPlaylists, dmGenres, dmYears, dmVideo, dmRadioStations}), true, true},
+        {"and comes back between the letters and the late ones",
+         without({dmPlaylists, dmGenres, dmYears, dmVideo, dmRadioStations}), owner, false, true},
+        {"in a sub node", with(without({dmGenres}), {dmArtistsInSubNode}, true),
+         with(owner, {dmArtistsInSubNode}, true), true, true},
+        {"only the groups: one comes back",
+         {dmGenres, dmRadioStations},
+         {dmPlaylists, dmGenres, dmVideo, dmRadioStations},
+         true,
+         true},
+        {"an artist-side change builds again", owner, without({dmAlbums, dmVideo}), true, false},
+        {"the genres' albums change their insides: builds again", owner, with(owner, {dmGenreAlbums}, true),
+         true, false},
+        {"to nothing builds again", {dmVideo}, {}, true, false},
+    };
+    for (const bool deferred : {false, true}) {
+        Sink.CanDefer = deferred;
+        Viewer.DeferCategoryChildren = deferred;
+        for (const auto& c : cases) {
+            const std::string name = std::string(c.name) + (deferred ? " (deferred)" : "");
+            Build(c.from, c.emptyAlphas);
+            // A branch opened before the change keeps its filled children.
+            TtreeSinkNode* pop = Sink.Path({"[Genres]", "Pop"});
+            if (deferred && pop && Viewer.FillDeferred(pop)) pop->Deferred = false;
+            TtreeSinkNode* a = Viewer.SpecialNode(jtsLetterA);
+            const int builds = Sink.Builds;
+            std::vector<TtreeSinkNode*> told;
+            EXPECT_EQ(Viewer.ChangeDisplayMode(c.to, [&](TtreeSinkNode* n) { told.push_back(n); }), c.inPlace)
+                << name;
+            EXPECT_EQ(Sink.Builds, builds + (c.inPlace ? 0 : 1)) << name;
+            const QStringList changed = Dump(Sink, Viewer);
+            if (c.inPlace) {
+                EXPECT_EQ(Viewer.SpecialNode(jtsLetterA), a) << name;  // the same node, not a new one
+                size_t dropped = 0;
+                for (auto g : {dmPlaylists, dmGenres, dmYears, dmVideo, dmRadioStations})
+                    dropped += c.from.Has(g) && !c.to.Has(g);
+                EXPECT_EQ(told.size(), dropped) << name;
+            }
+            Viewer.DisplayMode = c.to;
+            Viewer.Build();
+            if (pop && c.to.Has(dmGenres) && c.from.Has(dmGenres) && c.inPlace)
+                if (TtreeSinkNode* again = Sink.Path({"[Genres]", "Pop"});
+                    again && Viewer.FillDeferred(again))
+                    again->Deferred = false;
+            EXPECT_EQ(changed, Dump(Sink, Viewer)) << name;
+        }
+    }
+    // Groups added in place wait for their children as a build's do, and fill once opened.
+    Sink.CanDefer = true;
+    Viewer.DeferCategoryChildren = true;
+    Build(without({dmGenres}));
+    ASSERT_TRUE(Viewer.ChangeDisplayMode(owner));
+    TtreeSinkNode* electronic = Sink.Path({"[Genres]", "Electronic"});
+    ASSERT_NE(electronic, nullptr);
+    EXPECT_TRUE(electronic->Deferred);
+    EXPECT_TRUE(Viewer.FillDeferred(electronic));
+    EXPECT_EQ(Sink.Captions(electronic), QStringList{QStringLiteral("Air")});
+}
+
 TEST_F(ViewerFixture, ASinkThatCannotWaitGetsTheChildrenAtOnce) {
     StandardLibrary();
     Viewer.DeferCategoryChildren = true;  // the memory sink says no

@@ -43,6 +43,15 @@ public:
         return p.Children.back().get();
     }
     void SetNodeData(TtreeSinkNode* node, TObject* data) override { node->Data = data; }
+    TtreeSinkNode* InsertTopNode(int index, const QString& caption, TObject* data) override {
+        auto node = std::make_unique<TtreeSinkNode>();
+        node->Caption = caption;
+        node->Data = data;
+        return Root.Children.insert(Root.Children.begin() + index, std::move(node))->get();
+    }
+    void RemoveTopNode(TtreeSinkNode* node) override {
+        std::erase_if(Root.Children, [node](const auto& c) { return c.get() == node; });
+    }
     bool SetChildrenDeferred(TtreeSinkNode* node) override {
         if (CanDefer) node->Deferred = true;
         return CanDefer;

@@ -286,7 +286,7 @@ void TfrmMain::PlayerStateChanged() {
 
 void TfrmMain::JukeboxListBitsChanged() {
     if (FLayout && Core().HasJukeboxList())
-        FLayout->RebuildTree(static_cast<quint32>(Settings().View.JukeboxList));
+        FLayout->SetTreeNodes(static_cast<quint32>(Settings().View.JukeboxList));
 }
 
 void TfrmMain::ApplyPartyPlay() {

@@ -34,6 +34,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -368,6 +369,7 @@ void TtouchLayout::Attach(TjukeboxCore* core) { FCore = core; }
 void TtouchLayout::Detach() {
     FCore = nullptr;
     FShown = TnodeTrackList();
+    FShownNode = nullptr;
     FCaptioned.clear();
     if (FViewer) FViewer->SetJukeboxList(nullptr);
     // The tiles and rows point at records of the list that goes away.
@@ -420,6 +422,7 @@ void TtouchLayout::CaptionChildren(const TmyNode* parent) {
 void TtouchLayout::RebuildTree(quint32 nodeBits) {
     if (!FCore || !FCore->HasJukeboxList()) return;
     FShown = TnodeTrackList();
+    FShownNode = nullptr;
     FTracks->Items().Clear();
     FCaptioned.clear();
     FViewer->SetJukeboxList(&FCore->JukeboxList());
@@ -429,19 +432,82 @@ void TtouchLayout::RebuildTree(quint32 nodeBits) {
     StartupMark("tree built");
     FGrid->View().SetSearchSource(&FCore->JukeboxList());
     RebuildCovers();
+    ShowFirstTracks();
+    StartupMark("track list filled");
+}
+
+void TtouchLayout::ShowFirstTracks() {
     // The track list shows something from the start: the first top-level node with tracks.
     const TmyNodeList& top = FTree->Items();
     for (int i = 0; i < top.Count(); ++i) {
         auto* list = dynamic_cast<const TaudioTagList*>(top.Items(i)->Data());
         if (list && list->Count() > 0) {
             ShowTracksOf(top.Items(i));
-            break;
+            return;
         }
     }
-    StartupMark("track list filled");
+    ShowTracksOf(nullptr);
+}
+
+void TtouchLayout::SetTreeNodes(quint32 nodeBits) {
+    const TtreeViewDisplayMode mode(nodeBits);
+    if (!FCore || !FCore->HasJukeboxList() || FViewer->JukeboxList() != &FCore->JukeboxList() ||
+        !FViewer->CanChangeInPlace(mode)) {
+        RebuildTree(nodeBits);
+        return;
+    }
+    const TmyNode* selected = FTree->SelectedNode();
+    const TmyNode* top = FTree->NodeAt(FTree->TopIndex());
+    const int topIndex = FTree->TopIndex();
+    const TmyNode* shown = FShownNode;
+    bool shownDropped = false;
+    std::unordered_set<const TmyNode*> kept;
+    for (int i = 0; i < FTree->Items().Count(); ++i) kept.insert(FTree->Items().Items(i));
+    auto dropping = [&](TtreeSinkNode* handle) {
+        const TmyNode* gone = TyorvTreeSink::NodeOf(handle);
+        auto below = [gone](const TmyNode* n) {
+            for (; n; n = n->Parent())
+                if (n == gone) return true;
+            return false;
+        };
+        kept.erase(gone);
+        if (below(selected)) selected = nullptr;
+        if (below(top)) top = nullptr;
+        if (below(shown)) {
+            shown = nullptr;
+            shownDropped = true;
+        }
+        std::erase_if(FCaptioned, [&](const TmyNode* n) { return n && below(n); });
+    };
+    // The rows are flattened again once, which clears the selection: it is put back quietly.
+    const bool wasKeeping = std::exchange(FKeepingPlace, true);
+    FTree->BeginPaintHold();
+    FTree->BeginItemIndexHold();
+    FTree->BeginScrollHold();
+    FViewer->ChangeDisplayMode(mode, dropping);
+    const TnodeCaptionFonts fonts = CaptionFonts();
+    const TmyNodeList& rows = FTree->Items();
+    for (int i = 0; i < rows.Count(); ++i) {
+        TmyNode* node = rows.Items(i);
+        if (kept.count(node)) continue;
+        node->SetCaption(JukeboxNodeCaption(*FViewer, TyorvTreeSink::HandleOf(node), fonts,
+                                            FDisplay.UnknownArtistString()));
+    }
+    if (selected) FTree->SetItemIndex(FTree->RowOf(selected));
+    FTree->SetTopIndex(top ? FTree->RowOf(top) : topIndex);
+    FTree->EndScrollHold();
+    FTree->EndItemIndexHold();
+    FTree->EndPaintHold();
+    FKeepingPlace = wasKeeping;
+    if (shownDropped) {
+        // The tracks on show went with their node: as after a build, the first tracks show.
+        ShowFirstTracks();
+        if (ViewStyle() == vsArtistsAndCoverArt) RebuildCovers();
+    }
 }
 
 void TtouchLayout::TreeSelectionChanged() {
+    if (FKeepingPlace) return;
     const TmyNode* node = FTree->SelectedNode();
     if (node && node->Expanded()) CaptionChildren(node);
     ShowTracksOf(node);
@@ -504,6 +570,7 @@ void TtouchLayout::ShowTracksOfTile(const TcoverTile& tile) {
     options.Display = &FDisplay;
     options.TrackNumbers = FTrackNumbers;
     FShown = BuildTileTrackList(*tile.List, tile.Compilation, tile.Playlist, options);
+    FShownNode = nullptr;
     RedrawTrackRows();
 }
 
@@ -524,6 +591,7 @@ void TtouchLayout::ShowTracksOf(const TmyNode* node) {
         options.TrackNumbers = FTrackNumbers;
         FShown = BuildNodeTrackList(*FViewer, TyorvTreeSink::HandleOf(node), options);
     }
+    FShownNode = node;
     RedrawTrackRows();
 }
 

@@ -52,6 +52,11 @@ public:
     // Rebuilds the tree from the jukebox list with the node kinds of the bits (View/JukeboxList)
     // and shows the tracks of the first node that has any.
     void RebuildTree(quint32 nodeBits);
+    // Shows the node kinds of the bits. When only stand-alone groups come or go (videos, radio,
+    // playlists, genres, years) their rows alone are added or dropped: the rest of the tree, the
+    // selection, the scroll place and the track list stay where they are still in the tree.
+    // Else the tree is built again. The library must be the one of the last build.
+    void SetTreeNodes(quint32 nodeBits);
     // Shows the tracks of a tree node (null: none).
     void ShowTracksOf(const TmyNode* node);
     // Rebuilds the queue list now.
@@ -126,6 +131,7 @@ protected:
 
 private:
     void TreeSelectionChanged();
+    void ShowFirstTracks();
     void CaptionChildren(const TmyNode* parent);
     void ApplyFonts();
     void UpdateBannerScrolling();
@@ -169,6 +175,8 @@ private:
     TformatStringContainer FSettingsFormats;  // what settings.ini says, before the skin's lines
     TtagListDisplaySettings FDisplay;
     TnodeTrackList FShown;
+    const TmyNode* FShownNode = nullptr;  // the tree node FShown came from, if any
+    bool FKeepingPlace = false;           // the tree's rows change under a kept selection
     // Nodes whose children carry their mark-up captions (the top level is the null entry).
     std::unordered_set<const TmyNode*> FCaptioned;
     int FItemHeight = 44;

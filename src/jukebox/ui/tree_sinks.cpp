@@ -33,6 +33,26 @@ void TyorvTreeSink::SetNodeData(TtreeSinkNode* node, TObject* data) {
     if (node) NodeOf(node)->SetData(data);
 }
 
+void TyorvTreeSink::BeginEdit() { FView.Items().BeginUpdate(); }
+
+void TyorvTreeSink::EndEdit() { FView.Items().EndUpdate(); }
+
+TtreeSinkNode* TyorvTreeSink::InsertTopNode(int index, const QString& caption, TObject* data) {
+    TmyNode* node = FView.Items().Insert(index);
+    node->SetCaption(caption);
+    node->SetData(data);
+    return HandleOf(node);
+}
+
+void TyorvTreeSink::RemoveTopNode(TtreeSinkNode* node) {
+    TmyNodeList& top = FView.Items();
+    for (int i = 0; i < top.Count(); ++i)
+        if (top.Items(i) == NodeOf(node)) {
+            top.Delete(i);
+            return;
+        }
+}
+
 bool TyorvTreeSink::SetChildrenDeferred(TtreeSinkNode* node) {
     if (!node) return false;
     NodeOf(node)->SetChildrenDeferred(true);
@@ -107,6 +127,18 @@ TtreeSinkNode* TtreeWidgetSink::AddNode(TtreeSinkNode* parent, const QString& ca
 
 void TtreeWidgetSink::SetNodeData(TtreeSinkNode* node, TObject* data) {
     if (node) ItemOf(node)->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(data)));
+}
+
+TtreeSinkNode* TtreeWidgetSink::InsertTopNode(int index, const QString& caption, TObject* data) {
+    auto* item = new QTreeWidgetItem(QStringList{caption});
+    item->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(data)));
+    FTree.insertTopLevelItem(index, item);
+    return HandleOf(item);
+}
+
+void TtreeWidgetSink::RemoveTopNode(TtreeSinkNode* node) {
+    const int index = FTree.indexOfTopLevelItem(ItemOf(node));
+    if (index >= 0) delete FTree.takeTopLevelItem(index);
 }
 
 TObject* TtreeWidgetSink::NodeData(const TtreeSinkNode* node) const {

@@ -21,6 +21,10 @@ public:
     void EndBuild() override;
     TtreeSinkNode* AddNode(TtreeSinkNode* parent, const QString& caption, TObject* data) override;
     void SetNodeData(TtreeSinkNode* node, TObject* data) override;
+    void BeginEdit() override;
+    void EndEdit() override;
+    TtreeSinkNode* InsertTopNode(int index, const QString& caption, TObject* data) override;
+    void RemoveTopNode(TtreeSinkNode* node) override;
     // The node opens through the view's root list OnFillChildren, which the owner sets.
     bool SetChildrenDeferred(TtreeSinkNode* node) override;
     TObject* NodeData(const TtreeSinkNode* node) const override;
@@ -48,6 +52,8 @@ public:
     void EndBuild() override;
     TtreeSinkNode* AddNode(TtreeSinkNode* parent, const QString& caption, TObject* data) override;
     void SetNodeData(TtreeSinkNode* node, TObject* data) override;
+    TtreeSinkNode* InsertTopNode(int index, const QString& caption, TObject* data) override;
+    void RemoveTopNode(TtreeSinkNode* node) override;
     TObject* NodeData(const TtreeSinkNode* node) const override;
     QString NodeText(const TtreeSinkNode* node) const override;
     TtreeSinkNode* NodeParent(const TtreeSinkNode* node) const override;

@@ -6,6 +6,7 @@
 #include "core/ui/party_play_window_hooks.h"
 #include "core/ui/touch_layout.h"
 #include "core/ui/touch_party_play.h"
+#include "real_main_window.h"
 #include "skin/my_skin_button.h"
 #include "skin/skin_window.h"
 #include "skin/touch_tree_view.h"
@@ -426,6 +427,95 @@ TEST(PartyPlayWindow, AfterFiveWrongPasswordsTheWindowCountsDownAndIgnoresEvenTh
     now += 1000;
     j.TapEnabled({"DOOR KEY"});
     EXPECT_FALSE(frm.PartyPlayOn());
+}
+
+// Party play's hidden videos and radio leave the guest's place in the library tree alone: the
+// same nodes stay selected, open and scrolled to, the track list keeps its rows, and the top
+// level reads as a fresh build with the same node kinds.
+class PartyPlayTree : public vjtest::RealMainWindow {
+protected:
+    void SetUp() override {
+        MakeLibrary(400, false);
+        WriteSettings("[View]\nJukeboxList=" + QByteArray::number(TjukeboxSettings::kJukeboxListBits) + "\n");
+        Frm = Start();
+        ASSERT_TRUE(Frm && Frm->Ready());
+        Frm->resize(1024, 400);
+        Frm->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override {
+        if (Frm) Frm->CloseForTermination();
+    }
+    TyorvTreeView& Tree() const { return *Frm->Layout()->Tree(); }
+    QStringList TopCaptions() const {
+        QStringList out;
+        for (int i = 0; i < Tree().Items().Count(); ++i) out << Tree().Items().Items(i)->Caption();
+        return out;
+    }
+    TmyNode* Top(const QString& caption) const {
+        for (int i = 0; i < Tree().Items().Count(); ++i)
+            if (Tree().Items().Items(i)->Caption().contains(caption)) return Tree().Items().Items(i);
+        return nullptr;
+    }
+    // The top-level captions a build of the window's present node kinds gives, in another layout
+    // state: the tree is built again, so call it last.
+    QStringList FreshTopCaptions() {
+        Frm->Layout()->RebuildTree(static_cast<quint32>(Frm->Settings().View.JukeboxList));
+        return TopCaptions();
+    }
+    std::unique_ptr<TfrmMain> Frm;
+};
+
+TEST_F(PartyPlayTree, HiddenVideoAndRadioRowsKeepTheGuestsPlace) {
+    const QStringList owner = TopCaptions();
+    ASSERT_TRUE(Top(QStringLiteral("[Videos]")) && Top(QStringLiteral("[Internet Radio]")));
+    // An album deep in the tree, chosen and scrolled to.
+    TmyNode* artists = Top(QStringLiteral("[Tracks/Artists]"));
+    ASSERT_TRUE(artists);
+    Tree().SelectNode(artists, true);
+    TmyNode* artist = artists->Children().Items(artists->Children().Count() / 2);
+    Tree().SelectNode(artist, true);
+    ASSERT_TRUE(artist->Expanded() && artist->ChildList() && artist->ChildList()->Count() > 0);
+    TmyNode* album = artist->Children().Items(0);
+    Tree().SelectNode(album, false);
+    Tree().SetTopIndex(Tree().RowOf(artist) - 1);
+    const int top = Tree().TopIndex();
+    ASSERT_GT(top, 0);
+    const int rows = Frm->Layout()->TrackList()->Items().Count();
+    ASSERT_GT(rows, 0);
+    const QString firstRow = Frm->Layout()->TrackList()->Items().Items(0)->Caption();
+
+    for (const bool on : {true, false}) {
+        ASSERT_TRUE(Frm->SetPartyPlay(on, true));
+        EXPECT_EQ(Top(QStringLiteral("[Videos]")) == nullptr, on);
+        EXPECT_EQ(Top(QStringLiteral("[Internet Radio]")) == nullptr, on);
+        EXPECT_EQ(Top(QStringLiteral("[Tracks/Artists]")), artists) << on;  // not built again
+        EXPECT_EQ(Tree().SelectedNode(), album) << on;
+        EXPECT_TRUE(artist->Expanded()) << on;
+        EXPECT_EQ(Tree().TopIndex(), top) << on;
+        EXPECT_EQ(Frm->Layout()->TrackList()->Items().Count(), rows) << on;
+        EXPECT_EQ(Frm->Layout()->TrackList()->Items().Items(0)->Caption(), firstRow) << on;
+    }
+    EXPECT_EQ(TopCaptions(), owner);
+
+    // The rows shown in party play read as a build of its node kinds, captions and all.
+    ASSERT_TRUE(Frm->SetPartyPlay(true, true));
+    const QStringList locked = TopCaptions();
+    EXPECT_EQ(locked, FreshTopCaptions());
+    ASSERT_TRUE(Frm->SetPartyPlay(false, true));
+    EXPECT_EQ(TopCaptions(), owner);
+}
+
+TEST_F(PartyPlayTree, AChosenVideosRowThatGoesLeavesTheTreeAsABuildDoes) {
+    TmyNode* videos = Top(QStringLiteral("[Videos]"));
+    ASSERT_TRUE(videos);
+    Tree().SelectNode(videos, false);
+    ASSERT_EQ(Tree().SelectedNode(), videos);
+    ASSERT_EQ(Frm->Layout()->TrackList()->Items().Count(), 0);  // no videos in this library
+    ASSERT_TRUE(Frm->SetPartyPlay(true, true));
+    EXPECT_EQ(Tree().SelectedNode(), nullptr);
+    // As after a build: the first node with tracks fills the track list.
+    EXPECT_GT(Frm->Layout()->TrackList()->Items().Count(), 0);
 }
 
 }  // namespace
