@@ -14,3 +14,20 @@ QString EscapeMarkup(const QString& text) {
     }
     return out;
 }
+
+QString EscapeMnemonic(const QString& text) {
+    QString out = text;
+    return out.replace(u'&', QStringLiteral("&&"));
+}
+
+QString StripMnemonic(const QString& caption) {
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&') {
+            if (++i == caption.size()) break;  // a mark with nothing after it
+        }
+        out += caption[i];
+    }
+    return out;
+}

@@ -1,6 +1,7 @@
 #include "skin/keyboard.h"
 
 #include "common/error_log.h"
+#include "common/markup_escape.h"
 #include "common/update_scope.h"
 #include "skin/default_skin.h"
 #include "skin/skin_colors.h"
@@ -108,12 +109,8 @@ TmyKeyboardKey& TmyKeyboard::AddKey(const TmyKeyboardKey& key) {
 
 TmyKeyboardKey& TmyKeyboard::AddActionKey(QAction* action, double width) {
     TmyKeyboardKey key;
-    QString caption = action ? action->text() : QString();
-    // "&&" is a literal ampersand, a single "&" marks the accelerator.
-    caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-    caption.remove(u'&');
-    caption.replace(QChar(1), u'&');
-    key.Caption = caption;
+    // Keys show the action's caption as it reads, without its access-key mark.
+    key.Caption = action ? StripMnemonic(action->text()) : QString();
     key.Width = width;
     key.Action = action;
     return AddKey(key);

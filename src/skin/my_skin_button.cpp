@@ -329,7 +329,8 @@ void TmySkinButton::paintEvent(QPaintEvent*) {
         p.setFont(font());
         QRect area = rect();
         if (FPressed || FDown) area.translate(FCaptionClickOffset, FCaptionClickOffset);
-        const int flags = Qt::AlignCenter | Qt::TextWordWrap | (FPanelButtonSkin ? 0 : Qt::TextShowMnemonic);
+        // "&" marks the access key, "&&" draws one "&" (EscapeMnemonic for outside text).
+        const int flags = Qt::AlignCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
         p.drawText(area, flags, FCaption);
     }
     if (!FGlyphMasked.isNull()) {

@@ -38,6 +38,8 @@ public:
     bool Down() const noexcept { return FDown; }
     void SetDown(bool value);
 
+    // "&" marks the access key and "&&" shows one "&": outside text goes through EscapeMnemonic
+    // (common/markup_escape.h).
     QString Caption() const { return FCaption; }
     void SetCaption(const QString& caption);
     bool ShowCaption() const noexcept { return FShowCaption; }

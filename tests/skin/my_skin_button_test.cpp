@@ -1,10 +1,15 @@
 #include "skin/my_skin_button.h"
+
+#include "common/markup_escape.h"
 #include "skin_template_fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTest>
+
+#include <algorithm>
+#include <utility>
 
 using skintest::ButtonTemplate;
 
@@ -201,4 +206,57 @@ TEST(TmySkinButton, AssignSkinCopiesBitmapsColoursAndFontColoursInOneUpdate) {
     EXPECT_NE(copy.font().pointSize(), 31) << "only the colours without copyFont";
     copy.AssignSkin(source, true);
     EXPECT_EQ(copy.font().pointSize(), 31);
+}
+
+namespace {
+
+// The columns the caption's ink spans: the button drawn with the caption against the same button
+// drawn without one.
+std::pair<int, int> InkColumns(bool panelSkin, const QString& caption) {
+    auto draw = [panelSkin](const QString& text) {
+        TmySkinButton button;
+        button.resize(300, 60);
+        button.SetPanelButtonSkin(panelSkin);
+        QFont font = button.font();
+        font.setPointSize(16);
+        button.setFont(font);
+        button.SetCaption(text);
+        return skintest::Render(button);
+    };
+    const QImage blank = draw(QString()), shot = draw(caption);
+    int left = shot.width(), right = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) != blank.pixel(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    return {left, right};
+}
+
+}  // namespace
+
+TEST(TmySkinButton, AnAmpersandMarksTheAccessKeyAndTwoDrawOne) {
+    // Each caption reads as the second: its marks take no room (an underline stays under its
+    // letter), and "&&" is one "&", drawn.
+    const std::pair<const char*, const char*> cases[] = {
+        {"&Add", "Add"},
+        {"&OK", "OK"},
+        {"Save to &File ...", "Save to File ..."},
+        {"&R&&B", "R&&B"},
+    };
+    for (const bool panelSkin : {false, true})
+        for (const auto& [caption, reads] : cases) {
+            const auto ink = InkColumns(panelSkin, QString::fromUtf8(caption));
+            const auto want = InkColumns(panelSkin, QString::fromUtf8(reads));
+            ASSERT_GE(want.second, 0) << reads;
+            // An underline may reach past its letter's ink by a pixel or two; a drawn "&" is
+            // more than ten pixels at this size.
+            EXPECT_NEAR(ink.first, want.first, 3) << caption << (panelSkin ? " panel" : "");
+            EXPECT_NEAR(ink.second, want.second, 3) << caption << (panelSkin ? " panel" : "");
+        }
+    // The "&" of "R&&B" is there: wider than "RB".
+    EXPECT_GT(
+        InkColumns(true, QStringLiteral("R&&B")).second - InkColumns(true, QStringLiteral("R&&B")).first,
+        InkColumns(true, QStringLiteral("RB")).second - InkColumns(true, QStringLiteral("RB")).first + 5);
 }

@@ -1,5 +1,6 @@
 #include "core/ui/stacker_panel.h"
 
+#include "common/markup_escape.h"
 #include "jukebox/audio_tag_stacker.h"
 #include "skin/default_skin.h"
 #include "skin/my_skin_button.h"
@@ -69,8 +70,10 @@ void TstackerPanel::SetActions(QAction* previousCD, QAction* nextCD, QAction* ra
 void TstackerPanel::Refresh(const TaudioTagStacker& stacker, bool locked) {
     setVisible(stacker.Active() && !locked);
     const bool sequential = !stacker.Random() && stacker.Count() > 0;
+    // A CD's name is outside text: an "&" in it is shown, not taken for the access key.
     const auto elided = [](const TmySkinButton* b, const QString& text) {
-        return QFontMetrics(b->font()).elidedText(text, Qt::ElideRight, std::max(b->width() - 16, 60));
+        return EscapeMnemonic(
+            QFontMetrics(b->font()).elidedText(text, Qt::ElideRight, std::max(b->width() - 16, 60)));
     };
     if (stacker.Count() == 0) {
         FCurrent->setText(QStringLiteral("No CDs loaded"));

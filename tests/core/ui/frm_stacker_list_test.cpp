@@ -1,6 +1,7 @@
 // The stacker window, the stacker panel and the album chooser in the real main window.
 #include "core/ui/frm_stacker_list.h"
 
+#include "common/markup_escape.h"
 #include "core/ui/album_tree.h"
 #include "core/ui/choose_cd_dialog.h"
 #include "core/ui/main_window_queue.h"
@@ -154,13 +155,16 @@ TEST_F(StackerWindows, ThePanelShowsTheVirtualCDsAndStepsThroughThem) {
     Open("[Stacker]\nEnabled=1\n");
     TstackerPanel* panel = Frm->StackerPanel();
     for (int i = 0; i < 3; ++i) List().AddToStacker(List().AlbumList().ListAt(i), -1);
-    const QString a = List().AlbumList().ListAt(0).Title(), b = List().AlbumList().ListAt(1).Title(),
-                  c = List().AlbumList().ListAt(2).Title();
+    // A name with an "&" shows it on the buttons.
+    Stacker().ListAt(1).SetTitle(QStringLiteral("Rock & Roll"));
+    const QString a = Stacker().ListAt(0).Title(), b = Stacker().ListAt(1).Title(),
+                  c = Stacker().ListAt(2).Title();
     EXPECT_TRUE(panel->CurrentCD()->text().startsWith(QStringLiteral("Random")));
     EXPECT_FALSE(panel->NextCDButton()->isEnabled());  // no steps in random mode
     panel->RandomButton()->OnClick(nullptr);
     ASSERT_FALSE(Stacker().Random());
     EXPECT_EQ(panel->CurrentCD()->text(), QStringLiteral("CD 1: ") + a);
+    EXPECT_EQ(StripMnemonic(panel->NextCDButton()->Caption()), QStringLiteral("Rock & Roll >"));
     EXPECT_TRUE(panel->NextCDButton()->isEnabled());
     panel->NextCDButton()->OnClick(nullptr);
     EXPECT_EQ(panel->CurrentCD()->text(), QStringLiteral("CD 2: ") + b);
