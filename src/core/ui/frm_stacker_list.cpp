@@ -107,6 +107,10 @@ TfrmStackerList::TfrmStackerList(TcustomlocalJukeboxList& list, TstackerCommands
     split->addWidget(right);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 1);
+    // The tree's rows carry an album's name and its count and length: they get nearly half the
+    // width from the start (left to the size hints, the CD column's button row took most of it).
+    FTree->setMinimumWidth(280);
+    split->setSizes({45, 55});
     frame.Layout->addWidget(split, 1);
 
     auto* bottom = new QHBoxLayout;
@@ -259,6 +263,8 @@ int TfrmStackerList::SelectedCD() const {
 }
 
 void TfrmStackerList::SelectCD(int row) {
+    // Setting the current row adds it to the highlighted rows: the one the refresh kept goes.
+    FCDs->ClearSelection();
     FCDs->SetItemIndex(row);
     ShowTracksOfSelectedCD();
 }

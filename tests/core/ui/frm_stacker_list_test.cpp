@@ -10,12 +10,18 @@
 #include "jukebox/stacker_commands.h"
 #include "library/groupings/album_grouping.h"
 #include "real_main_window.h"
+#include "skin/markup.h"
 #include "skin/my_skin_button.h"
+#include "skin/touch_tree_view.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <vector>
 
 namespace {
 
@@ -69,9 +75,19 @@ TEST_F(StackerWindows, TheWindowLoadsEditsAndSavesTheStackerThroughTheJukebox) {
         EXPECT_EQ(w->StatusLabel()->text(), w->StatusText());
         EXPECT_TRUE(w->StatusText().startsWith(QStringLiteral("Albums : 3    Tracks : 30    Duration : ")));
 
+        // One highlighted row, the moved CD's, after each move.
+        auto highlighted = [w] {
+            std::vector<int> rows;
+            for (int i = 0; i < w->CDList()->Items().Count(); ++i)
+                if (w->CDList()->Selected(i)) rows.push_back(i);
+            return rows;
+        };
         w->SelectCD(2);
         EXPECT_TRUE(w->MoveUp());
-        EXPECT_FALSE(w->MoveDown() && w->MoveDown());  // the last CD moves no further
+        EXPECT_EQ(highlighted(), std::vector<int>{1});
+        EXPECT_TRUE(w->MoveDown());
+        EXPECT_EQ(highlighted(), std::vector<int>{2});
+        EXPECT_FALSE(w->MoveDown());  // the last CD moves no further
         w->SelectCD(0);
         EXPECT_FALSE(w->MoveUp());
         EXPECT_TRUE(w->DeleteSelected());
@@ -115,6 +131,53 @@ TEST_F(StackerWindows, TheWindowLoadsEditsAndSavesTheStackerThroughTheJukebox) {
     });
     configure->trigger();
     EXPECT_EQ(CDTitles(), QStringList({added[1], added[2]}));
+}
+
+// On a 1024 x 768 screen and a wide one, in both shipped skins, the library tree has room for a
+// long album name with its count and length. With VJ_SHOTS_DIR set the window is saved there
+// with three CDs, the second just moved up, and the album chooser beside it.
+TEST_F(StackerWindows, TheTreeHasRoomForALongAlbumName) {
+    Open();
+    TaudioTagList& album = List().AlbumList().ListAt(0);
+    album.SetTitle(QStringLiteral("Greatest Hits of the Night"));
+    for (int i = 0; i < 3; ++i) List().AddToStacker(List().AlbumList().ListAt(i), -1);
+    Stacker().ListAt(2).SetTitle(QStringLiteral("Rhythm & Blues"));
+    const QString shots = qEnvironmentVariable("VJ_SHOTS_DIR");
+    for (const char* skin : {"Default", "Dark"}) {
+        Frm->LoadSkin(QStringLiteral(VJ_SHIPPED_SKINS "/") + QString::fromLatin1(skin) +
+                      QStringLiteral("/skin.usk"));
+        for (const QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+            SCOPED_TRACE(std::string(skin) + " " + std::to_string(screen.width()));
+            TfrmStackerList w(List(), Frm->QueueControls()->StackerCommands(), Frm.get());
+            w.resize(QSize(1100, 740).boundedTo(screen));
+            w.show();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(w.Tree()->SelectList(&album));
+            const TmyNode* node = w.Tree()->SelectedNode();
+            ASSERT_TRUE(node && node->Caption().contains(album.Title()));
+            const int needed = 4 + (node->Level() + 1) * w.Tree()->Indent() +
+                               QFontMetrics(w.Tree()->font()).horizontalAdvance(StripTags(node->Caption()));
+            EXPECT_LE(needed, w.Tree()->width()) << node->Caption().toStdString();
+            if (shots.isEmpty()) continue;
+            w.SelectCD(2);
+            w.MoveUp();
+            auto name = [&](const char* kind) {
+                return QStringLiteral("%1/party21-%2-%3-%4x%5.png")
+                    .arg(shots, QString::fromLatin1(kind), QString::fromLatin1(skin).toLower())
+                    .arg(screen.width())
+                    .arg(screen.height());
+            };
+            QCoreApplication::processEvents();
+            w.grab().save(name("stacker"));
+            w.MoveDown();
+            TfrmChooseCD chooser(List(), Frm.get());
+            chooser.resize(QSize(720, 760).boundedTo(screen));
+            chooser.show();
+            chooser.Tree()->SelectList(&album);
+            QCoreApplication::processEvents();
+            chooser.grab().save(name("choose-cd"));
+        }
+    }
 }
 
 TEST_F(StackerWindows, PartyPlayLocksTheWindowAndHidesThePanel) {
