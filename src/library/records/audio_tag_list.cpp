@@ -342,11 +342,16 @@ void TaudioTagList::Settle() {
         FRandomStale = true;
     }
     FPosition = 0;
-    Changed();
+    NotifyChange();
     FJustSorted = false;
 }
 
 void TaudioTagList::Changed() {
+    FOnlyAppended = false;
+    NotifyChange();
+}
+
+void TaudioTagList::NotifyChange() {
     if (OnChange) OnChange(this);
     if (FChangeObservers) FChangeObservers->Fire(this);
     NotifyOwners();
@@ -423,6 +428,7 @@ bool TaudioTagList::Insert(const TtagPtr& tag, int index) {
     }
     index = std::clamp(index, 0, Count());
     FJustSorted = false;
+    FOnlyAppended = false;
     FItems.insert(FItems.begin() + index, tag);
     if (FileNameIndex()) FileNameIndex()->AddObject(tag->Filename(), tag);
     tag->SetDisplayTrackNo(++FAddCounter);
@@ -449,6 +455,7 @@ TaudioTagList::TtagPtr TaudioTagList::AddFromFile(const QString& fileName) {
 }
 
 void TaudioTagList::Clear() {
+    FOnlyAppended = false;
     FItems.clear();
     FRandomOrder.Clear();
     FJustSorted = false;
@@ -488,6 +495,7 @@ void TaudioTagList::Delete(int index) {
     if (index < 0 || index >= Count()) return;
     const TtagPtr gone = FItems[static_cast<std::size_t>(index)];
     FItems.erase(FItems.begin() + index);
+    FOnlyAppended = false;
     // A rescan or a playlist load given the index must not find a record that left the list.
     DropFromFileNameIndex(*gone);
     // Inside an update the order is dealt afresh only at the end; until then it must not hand
@@ -509,6 +517,7 @@ void TaudioTagList::Move(int from, int to) {
     TtagPtr tag = std::move(FItems[static_cast<std::size_t>(from)]);
     FItems.erase(FItems.begin() + from);
     FItems.insert(FItems.begin() + to, std::move(tag));
+    FOnlyAppended = false;
     FJustSorted = false;
     Settle();
 }
@@ -563,6 +572,7 @@ void TaudioTagList::Shuffle(std::uint64_t seed) {
         const std::size_t j = std::uniform_int_distribution<std::size_t>(i, FItems.size() - 1)(rng);
         FItems[i].swap(FItems[j]);
     }
+    FOnlyAppended = false;
     FJustSorted = false;
     Settle();
 }
@@ -629,6 +639,7 @@ void TaudioTagList::SortItems(TaudioTagSortType type, TaudioTagSortOrder order) 
     sorted.reserve(FItems.size());
     for (const TsortEntry& e : entries) sorted.push_back(std::move(FItems[e.Index]));
     FItems.swap(sorted);
+    FOnlyAppended = false;
 }
 
 void TaudioTagList::SetActive(bool value) {

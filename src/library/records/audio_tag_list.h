@@ -119,8 +119,17 @@ public:
     // record; no track when no reader took it or the add was refused.
     virtual TtagPtr AddFromFile(const QString& fileName);
     virtual void Clear();
-    // Fires OnChange, then every change observer.
+    // Fires OnChange, then every change observer. Called from outside, it also ends OnlyAppended:
+    // the caller changed something the list cannot see.
     virtual void Changed();
+
+    // Whether every change since MarkProcessed appended tracks through Add and nothing else, so
+    // an owner that keeps data derived from the tracks can take in just the new ones. Any other
+    // change ends it (insert, delete, move, clear, sort, shuffle, a direct Changed), and so does
+    // RecordsEdited, for records changed in place. A new list counts as never processed.
+    bool OnlyAppended() const noexcept { return FOnlyAppended; }
+    void MarkProcessed() noexcept { FOnlyAppended = true; }
+    void RecordsEdited() noexcept { FOnlyAppended = false; }
 
     // Out-of-range indexes do nothing. Each removal or move settles the list.
     void Delete(int index);
@@ -319,6 +328,8 @@ protected:
     // After a change: when no update is open, sorts if needed, marks the random order for a
     // fresh deal, returns ordered play to the top and runs Changed.
     void Settle();
+    // OnChange and the change observers, without ending OnlyAppended.
+    void NotifyChange();
     // Appends without settling: TrackIndex, file-name index and add counter by the add rule.
     void AppendTrack(const TtagPtr& tag);
     void SortItems(TaudioTagSortType type, TaudioTagSortOrder order);
@@ -388,6 +399,7 @@ private:
     bool FNoDuplicates = false;
     bool FOwnsObjects = false;
     bool FKeepDamagedFiles = true;
+    bool FOnlyAppended = false;
     std::uint32_t FMediaSupportLevel = 0xFFFFFFFFu;
     QString FTitle;
     std::unique_ptr<TnotifyEventList> FChangeObservers;

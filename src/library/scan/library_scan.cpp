@@ -109,6 +109,8 @@ TscanRunResult TlibraryScan::Run(const TscanRunOptions& options) {
 
     TmediaScanner scanner(search, FLoader);
     scanner.ScanFolders(folders, false, options.FullRescan ? nullptr : FIndex.get());
+    // Refreshed records are the library's own, changed in place.
+    if (scanner.Counts().Refreshed > 0) FLibrary.RecordsEdited();
     result.FilesSeen = scanner.Counts().FilesSeen;
     result.FromCache = scanner.Counts().FromCache;
     result.Stopped = FStopRequested;

@@ -627,9 +627,10 @@ void TmediaScanner::Merge(const TaudioTagList& other, const TmyStringList* libra
     for (int i = 0; i < count; ++i) {
         const TtagPtr track = other.Items(i);
         TtagPtr record = Known(libraryIndex, track->Filename());
-        if (record)
+        if (record) {
             record->Refresh(*track);
-        else
+            FList.RecordsEdited();
+        } else
             record = FList.AddCopy(*track);
         if (record && FList.OnTagFound) FList.OnTagFound(&FList, false, record.get());
         FList.DoListProcess(i, count, record ? record.get() : track.get());
