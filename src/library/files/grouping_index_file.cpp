@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -65,17 +66,26 @@ public:
     }
     void Reserve(qsizetype bytes) { FOut.Bytes().reserve(bytes); }
     QByteArray& Bytes() noexcept { return FOut.Bytes(); }
+    // Copies the member's earlier block when it still holds; false when it must be encoded.
+    bool Reused(const TreusableBlocks* reuse, const TaudioTagList& member) {
+        if (!reuse) return false;
+        const QByteArrayView block = reuse->BlockOf(member);
+        if (block.isEmpty()) return false;
+        FOut.Raw(block.data(), block.size());
+        return true;
+    }
 
 private:
     const std::vector<TaudioTagPtr>& FMaster;
     TbinaryWriter FOut;
 };
 
-void WriteAlbums(Twriter& w, const TaudioTagAlbumList& albums) {
+void WriteAlbums(Twriter& w, const TaudioTagAlbumList& albums, const TreusableBlocks* reuse = nullptr) {
     w.Magic(kAlbumMagic);
     w.I32(albums.Count());
     for (int i = 0; i < albums.Count(); ++i) {
         const TaudioTagList& list = albums.ListAt(i);
+        if (w.Reused(reuse, list)) continue;
         const auto* album = dynamic_cast<const TaudioTagAlbum*>(&list);
         w.String(list.Title());
         w.String(album ? album->AlbumArtist() : QString());
@@ -83,11 +93,12 @@ void WriteAlbums(Twriter& w, const TaudioTagAlbumList& albums) {
     }
 }
 
-void WriteArtists(Twriter& w, const TaudioTagArtistList& artists) {
+void WriteArtists(Twriter& w, const TaudioTagArtistList& artists, const TreusableBlocks* reuse = nullptr) {
     w.Magic(kArtistMagic);
     w.I32(artists.Count());
     for (int i = 0; i < artists.Count(); ++i) {
         const TaudioTagList& list = artists.ListAt(i);
+        if (w.Reused(reuse, list)) continue;
         w.String(list.Title());
         w.Records(list);
     }
@@ -450,28 +461,31 @@ void DescribeIndex(const Tindex& index, const QString& indent, QStringList* line
 
 }  // namespace
 
-QByteArray EncodeAlbums(const TaudioTagAlbumList& albums, const TaudioTagList& master) {
+QByteArray EncodeAlbums(const TaudioTagAlbumList& albums, const TaudioTagList& master,
+                        const TreusableBlocks* reuse) {
     Twriter w(master);
     w.Reserve(16 + 4 * static_cast<qsizetype>(albums.TrackCount()) + 64 * albums.Count());
-    WriteAlbums(w, albums);
+    WriteAlbums(w, albums, reuse);
     return w.Bytes();
 }
 
-QByteArray EncodeArtists(const TaudioTagArtistList& artists, const TaudioTagList& master) {
+QByteArray EncodeArtists(const TaudioTagArtistList& artists, const TaudioTagList& master,
+                         const TreusableBlocks* reuse) {
     Twriter w(master);
     w.Reserve(16 + 4 * static_cast<qsizetype>(artists.TrackCount()) + 48 * artists.Count());
-    WriteArtists(w, artists);
+    WriteArtists(w, artists, reuse);
     return w.Bytes();
 }
 
 QByteArray EncodeCategories(const TaudioTagCategoryList& groups, const char* magic,
-                            const TaudioTagList& master) {
+                            const TaudioTagList& master, const TreusableBlocks* reuse) {
     Twriter w(master);
     w.Magic(magic);
     w.I32(groups.Count());
     w.Reserve(16 + 12 * static_cast<qsizetype>(groups.TrackCount()));
     for (int i = 0; i < groups.Count(); ++i) {
         const TaudioTagList& list = groups.ListAt(i);
+        if (w.Reused(reuse, list)) continue;
         w.String(list.Title());
         w.Records(list);
         if (const auto* group = dynamic_cast<const TaudioTagCategory*>(&list)) {
@@ -482,6 +496,98 @@ QByteArray EncodeCategories(const TaudioTagCategoryList& groups, const char* mag
         }
     }
     return w.Bytes();
+}
+
+namespace {
+
+// Walks the blocks of a file as the writers above lay them out, checking each length against
+// the bytes left; it only finds where blocks end, the readers below decode them.
+class TblockWalker {
+public:
+    explicit TblockWalker(const QByteArray& bytes) : FData(bytes.constData()), FSize(bytes.size()) {}
+    qsizetype Position() const noexcept { return FPos; }
+    bool Magic(const char* magic) {
+        if (FSize - FPos < 4 || std::memcmp(FData + FPos, magic, 4) != 0) return false;
+        FPos += 4;
+        return true;
+    }
+    bool I32(qint32* value) {
+        if (FSize - FPos < 4) return false;
+        *value = qFromLittleEndian<qint32>(FData + FPos);
+        FPos += 4;
+        return true;
+    }
+    bool String(QByteArrayView* counted = nullptr) {
+        const qsizetype at = FPos;
+        qint32 n = 0;
+        if (!I32(&n) || n < 0 || n > kMaxStringBytes || n > FSize - FPos) return false;
+        FPos += n;
+        if (counted) *counted = QByteArrayView(FData + at, FPos - at);
+        return true;
+    }
+    bool Records(qint32* count) {
+        if (!Magic(kRecordsMagic) || !I32(count) || *count < 0 || *count > (FSize - FPos) / 4) return false;
+        FPos += 4 * static_cast<qsizetype>(*count);
+        return true;
+    }
+    // One group: its name (and an album's artist), its records, and for a genre or year its
+    // whole inner artist and album groupings.
+    bool Group(const char* magic, QByteArrayView* name, qint32* count) {
+        if (!String(name)) return false;
+        if (std::memcmp(magic, kAlbumMagic, 4) == 0 && !String()) return false;
+        if (!Records(count)) return false;
+        if (std::memcmp(magic, kGenreMagic, 4) != 0 && std::memcmp(magic, kYearMagic, 4) != 0) return true;
+        return Grouping(kArtistMagic) && Grouping(kAlbumMagic);
+    }
+    bool Grouping(const char* magic) {
+        qint32 groups = 0;
+        if (!Magic(magic) || !I32(&groups) || groups < 0) return false;
+        QByteArrayView name;
+        qint32 count = 0;
+        for (qint32 i = 0; i < groups; ++i)
+            if (!Group(magic, &name, &count)) return false;
+        return true;
+    }
+    bool AtEnd() const noexcept { return FPos == FSize; }
+
+private:
+    const char* FData;
+    qsizetype FSize;
+    qsizetype FPos = 0;
+};
+
+}  // namespace
+
+bool TreusableBlocks::Take(QByteArray bytes, const char* magic, const std::vector<Tmember>& previous) {
+    FBytes.clear();
+    FBlocks.clear();
+    TblockWalker walk(bytes);
+    qint32 groups = 0;
+    if (!walk.Magic(magic) || !walk.I32(&groups) || groups != static_cast<qint32>(previous.size()))
+        return false;
+    QHash<const TaudioTagList*, Tblock> blocks;
+    blocks.reserve(static_cast<qsizetype>(previous.size()));
+    TbinaryWriter name;
+    for (const Tmember& member : previous) {
+        const qsizetype at = walk.Position();
+        QByteArrayView stored;
+        qint32 count = 0;
+        if (!member.List || !walk.Group(magic, &stored, &count) || count != member.Count) return false;
+        name.Bytes().resize(0);
+        name.CountedString(member.List->Title());
+        if (stored != QByteArrayView(name.Bytes())) return false;
+        blocks.insert(member.List, {at, walk.Position() - at, member.Count});
+    }
+    if (!walk.AtEnd()) return false;
+    FBytes = std::move(bytes);
+    FBlocks = std::move(blocks);
+    return true;
+}
+
+QByteArrayView TreusableBlocks::BlockOf(const TaudioTagList& member) const {
+    const auto it = FBlocks.constFind(&member);
+    if (it == FBlocks.cend() || it->Count != member.Count()) return {};
+    return QByteArrayView(FBytes.constData() + it->At, it->Size);
 }
 
 bool Save(const QString& fileName, const QByteArray& bytes) {

@@ -15,10 +15,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 class TaudioTagList;
 class TaudioTagAlbumList;
@@ -38,12 +41,41 @@ inline constexpr const char* kFileNames[] = {"albums.idx", "artists.idx", "title
 // Longest counted string a reader accepts; writers cut longer text at a character boundary.
 inline constexpr int kMaxStringBytes = 8192;
 
+// The blocks of an index file as last written, one per group in the grouping's order, kept so
+// that a rewrite after tracks were only added encodes just the groups that took tracks: a group
+// whose number of tracks is what it was then holds the same tracks at the same numbers.
+class TreusableBlocks {
+public:
+    struct Tmember {
+        const TaudioTagList* List;
+        int Count;
+    };
+    // Takes the file's bytes when they split into one block per member of previous, in that
+    // order, each naming that member and holding as many records as it had; false (and nothing
+    // kept) otherwise, and the file is then encoded whole.
+    bool Take(QByteArray bytes, const char* magic, const std::vector<Tmember>& previous);
+    // The member's block when it is one of those taken and still holds as many tracks; else empty.
+    QByteArrayView BlockOf(const TaudioTagList& member) const;
+
+private:
+    struct Tblock {
+        qsizetype At = 0;
+        qsizetype Size = 0;
+        int Count = 0;
+    };
+    QByteArray FBytes;
+    QHash<const TaudioTagList*, Tblock> FBlocks;
+};
+
 // Each throws EvjError when a grouped track is not at its number in master: the library changed
-// since it was saved, and the index would point groups at other tracks after a restart.
-QByteArray EncodeAlbums(const TaudioTagAlbumList& albums, const TaudioTagList& master);
-QByteArray EncodeArtists(const TaudioTagArtistList& artists, const TaudioTagList& master);
+// since it was saved, and the index would point groups at other tracks after a restart. With
+// reuse, a group whose earlier block still holds is copied from it, not encoded again.
+QByteArray EncodeAlbums(const TaudioTagAlbumList& albums, const TaudioTagList& master,
+                        const TreusableBlocks* reuse = nullptr);
+QByteArray EncodeArtists(const TaudioTagArtistList& artists, const TaudioTagList& master,
+                         const TreusableBlocks* reuse = nullptr);
 QByteArray EncodeCategories(const TaudioTagCategoryList& groups, const char* magic,
-                            const TaudioTagList& master);
+                            const TaudioTagList& master, const TreusableBlocks* reuse = nullptr);
 
 // Replaces the file as a whole (temporary file, then rename); false when that failed, and the
 // old file stays.
