@@ -105,9 +105,13 @@ void BM_SaveAfterPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAfterPlay)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A scan that found one new file: the library is saved, the track grouped and the index files
+// brought up to date. Argument 0: a track without genre or year (small groups of its own);
+// 1: a track of a common genre and year, so the large genre and year groups it joins change.
 void BM_ReprocessAfterScanAddedOne(benchmark::State& state) {
     auto list = StartUp(false);
     list->AutoSaveGlobal = true;
+    const bool tagged = state.range(0) != 0;
     int n = 0;
     for (auto _ : state) {
         auto tag = std::make_shared<TaudioTag>();
@@ -115,10 +119,14 @@ void BM_ReprocessAfterScanAddedOne(benchmark::State& state) {
         tag->SetTitle(QStringLiteral("New Title"));
         tag->SetAlbum(QStringLiteral("New Album"));
         tag->SetFilename(QStringLiteral("/srv/music/new/%1.mp3").arg(n++));
+        if (tagged) {
+            tag->SetGenreString(QStringLiteral("Genre 7"));
+            tag->SetDate(QStringLiteral("1987"));
+        }
         list->GlobalList().Add(tag);  // the change reprocesses and saves
     }
 }
-BENCHMARK(BM_ReprocessAfterScanAddedOne)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReprocessAfterScanAddedOne)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

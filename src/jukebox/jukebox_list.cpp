@@ -367,28 +367,229 @@ bool TcustomJukeboxList::ReadIndexes() {
     return true;
 }
 
-void TcustomJukeboxList::WriteIndexes() {
+namespace {
+
+std::vector<GroupingIndexFile::TreusableBlocks::Tmember> MembersOf(const TaudioTagListList& grouping) {
+    std::vector<GroupingIndexFile::TreusableBlocks::Tmember> members;
+    members.reserve(static_cast<std::size_t>(grouping.Count()));
+    for (int i = 0; i < grouping.Count(); ++i) {
+        const TaudioTagList& list = grouping.ListAt(i);
+        members.push_back({&list, list.Count()});
+    }
+    return members;
+}
+
+QByteArray ReadWholeFile(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+QString TcustomJukeboxList::ReadStampFile() const {
+    return QString::fromUtf8(ReadWholeFile(IndexStampFile()));
+}
+
+void TcustomJukeboxList::WriteIndexes(const TgroupingsBefore* before) {
+    // Unless written now, the files on disk may not match the groupings any more.
+    const QString known = std::exchange(FindexStamp, QString());
     if (ReadOnly) return;
     QDir().mkpath(FilterFolder());
+    // Earlier blocks are taken only from files that match the groupings as they were.
+    if (before && (known.isEmpty() || ReadStampFile() != known)) before = nullptr;
     QFile::remove(IndexStampFile());  // until all five are written, they do not count
-    const bool ok = FartistList.SaveToIndexFile(ArtistIndexFile(), FglobalList) &&
-                    FtitleList.SaveToIndexFile(TitleIndexFile(), FglobalList) &&
-                    FalbumList.SaveToIndexFile(AlbumIndexFile(), FglobalList) &&
-                    FgenreList.SaveToIndexFile(GenreIndexFile(), FglobalList) &&
-                    FyearList.SaveToIndexFile(YearIndexFile(), FglobalList);
+    using Tencode = std::function<QByteArray(const GroupingIndexFile::TreusableBlocks*)>;
+    const struct {
+        QString File;
+        const char* Magic;
+        const std::vector<GroupingIndexFile::TreusableBlocks::Tmember>* Before;
+        Tencode Encode;
+    } files[] = {
+        {ArtistIndexFile(), GroupingIndexFile::kArtistMagic, before ? &before->Artists : nullptr,
+         [this](auto* reuse) { return GroupingIndexFile::EncodeArtists(FartistList, FglobalList, reuse); }},
+        {TitleIndexFile(), GroupingIndexFile::kArtistMagic, before ? &before->Titles : nullptr,
+         [this](auto* reuse) { return GroupingIndexFile::EncodeArtists(FtitleList, FglobalList, reuse); }},
+        {AlbumIndexFile(), GroupingIndexFile::kAlbumMagic, before ? &before->Albums : nullptr,
+         [this](auto* reuse) { return GroupingIndexFile::EncodeAlbums(FalbumList, FglobalList, reuse); }},
+        {GenreIndexFile(), GroupingIndexFile::kGenreMagic, before ? &before->Genres : nullptr,
+         [this](auto* reuse) {
+             return GroupingIndexFile::EncodeCategories(FgenreList, GroupingIndexFile::kGenreMagic,
+                                                        FglobalList, reuse);
+         }},
+        {YearIndexFile(), GroupingIndexFile::kYearMagic, before ? &before->Years : nullptr,
+         [this](auto* reuse) {
+             return GroupingIndexFile::EncodeCategories(FyearList, GroupingIndexFile::kYearMagic, FglobalList,
+                                                        reuse);
+         }},
+    };
+    bool ok = true;
+    for (const auto& file : files) {
+        if (!file.Before) {
+            ok = GroupingIndexFile::Save(file.File, file.Encode(nullptr));
+        } else {
+            QByteArray old = ReadWholeFile(file.File);
+            GroupingIndexFile::TreusableBlocks blocks;
+            const bool reuse = blocks.Take(old, file.Magic, *file.Before);
+            const QByteArray bytes = file.Encode(reuse ? &blocks : nullptr);
+            if (bytes != old) ok = GroupingIndexFile::Save(file.File, bytes);
+        }
+        if (!ok) break;
+    }
     if (!ok) {
         ReportSave(AlbumIndexFile(), false, QStringLiteral("the grouping indexes could not be written"));
         return;
     }
+    const QString text = StampText(FglobalList.Count(), QFileInfo(GlobalListFile()));
     QSaveFile stamp(IndexStampFile());
-    const bool stamped =
-        stamp.open(QIODevice::WriteOnly) &&
-        stamp.write(StampText(FglobalList.Count(), QFileInfo(GlobalListFile())).toUtf8()) > 0 &&
-        stamp.commit();
+    const bool stamped = stamp.open(QIODevice::WriteOnly) && stamp.write(text.toUtf8()) > 0 && stamp.commit();
     ReportSave(IndexStampFile(), stamped, stamp.errorString());
+    if (stamped) FindexStamp = text;
+}
+
+TcustomJukeboxList::TprocessOptions TcustomJukeboxList::ProcessOptions() const {
+    return {FilterFolder(),
+            LoadArtistsAlbums,
+            LoadGenres,
+            LoadYears,
+            FenableIndexes,
+            FartistList.UseCompilations(),
+            FartistList.UseNoName(),
+            {FgenreList.UseArtists(), FgenreList.UseAlbums()},
+            {FyearList.UseArtists(), FyearList.UseAlbums()},
+            static_cast<int>(FyearList.Mode())};
+}
+
+bool TcustomJukeboxList::CanProcessAppended() const {
+    // Disc tracks are left out of the library file, so records are not numbered by their places.
+    return FglobalList.OnlyAppended() && FprocessedCount >= 0 && FprocessedCount <= FglobalList.Count() &&
+           !FloadingGlobal && !FindexesLoaded && FdiscTracks.isEmpty() &&
+           FglobalList.FileNameIndex() == FaudioFileList && FprocessedWith == ProcessOptions();
+}
+
+void TcustomJukeboxList::GroupAll() {
+    {
+        TupdateScope artists(FartistList);
+        TupdateScope albums(FalbumList);
+        TupdateScope titles(FtitleList);
+        TupdateScope genres(FgenreList);
+        TupdateScope years(FyearList);
+        TupdateScope names(*FaudioFileList);
+        // The name index is filled in one batch below, not one insert per track; it is
+        // attached again however this block is left.
+        FglobalList.SetFileNameIndex(nullptr);
+        TscopeExit attach([this] { FglobalList.SetFileNameIndex(FaudioFileList); });
+        if (!FindexesLoaded) {
+            TaudioTagListList* groupings[] = {&FartistList, &FalbumList, &FtitleList, &FgenreList,
+                                              &FyearList};
+            for (auto* g : groupings) g->Clear();
+            const int count = FglobalList.Count();
+            for (int i = 0; i < count; ++i) {
+                const TaudioTagPtr& tag = FglobalList.ItemVector()[static_cast<std::size_t>(i)];
+                if (i % 10 == 0) DoListProcess(i, count - 1, tag.get());
+                tag->SetRecordId(i);
+                if (LoadArtistsAlbums) {
+                    FalbumList.AddTrack(tag);
+                    FartistList.AddTrack(tag);
+                    FtitleList.AddTrack(tag);
+                }
+                if (LoadGenres) FgenreList.AddTrack(tag);
+                if (LoadYears) FyearList.AddTrack(tag);
+            }
+        }
+        FillNameIndex(*FaudioFileList, FglobalList);
+    }
+    if (LoadArtistsAlbums) {
+        FartistList.LinkAlbums(FalbumList);
+        FartistList.BuildDisplayNames();
+    }
+    if (FindexesLoaded) {
+        // The files were just read and checked against the library: they hold these groupings.
+        FindexStamp = ReadStampFile();
+    } else if (FenableIndexes) {
+        WriteIndexes();
+    } else {
+        FindexStamp.clear();
+    }
+}
+
+void TcustomJukeboxList::GroupAppended(int from) {
+    TgroupingsBefore before{MembersOf(FartistList), MembersOf(FtitleList), MembersOf(FalbumList),
+                            MembersOf(FgenreList),  MembersOf(FyearList),  {}};
+    before.AlbumArtists.reserve(before.Albums.size());
+    for (int i = 0; i < FalbumList.Count(); ++i)
+        before.AlbumArtists.push_back(FalbumList.Albums(i)->AlbumArtist());
+    {
+        TupdateScope artists(FartistList);
+        TupdateScope albums(FalbumList);
+        TupdateScope titles(FtitleList);
+        TupdateScope genres(FgenreList);
+        TupdateScope years(FyearList);
+        // The new tracks entered the file-name index as they were added.
+        const int count = FglobalList.Count();
+        for (int i = from; i < count; ++i) {
+            const TaudioTagPtr& tag = FglobalList.ItemVector()[static_cast<std::size_t>(i)];
+            DoListProcess(i, count - 1, tag.get());
+            tag->SetRecordId(i);
+            if (LoadArtistsAlbums) {
+                FalbumList.AddTrack(tag);
+                FartistList.AddTrack(tag);
+                FtitleList.AddTrack(tag);
+            }
+            if (LoadGenres) FgenreList.AddTrack(tag);
+            if (LoadYears) FyearList.AddTrack(tag);
+        }
+    }
+    if (LoadArtistsAlbums) {
+        // A new album joins its artist; one that turned into a compilation (or changed artist
+        // otherwise) moves. The artists keep their albums in the album grouping's order, which a
+        // move into a list holding the same title cannot be sure to keep: such a list is linked
+        // afresh.
+        QHash<const TaudioTagList*, const QString*> artistBefore;
+        artistBefore.reserve(static_cast<qsizetype>(before.Albums.size()));
+        for (std::size_t i = 0; i < before.Albums.size(); ++i)
+            artistBefore.insert(before.Albums[i].List, &before.AlbumArtists[i]);
+        const TupdateScope artists(FartistList);
+        QSet<TaudioTagArtist*> relink;
+        std::vector<std::pair<TaudioTagArtist*, TaudioTagAlbumPtr>> joins;
+        for (int i = 0; i < FalbumList.Count(); ++i) {
+            const auto album = std::dynamic_pointer_cast<TaudioTagAlbum>(FalbumList.Lists(i));
+            if (!album) continue;
+            const auto was = artistBefore.constFind(album.get());
+            const bool moved = was != artistBefore.cend() && **was != album->AlbumArtist();
+            if (was != artistBefore.cend() && !moved) continue;
+            if (moved)
+                if (auto* from = dynamic_cast<TaudioTagArtist*>(FartistList.FindList(**was).get()))
+                    from->Albums().RemoveList(album.get());
+            auto* to = dynamic_cast<TaudioTagArtist*>(FartistList.FindList(album->AlbumArtist()).get());
+            if (!to) continue;
+            if (moved && to->Albums().FindList(album->Title()))
+                relink.insert(to);
+            else
+                joins.emplace_back(to, album);
+        }
+        for (const auto& [artist, album] : joins)
+            if (!relink.contains(artist)) artist->Albums().AddList(album, -1);
+        for (TaudioTagArtist* artist : relink) {
+            TaudioTagAlbumList& list = artist->Albums();
+            const TupdateScope updating(list);
+            list.Clear();
+            for (int i = 0; i < FalbumList.Count(); ++i) {
+                const auto album = std::dynamic_pointer_cast<TaudioTagAlbum>(FalbumList.Lists(i));
+                if (album && FartistList.FindList(album->AlbumArtist()).get() == artist)
+                    list.AddList(album, -1);
+            }
+        }
+        FartistList.BuildDisplayNames();
+    }
+    if (FenableIndexes)
+        WriteIndexes(&before);
+    else
+        FindexStamp.clear();
 }
 
 void TcustomJukeboxList::ProcessGlobalList() {
+    // Decided before the save, which numbers the records by their places in the file.
+    const bool appended = CanProcessAppended();
     if (AutoSaveGlobal && !FloadingGlobal) SaveGlobalList();
     if (DbEnabled()) {
         try {
@@ -408,47 +609,20 @@ void TcustomJukeboxList::ProcessGlobalList() {
         }
     }
     DoListProcessStart(QStringLiteral("Processing Tag Information"));
+    const int processed = std::exchange(FprocessedCount, -1);  // until the groupings are whole again
     try {
-        {
-            TupdateScope artists(FartistList);
-            TupdateScope albums(FalbumList);
-            TupdateScope titles(FtitleList);
-            TupdateScope genres(FgenreList);
-            TupdateScope years(FyearList);
-            TupdateScope names(*FaudioFileList);
-            // The name index is filled in one batch below, not one insert per track; it is
-            // attached again however this block is left.
-            FglobalList.SetFileNameIndex(nullptr);
-            TscopeExit attach([this] { FglobalList.SetFileNameIndex(FaudioFileList); });
-            if (!FindexesLoaded) {
-                TaudioTagListList* groupings[] = {&FartistList, &FalbumList, &FtitleList, &FgenreList,
-                                                  &FyearList};
-                for (auto* g : groupings) g->Clear();
-                const int count = FglobalList.Count();
-                for (int i = 0; i < count; ++i) {
-                    const TaudioTagPtr& tag = FglobalList.ItemVector()[static_cast<std::size_t>(i)];
-                    if (i % 10 == 0) DoListProcess(i, count - 1, tag.get());
-                    tag->SetRecordId(i);
-                    if (LoadArtistsAlbums) {
-                        FalbumList.AddTrack(tag);
-                        FartistList.AddTrack(tag);
-                        FtitleList.AddTrack(tag);
-                    }
-                    if (LoadGenres) FgenreList.AddTrack(tag);
-                    if (LoadYears) FyearList.AddTrack(tag);
-                }
-            }
-            FillNameIndex(*FaudioFileList, FglobalList);
-        }
-        if (LoadArtistsAlbums) {
-            FartistList.LinkAlbums(FalbumList);
-            FartistList.BuildDisplayNames();
-        }
-        if (!FindexesLoaded && FenableIndexes) WriteIndexes();
+        if (appended)
+            GroupAppended(processed);
+        else
+            GroupAll();
         DoListProcessFinished();
         FdynamicInfo.AttachLibrary(FaudioFileList);
+        FprocessedCount = FglobalList.Count();
+        FprocessedWith = ProcessOptions();
+        FglobalList.MarkProcessed();
         if (auto events = Events(); events && events->OnGlobalListChange) events->OnGlobalListChange(this);
     } catch (const std::exception& e) {
+        FindexStamp.clear();
         DialogService().MessageBox(QStringLiteral("Exception: ") + QString::fromUtf8(e.what()),
                                    QStringLiteral("Application Error"), TdialogIcon::Error,
                                    TdialogButtons::Ok);
@@ -674,6 +848,7 @@ void TcustomJukeboxList::ReprocessYears() {
         FyearList.AddTrack(tag);
     }
     FyearList.EndUpdate();
+    FindexStamp.clear();  // the years file is rewritten on its own, after the stamp
     if (!ReadOnly) ReportSave(YearIndexFile(), FyearList.SaveToIndexFile(YearIndexFile(), FglobalList));
     DoListProcessFinished();
 }
@@ -685,6 +860,7 @@ void TcustomJukeboxList::RecreateIndexes() {
 }
 
 void TcustomJukeboxList::DeleteIndexes() {
+    FindexStamp.clear();
     for (const QString& f : {AlbumIndexFile(), ArtistIndexFile(), TitleIndexFile(), GenreIndexFile(),
                              YearIndexFile(), IndexStampFile()})
         QFile::remove(f);

@@ -202,7 +202,38 @@ protected:
     virtual void GlobalListProcessed() {}
     virtual void PlaylistListChanged(TaudioTagList* list);
     bool ReadIndexes();
-    void WriteIndexes();
+    // What the groupings held before tracks were appended to the library: each grouping's
+    // members with their track counts (and the albums' artists), so that only what changed is
+    // linked and encoded again.
+    struct TgroupingsBefore {
+        std::vector<GroupingIndexFile::TreusableBlocks::Tmember> Artists, Titles, Albums, Genres, Years;
+        std::vector<QString> AlbumArtists;  // beside Albums
+    };
+    // Writes the five index files and the stamp after them. With before, a file is re-encoded
+    // only for the groups that changed since the files were last written or read, and written
+    // only when its bytes changed.
+    void WriteIndexes(const TgroupingsBefore* before = nullptr);
+    // The settings the groupings were built under; the library is regrouped whole when they
+    // differ from those of the last processing.
+    struct TprocessOptions {
+        QString Folder;
+        bool ArtistsAlbums, Genres, Years, Indexes, Compilations, NoName, GenreInner[2], YearInner[2];
+        int YearMode;
+        bool operator==(const TprocessOptions&) const = default;
+    };
+    TprocessOptions ProcessOptions() const;
+    // Whether the library changed only by tracks appended since it was last processed, so the
+    // groupings can take in just those.
+    bool CanProcessAppended() const;
+    // Regroups the whole library: the groupings (unless read from the index files), the
+    // file-name index, the artists' albums and display names, the index files.
+    void GroupAll();
+    // Adds the tracks from the index from on (appended since the last processing) to the
+    // groupings, links only new albums and albums whose artist changed, and rewrites the index
+    // files from what changed.
+    void GroupAppended(int from);
+    // The text of the stamp file now on disk; empty when there is none.
+    QString ReadStampFile() const;
     // The five index files with the magic each starts with, in the order ReadIndexes reads them.
     std::vector<std::pair<QString, const char*>> IndexFiles() const;
     bool StampMatches() const;
@@ -262,6 +293,13 @@ protected:
     std::future<std::unique_ptr<TaudioTagList>> FprefetchedVideo;
     QString FprefetchedVideoFile;
     QString FglobalLoadDamage;
+    // The library's track count and the options when it was last processed; -1: the next
+    // processing regroups it whole.
+    int FprocessedCount = -1;
+    TprocessOptions FprocessedWith{};
+    // The stamp of the index files on disk when they hold exactly the groupings in memory (they
+    // were written by the last processing, or read at load); empty when that is not known.
+    QString FindexStamp;
     std::shared_ptr<bool> FaliveToken = std::make_shared<bool>(true);
 };
 
