@@ -210,11 +210,13 @@ TscanRunResult TjukeboxCore::ScanAudioFolders() {
         TscopeExit end([&library] { library.EndUpdate(); });
         result = run.Run(options);
     }
-    if (result.Added + result.Refreshed + result.Removed > 0) {
-        // The grouping index files name tracks by their old places.
+    // Ending the update processed the library: saved first when it saves itself, then grouped (only
+    // the new tracks when the scan just added some) with index files naming the saved places.
+    // A library that does not save itself is saved here, and the indexes made again to match.
+    if (result.Added + result.Refreshed + result.Removed > 0 && !list.AutoSaveGlobal) {
+        list.SaveGlobalList();
         list.DeleteIndexes();
         list.RecreateIndexes();
-        list.SaveGlobalList();
     }
     return result;
 }
