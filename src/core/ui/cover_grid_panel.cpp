@@ -134,6 +134,7 @@ void TcoverGridPanel::SetSearchOpen(bool open) {
     FitStrip();
     PlaceSearchRow();
     update();
+    if (OnSearchOpenChanged) OnSearchOpenChanged(open);
 }
 
 void TcoverGridPanel::TypeSearchKey(quint16 code) {
@@ -167,6 +168,11 @@ void TcoverGridPanel::PlaceSearchRow() {
     FSearchRow->setGeometry(0, std::max(0, height() - kStripHeight - h), width(), h);
     FSearchText->setGeometry(kTileMargin, 0, std::max(0, width() - 2 * kTileMargin), kSearchLineHeight);
     FSearchKeys->setGeometry(0, kSearchLineHeight + 4, width(), std::max(0, h - kSearchLineHeight - 4));
+    // Captions small enough for "Clear" on one key.
+    QFont captions = FSearchKeys->font();
+    captions.setPixelSize(std::clamp(width() / std::max(1, FSearchKeys->WidthCount()) / 4, 10, 22));
+    captions.setBold(true);
+    FSearchKeys->setFont(captions);
 }
 
 void TcoverGridPanel::ItemsChanged() {

@@ -77,6 +77,8 @@ public:
     void TypeSearchKey(quint16 code);
     TmySkinButton* SearchButton() const noexcept { return FSearchButton; }
     TmyKeyboard* SearchKeyboard() const noexcept { return FSearchKeys; }
+    // The search box opened or closed: the owner gives the grid more width while it is open.
+    std::function<void(bool open)> OnSearchOpenChanged;
     // The page label's text ("Page 2 of 40").
     QString PageText() const;
     // Swipes shorter than this (pixels) are taps.

@@ -171,6 +171,12 @@ TtouchLayout::TtouchLayout(QWidget* parent)
     lists->addWidget(FGrid, 0);
     lists->addLayout(trackColumn, 3);
     lists->addWidget(FQueuePanel, 2);
+    // The search keyboard needs the width: the track list steps aside while it is open (a tapped
+    // album is there when the search closes).
+    FGrid->OnSearchOpenChanged = [this, trackColumn](bool open) {
+        FTracks->setVisible(!open);
+        FLists->setStretchFactor(trackColumn, open ? 0 : 3);
+    };
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
     FTitleRow = new QHBoxLayout;
@@ -518,6 +524,7 @@ void TtouchLayout::SetViewStyle(int stored) {
     FStoredKind = stored;
     const TviewStyle style = ViewStyle();
     const bool grid = style == vsCoverArt;
+    if (!grid) FGrid->SetSearchOpen(false);
     FTree->setVisible(!grid);
     FGrid->setVisible(grid);
     FArtistCovers->setVisible(style == vsArtistsAndCoverArt);

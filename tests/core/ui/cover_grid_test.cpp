@@ -248,9 +248,13 @@ TEST_F(CoverGrid, TheSearchBoxKeepsTheArtistsStartingWithTheText) {
     };
 
     const int tileHeight = grid.TileRect(0).height();
+    const int gridWidth = grid.width();
     Tap(grid.SearchButton(), grid.SearchButton()->rect().center());
     ASSERT_TRUE(grid.SearchOpen());
-    EXPECT_LT(grid.TileRect(0).height(), tileHeight);  // the keyboard takes room from the tiles
+    EXPECT_LT(grid.TileRect(0).height(), tileHeight);       // the keyboard takes room from the tiles
+    EXPECT_FALSE(frm->Layout()->TrackList()->isVisible());  // and the track list its width
+    QCoreApplication::processEvents();
+    EXPECT_GT(grid.width(), gridWidth);
     TmyKeyboard& keys = *grid.SearchKeyboard();
     for (const QChar c : typed) {
         const TmyKeyboardKey* key = keys.FindKey(c.unicode());
@@ -274,6 +278,12 @@ TEST_F(CoverGrid, TheSearchBoxKeepsTheArtistsStartingWithTheText) {
     EXPECT_FALSE(grid.SearchOpen());
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid.View().Items().size() == all.size(); }, 5000));
     EXPECT_EQ(grid.TileRect(0).height(), tileHeight);
+    EXPECT_TRUE(frm->Layout()->TrackList()->isVisible());
+    // Leaving the grid closes the search.
+    Tap(grid.SearchButton(), grid.SearchButton()->rect().center());
+    frm->SetViewStyle(0);
+    EXPECT_FALSE(grid.SearchOpen());
+    EXPECT_TRUE(frm->Layout()->TrackList()->isVisible());
     frm->CloseForTermination();
 }
 
@@ -415,6 +425,14 @@ TEST_F(CoverGrid, PicturesOfTheWindowForReview) {
             QTest::mouseClick(layout.CoverGrid(), Qt::LeftButton, {},
                               layout.CoverGrid()->TileRect(1).center());
             keep("covers");
+            // The search box open with a letter typed, after the typing pause.
+            TcoverGridPanel& grid = *layout.CoverGrid();
+            grid.SetSearchOpen(true);
+            grid.TypeSearchKey(grid.View().Items().back().Artist.front().toUpper().unicode());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return grid.View().SearchText().size() == 1; }, 5000));
+            keep("covers-search");
+            grid.SetSearchOpen(false);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return grid.View().SearchText().isEmpty(); }, 5000));
             frm->SetViewStyle(2);
             layout.Tree()->SelectNode(letter->Children().Items(0), true);
             keep("artists");
