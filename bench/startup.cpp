@@ -69,7 +69,7 @@ void MakeLibrary(const QString& dataFolder, const TrealMedia& real = {}) {
         // Five real tracks queued: the jukebox starts playing the first.
         TaudioTagList queue;
         for (int i = 0; i < 5 && i < real.Files.size(); ++i) queue.Add(list.Items(i)->Clone());
-        queue.SaveToFile(dataFolder + QStringLiteral("queue.dat"));
+        queue.SaveToFile(dataFolder + QStringLiteral("queue.bench"));
     }
     if (!real.CoverFolder.isEmpty()) {
         // The grid shows albums by artist, then title: the first 20 artists' albums fill its first
@@ -244,16 +244,21 @@ BENCHMARK(BM_ProcessStartToFirstLibraryFrame)->UseManualTime()->Unit(benchmark::
 void BM_ResidentWithCoverPageAndTrackPlaying(benchmark::State& state) {
     if (!HasDisplay(state)) return;
     const QString root = PlayingRoot();
-    if (!QFileInfo::exists(root + QStringLiteral("/Data/queue.dat"))) {
+    const QString queue = root + QStringLiteral("/Data/queue.dat");
+    if (!QFileInfo::exists(root + QStringLiteral("/Data/queue.bench"))) {
         state.SkipWithError("the real tracks could not be made (velmora-tool make-demo)");
         return;
     }
+    const QString started = QStringLiteral("started: ") + root + QStringLiteral("/Music/");
     qint64 rss = 0;
     for (auto _ : state) {
+        // A track played leaves the queue: every round starts from the same five.
+        QFile::remove(queue);
+        QFile::copy(root + QStringLiteral("/Data/queue.bench"), queue);
         // Two seconds more: the cover pictures are decoded on workers after the first frame.
-        const TjukeboxRun run = RunJukebox(
-            root, {QStringLiteral("first frame with the library"), QStringLiteral("started: /")}, 2000);
-        if (!run.Saw("first frame with the library") || !run.Saw("started: /")) {
+        const TjukeboxRun run =
+            RunJukebox(root, {QStringLiteral("first frame with the library"), started}, 2000);
+        if (!run.Saw("first frame with the library") || !run.Saw(qPrintable(started))) {
             state.SkipWithError("the jukebox showed no covers or played nothing");
             return;
         }
