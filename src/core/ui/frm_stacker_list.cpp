@@ -125,7 +125,8 @@ TfrmStackerList::TfrmStackerList(TcustomlocalJukeboxList& list, TstackerCommands
     TmySkinButton* save =
         Button(panel, QStringLiteral("&Save to File ..."), QStringLiteral("btnSaveCartridge"));
     TmySkinButton* close = MakeDialogButton(panel, QStringLiteral("&Close"), "btnClose");
-    for (TmySkinButton* b : {load, append, save}) bottom->addWidget(b);
+    FCartridgeButtons = {load, append, save};
+    for (TmySkinButton* b : FCartridgeButtons) bottom->addWidget(b);
     bottom->addWidget(close);
     frame.Layout->addLayout(bottom);
     MatchTextToPanel(frame.Panel, {frame.Caption, FStatus});
@@ -228,6 +229,10 @@ void TfrmStackerList::SetViewGenres(bool on) {
         FRefreshing = false;
     }
     if (changed) RebuildTree();
+}
+
+void TfrmStackerList::SetPartyPlay(bool on) {
+    for (TmySkinButton* b : FCartridgeButtons) b->setVisible(!on);
 }
 
 void TfrmStackerList::RefreshCartridges() {

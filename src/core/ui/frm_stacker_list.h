@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QCheckBox;
@@ -48,6 +49,8 @@ public:
     void CartridgeChosen(int index);
     void SetViewGenres(bool on);
     bool ViewGenres() const noexcept { return FViewGenres; }
+    // Party play hides the buttons that open, add and save cartridge files.
+    void SetPartyPlay(bool on);
 
     // The CD list's selected row (-1: none).
     int SelectedCD() const;
@@ -82,6 +85,7 @@ private:
     QCheckBox* FGenres;
     QComboBox* FCartridges;
     QLabel* FStatus;
+    std::array<TmySkinButton*, 3> FCartridgeButtons{};
     bool FViewGenres = false;
     bool FRefreshing = false;
 };

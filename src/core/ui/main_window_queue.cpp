@@ -167,6 +167,7 @@ void TmainWindowQueue::ShowStackerWindow() {
     TfrmStackerList window(FWindow.Core().JukeboxList(), *FStackerCommands, &FWindow);
     TiniFile settings(FWindow.SettingsFileName());
     window.ReadSettings(settings);
+    window.SetPartyPlay(FWindow.PartyPlayOn());
     window.exec();
     if (FWindow.SettingsUnreadable() || settings.ReadFailed()) return;
     window.WriteSettings(settings);

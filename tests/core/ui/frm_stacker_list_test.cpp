@@ -192,7 +192,22 @@ TEST_F(StackerWindows, PartyPlayLocksTheWindowAndHidesThePanel) {
     Frm->PartyPlay().Options().Set(TpartyPlaySetting::DisableStackerControl, false);
     ASSERT_TRUE(Frm->SetPartyPlay(true, true));
     EXPECT_TRUE(panel->isVisible());
-    ASSERT_TRUE(Frm->SetPartyPlay(false, true));
+    // ... and its window opens without the cartridge file buttons, which come back after.
+    const char* fileButtons[] = {"btnLoadCartridge", "btnAddCartridge", "btnSaveCartridge"};
+    for (const bool on : {true, false}) {
+        if (!on) ASSERT_TRUE(Frm->SetPartyPlay(false, true));
+        bool opened = false;
+        vjtest::WhenModal<TfrmStackerList>([&](TfrmStackerList* w) {
+            opened = true;
+            for (const char* name : fileButtons) {
+                auto* b = w->findChild<QWidget*>(QString::fromLatin1(name));
+                EXPECT_TRUE(b && b->isVisibleTo(w) != on) << name << " party play " << on;
+            }
+            w->accept();
+        });
+        Action("actnStackerConfigure")->trigger();
+        EXPECT_TRUE(opened);
+    }
 
     Frm->PartyPlay().Options().Set(TpartyPlaySetting::DisableStackerControl, true);
     ASSERT_TRUE(Frm->SetPartyPlay(true, true));
