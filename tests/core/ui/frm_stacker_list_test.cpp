@@ -195,7 +195,9 @@ TEST_F(StackerWindows, PartyPlayLocksTheWindowAndHidesThePanel) {
     // ... and its window opens without the cartridge file buttons, which come back after.
     const char* fileButtons[] = {"btnLoadCartridge", "btnAddCartridge", "btnSaveCartridge"};
     for (const bool on : {true, false}) {
-        if (!on) ASSERT_TRUE(Frm->SetPartyPlay(false, true));
+        if (!on) {
+            ASSERT_TRUE(Frm->SetPartyPlay(false, true));
+        }
         bool opened = false;
         vjtest::WhenModal<TfrmStackerList>([&](TfrmStackerList* w) {
             opened = true;
