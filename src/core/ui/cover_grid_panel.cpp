@@ -2,6 +2,7 @@
 
 #include "skin/default_skin.h"
 #include "skin/keyboard.h"
+#include "skin/keyboard_typing.h"
 #include "skin/markup.h"
 #include "skin/my_skin_button.h"
 
@@ -140,18 +141,7 @@ void TcoverGridPanel::SetSearchOpen(bool open) {
 void TcoverGridPanel::TypeSearchKey(quint16 code) {
     if (!SearchOpen()) return;
     QString text = FSearchText->text();
-    switch (code) {
-        case 8:  // Back: the last character, a whole emoji included
-            if (!text.isEmpty()) text.chop(text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1);
-            break;
-        case 12:  // Clear
-            text.clear();
-            break;
-        default:
-            if (code < 32) return;  // the toggle and control keys
-            text.append(QChar(code));
-            break;
-    }
+    if (!TypeKeyIntoText(text, code)) return;
     FSearchText->setText(text);
     FView.SetSearchText(text);
 }

@@ -6,6 +6,7 @@
 #include "core/ui/touch_layout.h"
 #include "core/ui/track_fonts.h"
 #include "skin/keyboard.h"
+#include "skin/keyboard_typing.h"
 #include "skin/markup.h"
 #include "skin/markup_canvas.h"
 #include "skin/my_skin_button.h"
@@ -257,25 +258,7 @@ QString TframeSearch::RowMarkup(int row) const {
 
 void TframeSearch::TypeKey(quint16 code) {
     QString text = FSearch.Text();
-    switch (code) {
-        case 8:  // Back: the last character, a whole emoji included
-            if (!text.isEmpty()) text.chop(text.size() >= 2 && text.back().isLowSurrogate() ? 2 : 1);
-            break;
-        case 12:  // Clear
-            text.clear();
-            break;
-        case 9:
-        case 13:
-        case 16:
-        case 17:
-        case 18:
-        case 20:
-            return;
-        default:
-            if (code < 32) return;
-            text.append(QChar(code));
-            break;
-    }
+    if (!TypeKeyIntoText(text, code)) return;
     SetText(text);
 }
 
