@@ -300,9 +300,22 @@ void TcoverGridPanel::PaintTile(QPainter& p, int index, const QRect& cell) {
         p.setPen(QPen(FFrame, 2));
         p.drawRect(square.adjusted(1, 1, -1, -1));
         if (!loading) {
+            // Small tiles take it on two lines, in a smaller font when a word is still too wide.
+            const QString text = QStringLiteral("No Cover");
+            const QRect room = square.adjusted(4, 4, -4, -4);
+            QFont font = FCaptionFont;
+            const QFontMetrics metrics(font);
+            const int widest = std::max(metrics.horizontalAdvance(QStringLiteral("No")),
+                                        metrics.horizontalAdvance(QStringLiteral("Cover")));
+            if (widest > room.width() && room.width() > 0) {
+                if (font.pixelSize() > 0)
+                    font.setPixelSize(std::max(6, font.pixelSize() * room.width() / widest));
+                else
+                    font.setPointSizeF(std::max(5.0, font.pointSizeF() * room.width() / widest));
+            }
             p.setPen(FText);
-            p.setFont(FCaptionFont);
-            p.drawText(square, Qt::AlignCenter, QStringLiteral("No Cover"));
+            p.setFont(font);
+            p.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, text);
         }
     }
     if (!FOptions.ShowCaptions) return;
