@@ -17,6 +17,7 @@
 #include "core/ui/frm_main.h"
 #include "core/ui/touch_layout.h"
 #include "platform/dialog_service.h"
+#include "real_window.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -356,11 +357,7 @@ void BM_CoinByteToCreditDisplayHosted(benchmark::State& state) {
         const TcommandLine commandLine{QStringList()};
         TfrmMain frm(commandLine, TjukeboxFolders(commandLine, Tregistry(QString(), QString()), root,
                                                   dir.path() + QStringLiteral("/home")));
-        frm.FormCreate();
-        TstartupHooks hooks;
-        hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
-        hooks.ReadyWaitTurns = 1000;
-        RunStartupPhases(frm, dialogs, hooks);
+        StartRealWindow(frm, dialogs);
         frm.resize(1280, 800);
         frm.show();
         TcreditDisplay* display = frm.Layout()->CreditDisplays().Title();

@@ -11,6 +11,7 @@
 #include "library/records/audio_tag_list.h"
 #include "platform/dialog_service.h"
 #include "players/custom_media_player.h"
+#include "real_window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,11 +117,7 @@ void BM_JukeboxPlayingCpu(benchmark::State& state) {
     const TcommandLine commandLine{QStringList()};
     TfrmMain frm(commandLine, TjukeboxFolders(commandLine, Tregistry(QString(), QString()), root,
                                               dir.path() + QStringLiteral("/home")));
-    frm.FormCreate();
-    TstartupHooks hooks;
-    hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
-    hooks.ReadyWaitTurns = 1000;
-    RunStartupPhases(frm, dialogs, hooks);
+    StartRealWindow(frm, dialogs);
     frm.resize(1280, 800);
     const QDeadlineTimer started(20000);
     while (!started.hasExpired() && !(frm.Core().CurrentTrack() && frm.Core().Player() &&

@@ -3,6 +3,7 @@
 // so the library tree is built again) and with those two options off (the tree stays); and a
 // password question from the call to the password window shown with its keyboard docked.
 #include "bench_main.h"
+#include "real_window.h"
 #include "synthetic_tracks.h"
 
 #include "core/process_start.h"
@@ -51,11 +52,7 @@ struct Twindow {
         Frm = std::make_unique<TfrmMain>(commandLine,
                                          TjukeboxFolders(commandLine, Tregistry(QString(), QString()), root,
                                                          Dir.path() + QStringLiteral("/home")));
-        Frm->FormCreate();
-        TstartupHooks hooks;
-        hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
-        hooks.ReadyWaitTurns = 1000;
-        RunStartupPhases(*Frm, Silent, hooks);
+        StartRealWindow(*Frm, Silent);
         Frm->resize(1280, 800);
         QCoreApplication::processEvents();
         // The password the questions ask for, with the iterations the product stores.

@@ -8,6 +8,7 @@
 #include "library/records/audio_tag_list.h"
 #include "platform/dialog_service.h"
 #include "players/custom_media_player.h"
+#include "real_window.h"
 #include "web_wrk.h"
 
 #include <benchmark/benchmark.h>
@@ -106,11 +107,7 @@ struct TplayingJukebox {
         Frm = std::make_unique<TfrmMain>(commandLine,
                                          TjukeboxFolders(commandLine, Tregistry(QString(), QString()), root,
                                                          Dir.path() + QStringLiteral("/home")));
-        Frm->FormCreate();
-        TstartupHooks hooks;
-        hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
-        hooks.ReadyWaitTurns = 1000;
-        RunStartupPhases(*Frm, Dialogs, hooks);
+        StartRealWindow(*Frm, Dialogs);
         const QDeadlineTimer started(30000);
         while (!started.hasExpired() && !Playing())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
